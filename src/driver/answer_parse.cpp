@@ -1,0 +1,231 @@
+#include "driver/answer_parse.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace karvex {
+namespace {
+
+bool IsSkippable(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n';
+}
+
+std::size_t SkipSkippable(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && IsSkippable(line[pos]))
+        ++pos;
+    return pos;
+}
+
+bool AtEndAfterValue(std::string_view line, std::size_t pos) {
+    return SkipSkippable(line, pos) == line.size();
+}
+
+char Upper(char ch) {
+    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// Blanks, tabs, line feeds and carriage returns inside a decimal number are ignored.
+bool IsIgnoredInNumber(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+struct ScannedNumber {
+    double value;      // the number read (0 when none stands there)
+    bool integerForm;  // written without decimal point or exponent
+    bool fits16;       // for &-forms: the value fits in 16 bits
+    std::size_t end;   // first character behind the number
+};
+
+// Reads &H, &O and & forms: unsigned digits taken as the signed 16-bit value of their bits.
+ScannedNumber ScanRadixNumber(std::string_view line, std::size_t pos) {
+    ++pos;  // the &
+    unsigned radix = 8;
+    if (pos < line.size() && Upper(line[pos]) == 'H') {
+        radix = 16;
+        ++pos;
+    } else if (pos < line.size() && Upper(line[pos]) == 'O') {
+        ++pos;
+    }
+    std::uint32_t bits = 0;
+    bool fits = true;
+    for (; pos < line.size(); ++pos) {
+        const char ch = Upper(line[pos]);
+        unsigned digit;
+        if (IsDigit(ch)) {
+            digit = static_cast<unsigned>(ch - '0');
+        } else if (radix == 16 && ch >= 'A' && ch <= 'F') {
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        } else {
+            break;
+        }
+        if (digit >= radix)
+            break;
+        bits = bits * radix + digit;
+        if (bits > 0xFFFF) {
+            fits = false;
+            bits &= 0xFFFFF;  // keep scanning without overflowing the accumulator
+        }
+    }
+    const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(bits & 0xFFFF));
+    return {static_cast<double>(value), true, fits, pos};
+}
+
+// Reads a decimal number with optional sign, point and E or D exponent.
+ScannedNumber ScanDecimalNumber(std::string_view line, std::size_t pos) {
+    std::string text;  // the number without its ignored characters, for from_chars
+    bool integerForm = true;
+    auto skipIgnored = [&] {
+        while (pos < line.size() && IsIgnoredInNumber(line[pos]))
+            ++pos;
+    };
+    const std::size_t start = pos;
+    if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
+        if (line[pos] == '-')
+            text.push_back('-');
+        ++pos;
+        skipIgnored();
+    }
+    bool anyDigit = false;
+    auto takeDigits = [&] {
+        for (;;) {
+            if (pos < line.size() && IsDigit(line[pos])) {
+                text.push_back(line[pos++]);
+                anyDigit = true;
+                continue;
+            }
+            const std::size_t save = pos;
+            skipIgnored();
+            if (pos < line.size() && IsDigit(line[pos]))
+                continue;
+            pos = save;
+            return;
+        }
+    };
+    takeDigits();
+    {
+        const std::size_t save = pos;
+        skipIgnored();
+        if (pos < line.size() && line[pos] == '.') {
+            integerForm = false;
+            text.push_back('.');
+            ++pos;
+            skipIgnored();
+            takeDigits();
+        } else {
+            pos = save;
+        }
+    }
+    {
+        const std::size_t save = pos;
+        skipIgnored();
+        if (pos < line.size() && (Upper(line[pos]) == 'E' || Upper(line[pos]) == 'D')) {
+            integerForm = false;
+            ++pos;
+            skipIgnored();
+            std::string exponent;
+            if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
+                if (line[pos] == '-')
+                    exponent.push_back('-');
+                ++pos;
+                skipIgnored();
+            }
+            bool anyExponentDigit = false;
+            for (;;) {
+                if (pos < line.size() && IsDigit(line[pos])) {
+                    exponent.push_back(line[pos++]);
+                    anyExponentDigit = true;
+                    continue;
+                }
+                const std::size_t back = pos;
+                skipIgnored();
+                if (pos < line.size() && IsDigit(line[pos]))
+                    continue;
+                pos = back;
+                break;
+            }
+            if (anyExponentDigit) {
+                text.push_back('e');
+                text += exponent;
+            }
+        } else {
+            pos = save;
+        }
+    }
+    double value = 0.0;
+    if (anyDigit) {
+        const char* first = text.data();
+        const char* last = text.data() + text.size();
+        const auto result = std::from_chars(first, last, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            // A mantissa or exponent beyond double: either huge or vanishing.
+            const bool negativeExponent = text.find("e-") != std::string::npos;
+            value = negativeExponent ? 0.0 : HUGE_VAL;
+        }
+    }
+    if (pos == start)
+        return {0.0, true, true, start};
+    return {value, integerForm, true, pos};
+}
+
+}  // namespace
+
+std::optional<std::string> ReadTextAnswer(std::string_view line) {
+    std::size_t pos = SkipSkippable(line, 0);
+    std::string value;
+    if (pos < line.size() && line[pos] == '"') {
+        const std::size_t close = line.find('"', pos + 1);
+        const std::size_t stop = close == std::string_view::npos ? line.size() : close;
+        value.assign(line.substr(pos + 1, stop - pos - 1));
+        pos = close == std::string_view::npos ? line.size() : close + 1;
+    } else {
+        const std::size_t comma = line.find(',', pos);
+        const std::size_t stop = comma == std::string_view::npos ? line.size() : comma;
+        value.assign(line.substr(pos, stop - pos));
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
+        pos = stop;
+    }
+    if (!AtEndAfterValue(line, pos))
+        return std::nullopt;
+    return value;
+}
+
+IntegerAnswer ReadIntegerAnswer(std::string_view line) {
+    std::size_t pos = SkipSkippable(line, 0);
+    const bool radixForm = pos < line.size() && line[pos] == '&';
+    const ScannedNumber number =
+        radixForm ? ScanRadixNumber(line, pos) : ScanDecimalNumber(line, pos);
+    pos = number.end;
+
+    bool typeMismatch = false;
+    bool needsIntegerRange = false;
+    if (pos < line.size()) {
+        const char mark = line[pos];
+        if (mark == '%' || mark == '&') {
+            ++pos;
+            if (!number.integerForm)
+                typeMismatch = true;
+            needsIntegerRange = mark == '%';
+        } else if (mark == '!' || mark == '#') {
+            ++pos;
+        }
+    }
+    if (!AtEndAfterValue(line, pos))
+        return {IntegerVerdict::Rejected, 0};
+    if (typeMismatch)
+        return {IntegerVerdict::TypeMismatch, 0};
+    if (!number.fits16)
+        return {IntegerVerdict::Overflow, 0};
+    // nearbyint rounds to nearest with ties to even under the default rounding mode.
+    const double rounded = std::nearbyint(number.value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+        return {needsIntegerRange ? IntegerVerdict::TypeMismatch : IntegerVerdict::Overflow, 0};
+    }
+    return {IntegerVerdict::Accepted, static_cast<std::int16_t>(rounded)};
+}
+
+}  // namespace karvex

@@ -1,0 +1,213 @@
+#include "driver/console.h"
+
+#include "driver/answer_parse.h"
+#include "driver/call_sites.h"
+#include "driver/run_error.h"
+
+namespace karvex {
+namespace {
+
+constexpr unsigned char Bell = 7;
+constexpr unsigned char Tab = 9;
+constexpr unsigned char LineFeed = 10;
+constexpr unsigned char Home = 11;
+constexpr unsigned char FormFeed = 12;
+constexpr unsigned char CarriageReturn = 13;
+constexpr unsigned char BreakByte = 3;
+constexpr unsigned char CursorRight = 28;
+constexpr unsigned char CursorLeft = 29;
+constexpr unsigned char CursorUp = 30;
+constexpr unsigned char CursorDown = 31;
+
+// One character shown as a glyph, first moving to a new row when it would fall behind W.
+void WriteGlyph(Console& console, unsigned char ch) {
+    if (console.position >= console.width)
+        NewLine(console);
+    DeviceGlyph(console.device, ch);
+    ++console.position;
+}
+
+// Writes a text by the character rules, without the fit step.
+void WriteCharacters(Console& console, std::string_view text) {
+    for (const char ch : text)
+        WriteCharacter(console, static_cast<unsigned char>(ch));
+}
+
+}  // namespace
+
+void OpenConsole(Console& console) {
+    OpenConsoleDevice(console.device);
+    console.width = console.device.width;
+    console.position = 0;
+}
+
+void NewLine(Console& console) {
+    DeviceNewLine(console.device);
+    console.position = 0;
+}
+
+void WriteCharacter(Console& console, unsigned char ch) {
+    switch (ch) {
+        case Bell:
+            DeviceBell(console.device);
+            return;
+        case Tab:
+            // Blanks up to the next column of the form 8k + 1, at least one.
+            do {
+                WriteGlyph(console, ' ');
+            } while (console.position % 8 != 0 && console.position < console.width);
+            return;
+        case LineFeed:
+        case CarriageReturn:
+            NewLine(console);
+            return;
+        case Home:
+        case FormFeed:
+            DeviceControl(console.device, ch);
+            console.position = 0;
+            return;
+        case CursorRight:
+            if (console.position >= console.width)
+                NewLine(console);
+            DeviceControl(console.device, ch);
+            ++console.position;
+            return;
+        case CursorLeft:
+            DeviceControl(console.device, ch);
+            if (console.position > 0)
+                --console.position;
+            return;
+        case CursorUp:
+        case CursorDown:
+            DeviceControl(console.device, ch);
+            return;
+        default:
+            WriteGlyph(console, ch);
+            return;
+    }
+}
+
+void PrintText(Console& console, std::string_view text, Separator separator) {
+    const auto length = static_cast<long>(text.size());
+    if (length > console.width - console.position && console.position > 0)
+        NewLine(console);
+    WriteCharacters(console, text);
+    switch (separator) {
+        case Separator::SameLine:
+            break;
+        case Separator::EndLine:
+            NewLine(console);
+            break;
+        case Separator::NextZone: {
+            const int step = PrintZoneWidth - console.position % PrintZoneWidth;
+            if (step + PrintZoneWidth <= console.width - console.position) {
+                for (int i = 0; i < step; ++i)
+                    WriteGlyph(console, ' ');
+            } else if (console.position > 0) {
+                NewLine(console);
+            }
+            break;
+        }
+    }
+}
+
+std::string NumberText(std::int16_t value) {
+    std::string text(1, value < 0 ? '-' : ' ');
+    const int magnitude = value < 0 ? -static_cast<int>(value) : value;
+    text += std::to_string(magnitude);
+    text.push_back(' ');
+    return text;
+}
+
+void PrintNumber(Console& console, std::int16_t value, Separator separator) {
+    PrintText(console, NumberText(value), separator);
+}
+
+std::string ReadAnswerLine(Console& console) {
+    std::string answer;
+    for (;;) {
+        const int byte = DeviceReadByte(console.device);
+        if (byte < 0) {
+            FlushConsole(console);
+            RaiseRunError(ErrorCode::InputPastEndOfFile, sites::ReadAnswer);
+        }
+        const bool afterReturn = console.lastWasReturn;
+        console.lastWasReturn = byte == CarriageReturn;
+        if (byte == CarriageReturn)
+            return answer;
+        if (byte == LineFeed) {
+            // A line feed right after a carriage return belongs to it; alone it ends the line.
+            if (afterReturn)
+                continue;
+            return answer;
+        }
+        if (byte == BreakByte) {
+            WriteCharacters(console, "*Break*");
+            FlushConsole(console);
+            RaiseBreak(0);
+        }
+        if (answer.size() >= MaxAnswerLength) {
+            DeviceBell(console.device);
+            continue;
+        }
+        answer.push_back(static_cast<char>(byte));
+        WriteGlyph(console, static_cast<unsigned char>(byte));
+    }
+}
+
+namespace {
+
+// Writes the prompt and, when asked for, "? ", then reads an answer line and ends its row.
+std::string PromptAndRead(Console& console, std::string_view prompt, bool questionMark) {
+    WriteCharacters(console, prompt);
+    if (questionMark)
+        WriteCharacters(console, "? ");
+    std::string line = ReadAnswerLine(console);
+    NewLine(console);
+    return line;
+}
+
+void ShowRedo(Console& console) {
+    NewLine(console);
+    WriteCharacters(console, "Redo from start");
+    NewLine(console);
+}
+
+}  // namespace
+
+std::string InputText(Console& console, std::string_view prompt, bool questionMark) {
+    for (;;) {
+        const std::string line = PromptAndRead(console, prompt, questionMark);
+        if (auto value = ReadTextAnswer(line))
+            return *value;
+        ShowRedo(console);
+    }
+}
+
+std::int16_t InputInteger(Console& console, std::string_view prompt, bool questionMark) {
+    for (;;) {
+        const std::string line = PromptAndRead(console, prompt, questionMark);
+        const IntegerAnswer answer = ReadIntegerAnswer(line);
+        if (answer.verdict == IntegerVerdict::Accepted)
+            return answer.value;
+        if (answer.verdict == IntegerVerdict::Overflow ||
+            answer.verdict == IntegerVerdict::TypeMismatch) {
+            NewLine(console);
+            WriteCharacters(
+                console, answer.verdict == IntegerVerdict::Overflow ? "Overflow" : "Type mismatch");
+        }
+        ShowRedo(console);
+    }
+}
+
+void ClearScreen(Console& console) {
+    DeviceClear(console.device);
+    console.position = 0;
+}
+
+void FlushConsole(Console& console) {
+    if (!DeviceFlush(console.device))
+        RaiseRunError(ErrorCode::DeviceIoError, sites::WriteConsole);
+}
+
+}  // namespace karvex

@@ -1,0 +1,53 @@
+// The console dialogue's lower layer: print items laid out in zones and lines, and answers
+// typed, read and, when they cannot be used, asked for again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console_device.h"
+
+namespace karvex {
+
+enum class Separator {
+    SameLine,  // the next item follows directly
+    NextZone,  // the start of the next 14-column print zone, or a new line
+    EndLine,   // a new line
+};
+
+inline constexpr int PrintZoneWidth = 14;
+inline constexpr std::size_t MaxAnswerLength = 255;
+
+struct Console {
+    ConsoleDevice device;        // where the characters go and the answers come from
+    int width = 80;              // W: the screen's columns
+    int position = 0;            // c: characters already written on the cursor's row, 0 to W
+    bool lastWasReturn = false;  // the previous input byte was a carriage return
+};
+
+// Sets the console up for the standard streams of the process.
+void OpenConsole(Console& console);
+
+void PrintText(Console& console, std::string_view text, Separator separator);
+void PrintNumber(Console& console, std::int16_t value, Separator separator);
+
+// The number text: sign position, digits, one blank.
+std::string NumberText(std::int16_t value);
+
+std::string InputText(Console& console, std::string_view prompt, bool questionMark);
+std::int16_t InputInteger(Console& console, std::string_view prompt, bool questionMark);
+
+// Reads one typed line of 0 to 255 characters. A break or the end of input ends the run.
+std::string ReadAnswerLine(Console& console);
+
+void ClearScreen(Console& console);
+
+// Writes out console output gathered so far.
+void FlushConsole(Console& console);
+
+// Low-level character output by the console rules (used by the layers above and the editor).
+void WriteCharacter(Console& console, unsigned char ch);
+void NewLine(Console& console);
+
+}  // namespace karvex

@@ -1,0 +1,47 @@
+// The host stand-in for the PC screen and keyboard, and for redirected standard streams.
+//
+// The console dialogue decides what happens to each character (zones, wrap, control
+// characters); this layer only carries it out: on a terminal through the sequences it writes
+// itself, on redirected standard output as plain bytes with CR LF line ends.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace karvex {
+
+struct ConsoleDevice {
+    int inFd = 0;                   // standard input; -1: only inBuffer, then end of input
+    int outFd = 1;                  // standard output; -1: output stays in pending (tests)
+    bool inputIsTerminal = false;   // standard input is a terminal
+    bool outputIsTerminal = false;  // standard output is a terminal
+    int width = 80;                 // columns of the screen, 80 when redirected
+    int rows = 25;                  // rows of the screen (at most 25)
+    std::string pending;            // output gathered but not yet written
+    std::string inBuffer;           // input read ahead from inFd
+    std::size_t inPos = 0;          // next unread byte of inBuffer
+    bool inEnded = false;           // inFd has reported its end
+};
+
+// Fills in the device for the standard streams of the process.
+void OpenConsoleDevice(ConsoleDevice& device);
+
+// One character shown as its glyph at the cursor (never acted on as a control character).
+void DeviceGlyph(ConsoleDevice& device, unsigned char ch);
+// The cursor to column 1 of the next row, scrolling the screen from its last output row.
+void DeviceNewLine(ConsoleDevice& device);
+void DeviceBell(ConsoleDevice& device);
+// The screen emptied and the cursor to row 1, column 1; nothing on redirected output.
+void DeviceClear(ConsoleDevice& device);
+// The control characters 11 (home), 12 (clear), 28 to 31 (cursor right, left, up, down): on a
+// terminal they act; redirected output receives them as they stand.
+void DeviceControl(ConsoleDevice& device, unsigned char ch);
+
+// Writes out what is pending. Returns false when the host refused the write (errno is set).
+bool DeviceFlush(ConsoleDevice& device);
+
+// The next byte of standard input, or -1 at its end. Output is written out first.
+int DeviceReadByte(ConsoleDevice& device);
+
+}  // namespace karvex

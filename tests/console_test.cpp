@@ -1,0 +1,188 @@
+#include "driver/console.h"
+
+#include <gtest/gtest.h>
+
+#include "boardfiles/dir_list_record.h"
+#include "driver/dialogue.h"
+#include "driver/run_error.h"
+
+namespace karvex {
+namespace {
+
+// A console of the given width whose output stays in memory and whose input is the given bytes.
+Console MemoryConsole(int width, std::string input = "") {
+    Console console;
+    console.device.inFd = -1;
+    console.device.outFd = -1;
+    console.device.width = width;
+    console.width = width;
+    console.device.inBuffer = std::move(input);
+    return console;
+}
+
+TEST(PrintText, ZonesAndLineEnds) {
+    Console console = MemoryConsole(80);
+    PrintText(console, "ab", Separator::NextZone);
+    PrintText(console, "cd", Separator::NextZone);
+    PrintText(console, "ef", Separator::EndLine);
+    EXPECT_EQ(console.device.pending,
+              "ab" + std::string(12, ' ') + "cd" + std::string(12, ' ') + "ef\r\n");
+}
+
+TEST(PrintText, ZoneMoveAtAZoneStartMovesAWholeZone) {
+    Console console = MemoryConsole(80);
+    PrintText(console, std::string(14, 'a'), Separator::NextZone);
+    EXPECT_EQ(console.position, 28);
+}
+
+TEST(PrintText, ZoneMoveNeverReachesColumn71OnEightyColumns) {
+    for (int start = 56; start <= 80; ++start) {
+        Console console = MemoryConsole(80);
+        PrintText(console, std::string(static_cast<std::size_t>(start), 'a'), Separator::NextZone);
+        EXPECT_EQ(console.position, 0) << "from c = " << start;
+    }
+    Console console = MemoryConsole(80);
+    PrintText(console, std::string(55, 'a'), Separator::NextZone);
+    EXPECT_EQ(console.position, 56);
+}
+
+TEST(PrintText, ZoneRulesFollowTheWidth) {
+    // On 100 columns the zone at column 71 is still taken from c = 60 (71 - 1 + 14 <= 100).
+    Console wide = MemoryConsole(100);
+    PrintText(wide, std::string(60, 'a'), Separator::NextZone);
+    EXPECT_EQ(wide.position, 70);
+    // On 40 columns only zones that still offer 14 columns are taken.
+    Console narrow = MemoryConsole(40);
+    PrintText(narrow, "abc", Separator::NextZone);
+    EXPECT_EQ(narrow.position, 14);
+    PrintText(narrow, "abc", Separator::NextZone);
+    EXPECT_EQ(narrow.position, 0);
+}
+
+TEST(PrintText, FitStepAndWrapAtTheWidth) {
+    Console console = MemoryConsole(20);
+    PrintText(console, "12345", Separator::SameLine);
+    PrintText(console, std::string(16, 'x'), Separator::SameLine);  // does not fit: new line first
+    EXPECT_EQ(console.device.pending, "12345\r\n" + std::string(16, 'x'));
+    // The position can reach W; only the next character wraps.
+    PrintText(console, "yyyy", Separator::SameLine);
+    EXPECT_EQ(console.position, 20);
+    PrintText(console, std::string(45, 'z'), Separator::SameLine);
+    EXPECT_EQ(console.device.pending, "12345\r\n" + std::string(16, 'x') + "yyyy\r\n" +
+                                          std::string(20, 'z') + "\r\n" + std::string(20, 'z') +
+                                          "\r\n" + std::string(5, 'z'));
+}
+
+TEST(PrintText, TabExpandsBeforeAZoneMove) {
+    Console console = MemoryConsole(80);
+    PrintText(console, "ab\tc", Separator::NextZone);
+    // The tab fills to column 9; "c" stands there; the zone move counts from c = 9.
+    EXPECT_EQ(console.device.pending, "ab      c" + std::string(5, ' '));
+    EXPECT_EQ(console.position, 14);
+}
+
+TEST(PrintText, ControlCharactersAct) {
+    Console console = MemoryConsole(80);
+    PrintText(console, "ab\ncd\rx", Separator::SameLine);
+    EXPECT_EQ(console.device.pending, "ab\r\ncd\r\nx");
+    EXPECT_EQ(console.position, 1);
+}
+
+TEST(PrintNumber, SignDigitsBlank) {
+    EXPECT_EQ(NumberText(1), " 1 ");
+    EXPECT_EQ(NumberText(12), " 12 ");
+    EXPECT_EQ(NumberText(-5), "-5 ");
+    EXPECT_EQ(NumberText(-32768), "-32768 ");
+    Console console = MemoryConsole(80);
+    PrintText(console, "CD number: ", Separator::SameLine);
+    PrintNumber(console, 1, Separator::SameLine);
+    EXPECT_EQ(console.position, 14);
+}
+
+TEST(ShowRecord, GivesTwoRowsOnEightyColumns) {
+    Console console = MemoryConsole(80);
+    DirListRecord record{};
+    StoreField(record.description, "Arcade games");
+    StoreField(record.downloadPath, "E:\\GAMES");
+    StoreField(record.dirFile, "C:\\PCB\\CD1\\DIR1");
+    ShowRecord(console, record);
+    const std::string description = "Arcade games" + std::string(23, ' ');
+    const std::string downloadPath = "E:\\GAMES" + std::string(22, ' ');
+    const std::string dirFile = "C:\\PCB\\CD1\\DIR1" + std::string(15, ' ');
+    EXPECT_EQ(console.device.pending,
+              description + std::string(7, ' ') + downloadPath + "\r\n" + dirFile + "\r\n");
+}
+
+TEST(InputInteger, RejectionRowsThenTheSameRequestAgain) {
+    Console console = MemoryConsole(80, "40000\r\nx\r\n7\r\n");
+    EXPECT_EQ(InputInteger(console, "How Many Disks in this set [1-n]", false), 7);
+    const std::string prompt = "How Many Disks in this set [1-n]";
+    EXPECT_EQ(console.device.pending, prompt + "40000\r\n\r\nOverflow\r\nRedo from start\r\n" +
+                                          prompt + "x\r\n\r\nRedo from start\r\n" + prompt +
+                                          "7\r\n");
+}
+
+TEST(InputText, RedirectedInputLineEnds) {
+    // CR ends an answer, an LF right after it does nothing, a lone LF ends one too.
+    Console console = MemoryConsole(80, "one\r\ntwo\nthree\r\rfour");
+    EXPECT_EQ(InputText(console, "", true), "one");
+    EXPECT_EQ(InputText(console, "", true), "two");
+    EXPECT_EQ(InputText(console, "", true), "three");
+    EXPECT_EQ(InputText(console, "", true), "");
+    try {
+        InputText(console, "", true);
+        FAIL() << "the end of input must end the run";
+    } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.code, ErrorCode::InputPastEndOfFile);
+    }
+    EXPECT_EQ(console.device.pending, "? one\r\n? two\r\n? three\r\n? \r\n? four");
+}
+
+TEST(ReadAnswerLine, TheTwoHundredFiftySixthCharacterIsRefused) {
+    Console console = MemoryConsole(80, std::string(300, 'a') + "\r");
+    EXPECT_EQ(ReadAnswerLine(console), std::string(255, 'a'));
+}
+
+TEST(ReadAnswerLine, ByteThreeIsABreakBehindTheTypedText) {
+    Console console = MemoryConsole(80,
+                                    "ab\x03"
+                                    "cd\r");
+    EXPECT_THROW(ReadAnswerLine(console), RunBreak);
+    EXPECT_EQ(console.device.pending, "ab*Break*");
+}
+
+struct NormaliseCase {
+    const char* typed;
+    const char* path;
+    const char* drive;
+};
+
+TEST(Dialogue, PathAndDriveNormalisation) {
+    const NormaliseCase cases[] = {
+        {"c:\\pcb", "c:\\pcb\\", "c:\\pcb:"},
+        {"c:\\pcb\\", "c:\\pcb\\", "c:\\pcb\\:"},
+        {"", "\\", ":"},
+        {"e", "e\\", "e:"},
+        {"E:", "E:\\", "E:"},
+        {"E:\\", "E:\\", "E:\\:"},
+        {"\"c:\\a,b\"", "c:\\a,b\\", "c:\\a,b:"},
+    };
+    for (const NormaliseCase& c : cases) {
+        Console console = MemoryConsole(80, std::string(c.typed) + "\r" + c.typed + "\r");
+        EXPECT_EQ(AskDirFilesPath(console, 1), c.path) << c.typed;
+        EXPECT_EQ(AskCdDrive(console, 1), c.drive) << c.typed;
+    }
+}
+
+TEST(Dialogue, MultiCdQuestion) {
+    const std::pair<const char*, int> cases[] = {
+        {"y\r3\r", 3}, {"Y\r-3\r", -3}, {"  y  \r2\r", 2}, {"yes\r", 1}, {"n\r", 1}, {"\r", 1},
+    };
+    for (const auto& [typed, count] : cases) {
+        Console console = MemoryConsole(80, typed);
+        EXPECT_EQ(AskDiskCount(console), count) << typed;
+    }
+}
+
+}  // namespace
+}  // namespace karvex

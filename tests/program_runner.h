@@ -1,0 +1,114 @@
+// Starts the real karvex binary with bytes on standard input and collects what it writes.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace karvex::testing {
+
+struct ProgramResult {
+    std::string out;    // standard output, byte for byte
+    std::string err;    // standard error
+    int exitCode = -1;  // exit status, or 128 + signal when killed by one
+};
+
+// Runs the program in workDir (the current directory when empty) with the given arguments.
+inline ProgramResult RunKarvex(const std::string& input, const std::string& workDir = "",
+                               const std::vector<std::string>& args = {}) {
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(inPipe[0], 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+            close(fd);
+        }
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv;
+        std::string program = KARVEX_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    // Feed input and drain output together so that neither side blocks the other.
+    ProgramResult result;
+    std::size_t written = 0;
+    fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
+    bool inOpen = true, outOpen = true, errOpen = true;
+    if (input.empty()) {
+        close(inPipe[1]);
+        inOpen = false;
+    }
+    while (outOpen || errOpen) {
+        pollfd fds[3];
+        int count = 0;
+        int outIndex = -1, errIndex = -1, inIndex = -1;
+        if (outOpen) {
+            fds[count] = {outPipe[0], POLLIN, 0};
+            outIndex = count++;
+        }
+        if (errOpen) {
+            fds[count] = {errPipe[0], POLLIN, 0};
+            errIndex = count++;
+        }
+        if (inOpen) {
+            fds[count] = {inPipe[1], POLLOUT, 0};
+            inIndex = count++;
+        }
+        if (poll(fds, static_cast<nfds_t>(count), 10000) <= 0)
+            break;
+        char buffer[4096];
+        if (outIndex >= 0 && fds[outIndex].revents) {
+            const ssize_t n = read(outPipe[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                outOpen = false;
+            } else {
+                result.out.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        if (errIndex >= 0 && fds[errIndex].revents) {
+            const ssize_t n = read(errPipe[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                errOpen = false;
+            } else {
+                result.err.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        if (inIndex >= 0 && fds[inIndex].revents) {
+            const ssize_t n = write(inPipe[1], input.data() + written, input.size() - written);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            if (n < 0 || written == input.size()) {
+                close(inPipe[1]);
+                inOpen = false;
+            }
+        }
+    }
+    if (inOpen)
+        close(inPipe[1]);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+}  // namespace karvex::testing
