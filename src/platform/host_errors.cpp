@@ -1,0 +1,80 @@
+#include "platform/host_errors.h"
+
+#include <cerrno>
+
+namespace karvex {
+namespace {
+
+DosError Plain(std::uint16_t code) {
+    return DosError{code, code, -1, false, false};
+}
+
+DosError Critical(int code) {
+    return DosError{0, static_cast<std::uint16_t>(code + 19), code, false, false};
+}
+
+}  // namespace
+
+DosError MapHostError(int hostErrno, HostOp op, bool parentExists) {
+    switch (hostErrno) {
+        case ENOENT:
+            return Plain(parentExists ? DosFileNotFound : DosPathNotFound);
+        case ENOTDIR:
+        case ELOOP:
+            return Plain(DosPathNotFound);
+        case EMFILE:
+        case ENFILE:
+            return Plain(DosTooManyOpenFiles);
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EBADF:
+            return Plain(DosAccessDenied);
+        case ENOSPC:
+            if (op == HostOp::Write || op == HostOp::Close) {
+                DosError full;
+                full.shortWrite = true;
+                return full;
+            }
+            return DosError{DosAccessDenied, DosCannotMake, -1, false, false};
+        case ETXTBSY:
+        case EBUSY:
+        case EWOULDBLOCK:
+            return DosError{DosAccessDenied, DosSharingViolation, -1, false, false};
+        case ENAMETOOLONG: {
+            DosError tooLong;
+            tooLong.badFileName = true;
+            return tooLong;
+        }
+        case EROFS:
+            return Critical(CriticalWriteProtect);
+        case ENXIO:
+        case ENODEV:
+            return Critical(CriticalUnknownUnit);
+        case ENOMEDIUM:
+            return Critical(CriticalNotReady);
+        default:
+            return Critical(CriticalGeneralFailure);
+    }
+}
+
+ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice) {
+    switch (criticalCode) {
+        case CriticalWriteProtect:
+            return ErrorCode::PermissionDenied;
+        case CriticalUnknownUnit:
+            return ErrorCode::DeviceUnavailable;
+        case CriticalNotReady:
+            return characterDevice ? ErrorCode::DeviceTimeout : ErrorCode::DiskNotReady;
+        case CriticalUnknownMedium:
+            return characterDevice ? ErrorCode::DeviceIoError : ErrorCode::DiskMediaError;
+        case CriticalOutOfPaper:
+            return ErrorCode::OutOfPaper;
+        case CriticalWriteFault:
+            return ErrorCode::DeviceFault;
+        default:
+            return ErrorCode::DeviceIoError;
+    }
+}
+
+}  // namespace karvex
