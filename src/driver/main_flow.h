@@ -5,6 +5,7 @@
 #include <string>
 
 #include "boardfiles/dir_list_record.h"
+#include "boardfiles/run_files.h"
 #include "driver/console.h"
 
 namespace karvex {

@@ -1,7 +1,9 @@
 #include "driver/termination.h"
 
 #include <unistd.h>
+
 #include <cstdio>
+#include "platform/signals.h"
 
 namespace karvex {
 namespace {
@@ -36,6 +38,7 @@ std::string FailureReport(ErrorCode code, CallSite site) {
 int RunProgram() {
     RunState run;
     OpenConsole(run.console);
+    InstallStopSignals();
     try {
         const RunOutcome outcome = RunMainFlow(run);
         return outcome == RunOutcome::Completed ? ExitCompleted : ExitEndedEarly;

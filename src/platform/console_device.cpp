@@ -2,7 +2,9 @@
 
 #include <sys/ioctl.h>
 #include <unistd.h>
+
 #include <cerrno>
+#include "platform/signals.h"
 
 namespace karvex {
 
