@@ -51,8 +51,11 @@ DosError MapHostError(int hostErrno, HostOp op, bool parentExists) {
         case ENXIO:
         case ENODEV:
             return Critical(CriticalUnknownUnit);
+#ifdef ENOMEDIUM
+        // Linux only: a drive without a medium in it.
         case ENOMEDIUM:
             return Critical(CriticalNotReady);
+#endif
         default:
             return Critical(CriticalGeneralFailure);
     }
@@ -75,6 +78,23 @@ ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice) {
         default:
             return ErrorCode::DeviceIoError;
     }
+}
+
+ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool characterDevice) {
+    if (error.badFileName)
+        return ErrorCode::BadFileName;
+    if (error.shortWrite)
+        return ErrorCode::DiskFull;
+    if (error.critical >= 0)
+        return CriticalErrorFailure(error.critical, characterDevice);
+    if (error.extended == DosSharingViolation || error.extended == DosLockViolation)
+        return ErrorCode::PermissionDenied;
+    if (error.code == DosPathNotFound)
+        return ErrorCode::PathNotFound;
+    if (error.code == DosAccessDenied)
+        return error.extended == DosCannotMake ? ErrorCode::TooManyFiles
+                                               : ErrorCode::PathFileAccessError;
+    return otherFailure;
 }
 
 }  // namespace karvex

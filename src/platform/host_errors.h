@@ -46,4 +46,12 @@ DosError MapHostError(int hostErrno, HostOp op, bool parentExists = true);
 // The failure of a critical error, on a disk or on a character device.
 ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice);
 
+// The failure that a file or console operation reports for a host error, by the rules that the
+// file operations share: a name too long for the host is "Bad file name", a full medium "Disk
+// full", a critical error the failure of the critical-error table, a sharing or lock violation
+// "Permission denied", a missing directory "Path not found", a refused directory entry "Too
+// many files", any other access refusal "Path/File access error". What is left (a file that
+// does not exist, no handle free) differs from one operation to the next: otherFailure.
+ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool characterDevice = false);
+
 }  // namespace karvex
