@@ -1,8 +1,17 @@
 // The failure locations of the run: one per call site that can fail.
 //
-// The report shows a location as SSSS:OOOO, the module's number and the call site's number,
-// four upper-case hexadecimal digits each. The numbers never change once given out; the manual
-// page lists them. New sites take the next free number of their module.
+// A failure's message line ends in its location, SSSS:OOOO, four upper-case hexadecimal digits
+// each. SSSS is the number of the module that made the failing call, OOOO the number of the
+// call site within that module. The numbers name the call site, not a place in the machine
+// code, so they are the same in every build and on every host, and a reported line tells which
+// operation failed:
+//
+// - each module has one number, given out below in order and never reused;
+// - each call site that can fail has one constant here, numbered from 0001 upwards within its
+//   module in the order the numbers were given out; a new site takes the next free number of
+//   its module, and a site that goes away leaves its number unused;
+// - two call sites never share a location, even when they fail the same way;
+// - the manual page lists every location with the operation it names.
 #pragma once
 
 #include "driver/run_error.h"
@@ -13,10 +22,19 @@ namespace karvex::sites {
 inline constexpr std::uint16_t MainFlow = 0x0001;
 inline constexpr std::uint16_t Dialogue = 0x0002;
 inline constexpr std::uint16_t BoardFiles = 0x0003;
+inline constexpr std::uint16_t Termination = 0x0004;
 
 // Console dialogue: reading an answer.
 inline constexpr CallSite ReadAnswer{Dialogue, 0x0001};
 // Console dialogue: writing to the screen or standard output.
 inline constexpr CallSite WriteConsole{Dialogue, 0x0002};
+
+// Termination: closing the files still open at an end that no failure caused (the normal end,
+// a break).
+inline constexpr CallSite CloseAtEnd{Termination, 0x0001};
+// Termination: memory ran out outside any file or console operation.
+inline constexpr CallSite RunOutOfMemory{Termination, 0x0002};
+// Termination: the run was ended by a fault of the program itself, not by a named failure.
+inline constexpr CallSite RunFault{Termination, 0x0003};
 
 }  // namespace karvex::sites

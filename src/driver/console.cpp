@@ -3,6 +3,7 @@
 #include "driver/answer_parse.h"
 #include "driver/call_sites.h"
 #include "driver/run_error.h"
+#include "platform/signals.h"
 
 namespace karvex {
 namespace {
@@ -208,6 +209,9 @@ void ClearScreen(Console& console) {
 void FlushConsole(Console& console) {
     if (!DeviceFlush(console.device))
         RaiseRunError(ErrorCode::DeviceIoError, sites::WriteConsole);
+    // Output is written out at every point where the run can end cleanly: a stop signal
+    // received since is acted on here.
+    ActOnStopSignal();
 }
 
 }  // namespace karvex

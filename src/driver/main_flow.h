@@ -30,6 +30,7 @@ struct RunState {
     std::int16_t nameLength = 0;  // characters of the name in entryName
     std::string downloadPath;     // the current DIR file's download path
     DirListRecord record{};       // the run's one record, all zero at start
+    RunFiles files;               // the files open in the run, closed at every end
 };
 
 // Runs stages A to F on a console that has been opened. A failure or a break raises

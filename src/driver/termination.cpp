@@ -1,23 +1,98 @@
 #include "driver/termination.h"
 
-#include <unistd.h>
-
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+
+#include "driver/call_sites.h"
+#include "platform/process.h"
 #include "platform/signals.h"
+#include "platform/terminal.h"
 
 namespace karvex {
 namespace {
 
-constexpr std::string_view ModuleName = "KARVEX  ";
+constexpr std::string_view KeyWaitPrompt = "Hit any key to return to system";
+constexpr std::string_view BreakText = "*Break*";
+constexpr std::string_view LineEnd = "\r\n";
 
-void WriteDirect(std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(1, text.data() + done, text.size() - done);
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
+// At most three files are open at once; each can fail once while it is closed.
+constexpr int MostCloseFailures = 3;
+
+// The failure number of a fault of the program itself (an exception of no known kind). It has
+// no message text of its own, so its line reads "Unprintable error".
+constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
+
+std::terminate_handler previousTerminate = nullptr;
+
+// An exception that nothing can catch any more: the terminal is put back before the process
+// is ended the usual way (the standard handler names the exception on standard error).
+[[noreturn]] void EndOnTerminate() {
+    RestoreTerminalModes();
+    if (previousTerminate != nullptr)
+        previousTerminate();
+    std::abort();
+}
+
+// A line of this module goes to standard output directly, past the console's zones and
+// buffer. When standard output cannot take it (a closed pipe, a full disk), it goes to
+// standard error, so that a failure is never silent.
+void WriteReportLine(const ConsoleDevice& device, std::string_view line) {
+    if (!WriteStraight(device.outFd, line))
+        WriteStraight(2, line);
+}
+
+// Writes out what the console still holds, so that the report follows it. Output that cannot
+// be written is dropped: the failure being reported may be that very write.
+void WriteOutConsole(Console& console) {
+    if (!DeviceFlush(console.device))
+        console.device.pending.clear();
+}
+
+// Closes every file still open. A failure while a file's last output is written out gives one
+// more message line with the given location; the other files are closed all the same.
+// Returns whether such a failure was reported.
+bool CloseFilesReporting(RunState& run, CallSite site) {
+    bool failed = false;
+    for (int failures = 0; failures < MostCloseFailures; ++failures) {
+        std::optional<ErrorCode> failure;
+        try {
+            failure = CloseAllFiles(run.files);
+        } catch (const RunFailure& raised) {
+            failure = raised.code;
+        }
+        if (!failure)
+            break;
+        WriteReportLine(run.console.device, FailureReport(*failure, site));
+        failed = true;
     }
+    return failed;
+}
+
+// "Hit any key to return to system" and the wait for a key, when both standard streams are
+// the terminal.
+void KeyWait(const ConsoleDevice& device) {
+    if (!device.inputIsTerminal || !device.outputIsTerminal)
+        return;
+    WriteStraight(device.outFd, LineEnd);
+    WriteStraight(device.outFd, KeyWaitPrompt);
+    WaitForKey(device.inFd);
+    WriteStraight(device.outFd, LineEnd);
+}
+
+// On a terminal, an end without a key wait leaves the cursor at the start of a row, so that
+// what the shell writes next does not run on from the program's last row.
+void EndRow(const Console& console) {
+    if (console.device.outputIsTerminal && console.position > 0)
+        WriteStraight(console.device.outFd, LineEnd);
+}
+
+// The last step of every end.
+void PutBackSystemState() {
+    RestoreTerminalModes();
+    RestoreSignalHandling();
 }
 
 }  // namespace
@@ -25,30 +100,84 @@ void WriteDirect(std::string_view text) {
 std::string FailureReport(ErrorCode code, CallSite site) {
     char location[10];
     std::snprintf(location, sizeof location, "%04X:%04X", site.module, site.offset);
-    std::string line = "\r\n";
+    std::string line(LineEnd);
     line += ErrorMessage(static_cast<std::uint16_t>(code));
-    line += " in module ";
+    line += " in ";
+    line += "module ";
     line += ModuleName;
     line += " at address ";
     line += location;
-    line += "\r\n";
+    line += LineEnd;
     return line;
 }
 
+std::string MessageOnlyReport(ErrorCode code) {
+    std::string line(LineEnd);
+    line += ErrorMessage(static_cast<std::uint16_t>(code));
+    line += LineEnd;
+    return line;
+}
+
+int ReportRunError(RunState& run, ErrorCode code, CallSite site) {
+    WriteOutConsole(run.console);
+    WriteReportLine(run.console.device, FailureReport(code, site));
+    CloseFilesReporting(run, site);
+    KeyWait(run.console.device);
+    PutBackSystemState();
+    return ExitFailure;
+}
+
+int ReportBreak(RunState& run, int signalNumber) {
+    if (signalNumber != 0) {
+        for (const char ch : BreakText)
+            WriteCharacter(run.console, static_cast<unsigned char>(ch));
+    }
+    WriteOutConsole(run.console);
+    const bool closeFailed = CloseFilesReporting(run, sites::CloseAtEnd);
+    const bool atTheKeyboard = signalNumber == 0 || signalNumber == SIGINT;
+    if (atTheKeyboard && run.console.device.inputIsTerminal &&
+        run.console.device.outputIsTerminal) {
+        KeyWait(run.console.device);
+    } else if (!closeFailed) {
+        EndRow(run.console);
+    }
+    PutBackSystemState();
+    if (closeFailed)
+        return ExitFailure;
+    return atTheKeyboard ? ExitBreak : ExitSignalOffset + signalNumber;
+}
+
+int EndRun(RunState& run, RunOutcome outcome) {
+    if (!DeviceFlush(run.console.device))
+        return ReportRunError(run, ErrorCode::DeviceIoError, sites::WriteConsole);
+    if (CloseFilesReporting(run, sites::CloseAtEnd)) {
+        KeyWait(run.console.device);
+        PutBackSystemState();
+        return ExitFailure;
+    }
+    EndRow(run.console);
+    PutBackSystemState();
+    return outcome == RunOutcome::Completed ? ExitCompleted : ExitEndedEarly;
+}
+
 int RunProgram() {
+    // Start-up: the signal handling and the terminal's modes first, so that no end, however
+    // early, leaves the terminal changed; then the console detection.
+    previousTerminate = std::set_terminate(EndOnTerminate);
+    InstallSignalHandling();
+    SaveTerminalModes(0);
     RunState run;
     OpenConsole(run.console);
-    InstallStopSignals();
     try {
-        const RunOutcome outcome = RunMainFlow(run);
-        return outcome == RunOutcome::Completed ? ExitCompleted : ExitEndedEarly;
+        return EndRun(run, RunMainFlow(run));
     } catch (const RunFailure& failure) {
-        DeviceFlush(run.console.device);
-        WriteDirect(FailureReport(failure.code, failure.site));
-        return ExitFailure;
+        return ReportRunError(run, failure.code, failure.site);
     } catch (const RunBreak& brk) {
-        DeviceFlush(run.console.device);
-        return brk.signalNumber == 0 ? ExitBreak : 128 + brk.signalNumber;
+        return ReportBreak(run, brk.signalNumber);
+    } catch (const std::bad_alloc&) {
+        return ReportRunError(run, ErrorCode::OutOfMemory, sites::RunOutOfMemory);
+    } catch (...) {
+        return ReportRunError(run, RunFaultCode, sites::RunFault);
     }
 }
 

@@ -76,8 +76,11 @@ int DeviceReadByte(ConsoleDevice& device) {
         char chunk[4096];
         for (;;) {
             const ssize_t n = read(device.inFd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && errno == EINTR) {
+                // A signal that ends the run also ends the wait for an answer.
+                ActOnStopSignal();
                 continue;
+            }
             if (n <= 0) {
                 device.inEnded = true;
                 return -1;

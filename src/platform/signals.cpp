@@ -1,28 +1,68 @@
 #include "platform/signals.h"
 
 #include <csignal>
+#include <iterator>
 
 #include "driver/run_error.h"
+#include "platform/terminal.h"
 
 namespace karvex {
 namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
 
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int FatalSignals[] = {SIGQUIT, SIGILL, SIGABRT, SIGFPE, SIGBUS, SIGSEGV};
+
+// The handlers in force before the run, in the order: stop signals, SIGPIPE, fatal signals.
+constexpr std::size_t HandledCount = std::size(StopSignals) + 1 + std::size(FatalSignals);
+struct sigaction previous[HandledCount];
+bool installed = false;
+
 extern "C" void NoteStopSignal(int signalNumber) {
     if (pendingSignal == 0)
         pendingSignal = signalNumber;
 }
 
+// The handler is reset to the default on entry (SA_RESETHAND), so the signal raised again here
+// ends the process as it would have without the handler once this returns.
+extern "C" void EndOnFatalSignal(int signalNumber) {
+    RestoreTerminalModes();
+    raise(signalNumber);
+}
+
+void Install(std::size_t slot, int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, &previous[slot]);
+}
+
 }  // namespace
 
-void InstallStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = NoteStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signalNumber, &action, nullptr);
+void InstallSignalHandling() {
+    if (installed)
+        return;
+    std::size_t slot = 0;
+    for (const int signalNumber : StopSignals)
+        Install(slot++, signalNumber, NoteStopSignal, 0);
+    Install(slot++, SIGPIPE, SIG_IGN, 0);
+    for (const int signalNumber : FatalSignals)
+        Install(slot++, signalNumber, EndOnFatalSignal, SA_RESETHAND);
+    installed = true;
+}
+
+void RestoreSignalHandling() {
+    if (!installed)
+        return;
+    std::size_t slot = 0;
+    for (const int signalNumber : StopSignals)
+        sigaction(signalNumber, &previous[slot++], nullptr);
+    sigaction(SIGPIPE, &previous[slot++], nullptr);
+    for (const int signalNumber : FatalSignals)
+        sigaction(signalNumber, &previous[slot++], nullptr);
+    installed = false;
 }
 
 int PendingStopSignal() {

@@ -1,0 +1,87 @@
+#include "platform/process.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/signals.h"
+
+namespace karvex {
+namespace {
+
+// The pause before the type-ahead is emptied: long enough that a key typed as the message
+// appears is not taken for the answer to it.
+constexpr long PauseNanoseconds = 333'000'000;
+
+// How long the bytes after a key's first byte may take to arrive (a terminal sends an arrow
+// key's escape sequence at once).
+constexpr int KeyRestMilliseconds = 50;
+
+// Sleeps for the pause; a stop signal cuts it short. Returns false when it did.
+bool Pause() {
+    timespec left{0, PauseNanoseconds};
+    while (nanosleep(&left, &left) != 0) {
+        if (errno != EINTR || PendingStopSignal() != 0)
+            return false;
+    }
+    return true;
+}
+
+// Reads and drops what follows a key's first byte while more of it keeps arriving.
+void SwallowKeyRest(int inFd) {
+    pollfd ready{inFd, POLLIN, 0};
+    char rest[64];
+    while (poll(&ready, 1, KeyRestMilliseconds) == 1 && (ready.revents & POLLIN) != 0) {
+        if (read(inFd, rest, sizeof rest) <= 0)
+            break;
+    }
+}
+
+}  // namespace
+
+bool WriteStraight(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void WaitForKey(int inFd) {
+    // One key, not shown, whatever the terminal's line discipline was: no line editing, no
+    // echo, and Ctrl-C, Ctrl-S and the like count as keys.
+    termios found{};
+    const bool haveModes = tcgetattr(inFd, &found) == 0;
+    if (haveModes) {
+        termios quiet = found;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        quiet.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+        quiet.c_cc[VMIN] = 1;
+        quiet.c_cc[VTIME] = 0;
+        tcsetattr(inFd, TCSANOW, &quiet);
+    }
+    if (Pause()) {
+        tcflush(inFd, TCIFLUSH);
+        char key = 0;
+        ssize_t n = 0;
+        do {
+            n = read(inFd, &key, 1);
+        } while (n < 0 && errno == EINTR && PendingStopSignal() == 0);
+        if (n == 1) {
+            SwallowKeyRest(inFd);
+            tcflush(inFd, TCIFLUSH);
+        }
+    }
+    if (haveModes)
+        tcsetattr(inFd, TCSANOW, &found);
+}
+
+}  // namespace karvex

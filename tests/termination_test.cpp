@@ -1,0 +1,197 @@
+#include "driver/termination.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "driver/call_sites.h"
+
+namespace karvex {
+namespace {
+
+// Every failure number with its message text, as the report shows it.
+TEST(ErrorMessage, EachNumberHasItsText) {
+    struct Row {
+        std::uint16_t number;
+        std::string_view text;
+    };
+    const Row rows[] = {
+        {5, "Illegal function call"},   {6, "Overflow"},
+        {7, "Out of memory"},           {14, "Out of string space"},
+        {24, "Device timeout"},         {25, "Device fault"},
+        {27, "Out of paper"},           {53, "File not found"},
+        {57, "Device I/O error"},       {61, "Disk full"},
+        {62, "Input past end of file"}, {64, "Bad file name"},
+        {67, "Too many files"},         {68, "Device unavailable"},
+        {70, "Permission denied"},      {71, "Disk not ready"},
+        {72, "Disk-media error"},       {75, "Path/File access error"},
+        {76, "Path not found"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ErrorMessage(row.number), row.text) << row.number;
+}
+
+TEST(ErrorMessage, NumbersWithoutATextAreUnprintable) {
+    for (const std::uint16_t number : {0, 1, 4, 8, 51, 52, 54, 77, 255, 0x8000, 0xFFFF})
+        EXPECT_EQ(ErrorMessage(number), "Unprintable error") << number;
+}
+
+TEST(FailureReport, MessageLineByteForByte) {
+    EXPECT_EQ(FailureReport(ErrorCode::FileNotFound, {0x0003, 0x0001}),
+              "\r\nFile not found in module KARVEX   at address 0003:0001\r\n");
+    // Four upper-case hexadecimal digits on each side of the colon, zeros kept.
+    EXPECT_EQ(FailureReport(ErrorCode::DiskFull, {0xABCD, 0x00EF}),
+              "\r\nDisk full in module KARVEX   at address ABCD:00EF\r\n");
+    EXPECT_EQ(FailureReport(ErrorCode::PathFileAccessError, {0x0000, 0xFFFF}),
+              "\r\nPath/File access error in module KARVEX   at address 0000:FFFF\r\n");
+    EXPECT_EQ(FailureReport(static_cast<ErrorCode>(99), sites::ReadAnswer),
+              "\r\nUnprintable error in module KARVEX   at address 0002:0001\r\n");
+}
+
+TEST(FailureReport, MessageOnlyForm) {
+    EXPECT_EQ(MessageOnlyReport(ErrorCode::Overflow), "\r\nOverflow\r\n");
+    EXPECT_EQ(MessageOnlyReport(ErrorCode::None), "\r\nUnprintable error\r\n");
+}
+
+TEST(CallSites, LocationsAreDistinct) {
+    const CallSite all[] = {sites::ReadAnswer, sites::WriteConsole, sites::CloseAtEnd,
+                            sites::RunOutOfMemory, sites::RunFault};
+    for (std::size_t i = 0; i < std::size(all); ++i) {
+        for (std::size_t j = i + 1; j < std::size(all); ++j) {
+            EXPECT_FALSE(all[i].module == all[j].module && all[i].offset == all[j].offset)
+                << i << " and " << j;
+        }
+    }
+}
+
+// A run whose standard output is a temporary file, so that what the ends write can be read
+// back byte for byte; its standard input is not a terminal.
+struct CapturedRun {
+    std::FILE* file = std::tmpfile();
+    RunState run;
+
+    CapturedRun() {
+        run.console.device.inFd = -1;
+        run.console.device.outFd = fileno(file);
+    }
+    ~CapturedRun() { std::fclose(file); }
+
+    std::string Written() const {
+        std::string text;
+        char buffer[512];
+        ssize_t n = 0;
+        off_t at = 0;
+        while ((n = pread(fileno(file), buffer, sizeof buffer, at)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+        return text;
+    }
+};
+
+TEST(ReportRunError, ConsoleOutputFirstThenTheLine) {
+    CapturedRun captured;
+    PrintText(captured.run.console, "DIR1", Separator::EndLine);
+    EXPECT_EQ(ReportRunError(captured.run, ErrorCode::FileNotFound, {0x0003, 0x0002}), ExitFailure);
+    // A report behind a completed line leaves one empty line before the message.
+    EXPECT_EQ(captured.Written(),
+              "DIR1\r\n\r\nFile not found in module KARVEX   at address 0003:0002\r\n");
+    EXPECT_TRUE(captured.run.console.device.pending.empty());
+}
+
+TEST(ReportRunError, NoKeyWaitUnlessBothStreamsAreTerminals) {
+    for (const bool inputIsTerminal : {false, true}) {
+        CapturedRun captured;
+        captured.run.console.device.inputIsTerminal = inputIsTerminal;
+        captured.run.console.device.outputIsTerminal = !inputIsTerminal;
+        ReportRunError(captured.run, ErrorCode::DiskFull, sites::CloseAtEnd);
+        EXPECT_EQ(captured.Written(), "\r\nDisk full in module KARVEX   at address 0004:0001\r\n");
+    }
+}
+
+TEST(ReportRunError, ALineThatStandardOutputRefusesGoesToStandardError) {
+    // Standard error of the test is taken over by a pipe for the length of the report.
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    const int savedErr = dup(2);
+    dup2(errPipe[1], 2);
+    RunState run;
+    run.console.device.inFd = -1;
+    run.console.device.outFd = -1;  // no standard output at all
+    const int code = ReportRunError(run, ErrorCode::DeviceIoError, sites::WriteConsole);
+    dup2(savedErr, 2);
+    close(savedErr);
+    close(errPipe[1]);
+    char buffer[256];
+    const ssize_t n = read(errPipe[0], buffer, sizeof buffer);
+    close(errPipe[0]);
+    EXPECT_EQ(code, ExitFailure);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)),
+              "\r\nDevice I/O error in module KARVEX   at address 0002:0002\r\n");
+}
+
+TEST(ReportBreak, ExitCodesAndTheBreakText) {
+    struct Row {
+        int signalNumber;
+        int exitCode;
+        std::string written;
+    };
+    const Row rows[] = {
+        // Ctrl-C at an answer: the console dialogue has already written "*Break*".
+        {0, 130, "? c:\\p"},
+        {SIGINT, 130, "? c:\\p*Break*"},
+        {SIGTERM, 143, "? c:\\p*Break*"},
+        {SIGHUP, 129, "? c:\\p*Break*"},
+    };
+    for (const Row& row : rows) {
+        CapturedRun captured;
+        PrintText(captured.run.console, "? c:\\p", Separator::SameLine);
+        EXPECT_EQ(ReportBreak(captured.run, row.signalNumber), row.exitCode) << row.signalNumber;
+        EXPECT_EQ(captured.Written(), row.written) << row.signalNumber;
+    }
+}
+
+TEST(EndRun, WritesNothingOfItsOwn) {
+    for (const RunOutcome outcome : {RunOutcome::Completed, RunOutcome::EndedEarly}) {
+        CapturedRun captured;
+        PrintText(captured.run.console, "DIR1", Separator::EndLine);
+        EXPECT_EQ(EndRun(captured.run, outcome),
+                  outcome == RunOutcome::Completed ? ExitCompleted : ExitEndedEarly);
+        EXPECT_EQ(captured.Written(), "DIR1\r\n");
+    }
+}
+
+TEST(EndRun, ConsoleOutputThatCannotBeWrittenIsAFailure) {
+    int outPipe[2];
+    ASSERT_EQ(pipe(outPipe), 0);
+    close(outPipe[0]);
+    int errPipe[2];
+    ASSERT_EQ(pipe(errPipe), 0);
+    const int savedErr = dup(2);
+    dup2(errPipe[1], 2);
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    RunState run;
+    run.console.device.inFd = -1;
+    run.console.device.outFd = outPipe[1];
+    PrintText(run.console, "DIR1", Separator::EndLine);
+    const int code = EndRun(run, RunOutcome::Completed);
+    std::signal(SIGPIPE, previousPipe);
+    dup2(savedErr, 2);
+    close(savedErr);
+    close(errPipe[1]);
+    close(outPipe[1]);
+    char buffer[256];
+    const ssize_t n = read(errPipe[0], buffer, sizeof buffer);
+    close(errPipe[0]);
+    EXPECT_EQ(code, ExitFailure);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)),
+              "\r\nDevice I/O error in module KARVEX   at address 0002:0002\r\n");
+}
+
+}  // namespace
+}  // namespace karvex
