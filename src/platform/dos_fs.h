@@ -1,0 +1,154 @@
+// The DOS view of the host file system: the drive table, the DOS names of host entries, and
+// DOS names resolved onto host paths.
+//
+// Drives: the table has one drive, C:, whose root is the host's "/". C: is the current drive;
+// its current directory is the process's working directory, held as the working directory's
+// own host path, so that a name relative to it, or one that begins with the current
+// directory's DOS form, resolves into the working directory whatever its host name is. Any
+// other letter names no drive.
+//
+// Names: "/" and "\" both separate components. Each component of a DOS name finds, in its
+// host directory, the entry of exactly that name; else the first in byte order of host names
+// whose name equals it ignoring the case of a to z; else the first in byte order whose DOS
+// name equals the component's DOS name. Blanks at the end of a name part or of an extension
+// are filling, as on DOS: "C:\PCB\CD1\DIR1    .   " names C:\PCB\CD1\DIR1.
+//
+// Cost: a component found under its exact name costs one status query and no directory
+// scan; the others use a listing of their directory, which is kept, so that resolving the
+// names that a search has just listed costs no further scan.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/host_errors.h"
+
+namespace karvex {
+
+// One drive of the drive table.
+struct DosDrive {
+    char letter;                // upper case
+    std::string_view hostRoot;  // the host directory that is the drive's root directory
+};
+
+std::span<const DosDrive> DosDrives();
+
+// The drive of a letter of either case, or nullptr when the letter names no drive.
+const DosDrive* FindDosDrive(char letter);
+
+// The current drive's letter.
+char CurrentDosDrive();
+
+// The current directory of a drive as DOS gives it.
+struct DosCurrentDirectory {
+    DosError error;    // code 15 (invalid drive) for a letter that names no drive
+    std::string path;  // without drive and leading backslash, components joined by
+                       // backslashes, empty for the root. A working directory component
+                       // that has no DOS name stands as its host name, a to z upper-cased.
+                       // The text may be longer than the 63 characters DOS allows.
+};
+
+DosCurrentDirectory GetDosCurrentDirectory(char driveLetter);
+
+// The component rule of the full-name rule: letters a to z upper-cased; the first dot starts
+// the extension; a name part that reaches a ninth character without a dot gets a dot after
+// its eighth and the rest becomes the extension; an extension keeps its first three
+// characters. Blanks are ordinary characters and stay. A leading dot, a second dot, a
+// character below 0x20, the double quote, one of +,:;<=>[]|, a backslash or a slash refuse
+// the component (nullopt); so do the wildcards * and ? unless wildcards is true. An empty
+// component is refused.
+std::optional<std::string> ApplyComponentRule(std::string_view component, bool wildcards = false);
+
+// A component with its filling removed: the blanks at the end of its name part and of its
+// extension, and the dot of an extension left empty. "DIR1    .   " gives "DIR1".
+std::string WithoutFilling(std::string_view component);
+
+// The DOS name of a host entry: its name through the component rule, without filling.
+// nullopt when the rule refuses it or nothing is left: the entry is then invisible to the
+// search (it can still be reached by its exact name).
+std::optional<std::string> DosNameOf(std::string_view hostName);
+
+// A DOS name resolved onto the host.
+struct ResolvedPath {
+    DosError error;             // code 0 and no critical error: the name names a host entry
+    bool parentExists = false;  // the directory that should hold the last component exists
+    std::string hostPath;       // the entry's host path; for a missing last component
+                                // (code 2) the host path under which it would be created
+};
+
+inline bool Succeeded(const DosError& error) {
+    return error.code == 0 && error.critical < 0 && !error.badFileName && !error.shortWrite;
+}
+
+// Resolves a DOS name (full or relative, with or without drive) onto the host:
+//   code 0   found;
+//   code 2   the last component names no entry, its directory exists (parentExists);
+//   code 3   a directory of the name does not exist or is no directory, the drive names no
+//            drive, or the name goes above the root;
+//   other    a host failure as MapHostError gives it (access refused, critical errors,
+//            badFileName for a name too long for the host).
+// "." and ".." components are applied to the name as written. An empty name, or a drive
+// alone, names the drive's current directory.
+ResolvedPath ResolveDosPath(std::string_view dosName);
+
+// Whether a DOS name names a host directory that can be entered (code 0), or why not: code 3
+// when it names nothing or no directory, else the host failure. Nothing is changed.
+DosError CheckDosDirectory(std::string_view dosName);
+
+// One host directory as listed once.
+struct ListedEntry {
+    std::string hostName;  // the name in the host directory
+    std::string dosName;   // its DOS name; empty when it has none
+};
+
+struct DirectoryListing {
+    std::string hostDirectory;         // the directory's host path
+    std::vector<ListedEntry> entries;  // every entry but . and .., in byte order of hostName
+    // For each DOS name that occurs, the index of the entry that the name resolves to, in
+    // byte order of DOS names: the entries a search yields, each once.
+    std::vector<std::uint32_t> dosOrder;
+    // Lookups: upper-cased host name and DOS name to the first such entry in byte order.
+    std::unordered_map<std::string, std::uint32_t> byUpperName;
+    std::unordered_map<std::string, std::uint32_t> byDosName;
+    // The directory's state when it was listed, to tell whether the listing still holds.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool racy = false;  // the directory changed within the clock tick before the listing
+};
+
+// Lists the directory that a DOS name names, afresh, and keeps the listing for resolution.
+// Errors as CheckDosDirectory gives them; an empty name is the current directory.
+DosError ListDosDirectory(std::string_view dosDirectory,
+                          std::shared_ptr<const DirectoryListing>& listing);
+
+// Forgets every kept listing (the next resolution lists afresh).
+void ForgetDirectoryListings();
+
+// The number of directory scans made so far, for tests and the benchmark.
+std::uint64_t DirectoryScans();
+
+// The directory fields DOS keeps of an entry.
+struct DosEntryStatus {
+    std::uint8_t attribute = 0;  // 16 directory, 1 read-only, 32 archive (regular file)
+    std::uint16_t time = 0;      // packed: hours, minutes, seconds / 2
+    std::uint16_t date = 0;      // packed: years since 1980, month, day
+    std::uint32_t size = 0;      // host size, clamped to 4,294,967,295
+};
+
+// The status of a listed entry. Code 2 when it is gone (or a symbolic link to nothing).
+DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
+                           DosEntryStatus& status);
+
+// A host time (seconds since the epoch) in local time, packed as DOS packs it and clamped to
+// 1980-01-01 00:00:00 through 2107-12-31 23:59:58.
+void PackDosTimestamp(std::int64_t hostSeconds, std::uint16_t& time, std::uint16_t& date);
+
+}  // namespace karvex
