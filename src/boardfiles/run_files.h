@@ -1,13 +1,25 @@
-// The files of a run, owned by the main flow's run state: at most three open at once.
+// The files of a run, owned by the main flow's run state: at most three open at once (the
+// download path list, the directory list, and the current DIR file or the summary).
 #pragma once
 
 #include <optional>
 
+#include "boardfiles/dir_list_file.h"
+#include "boardfiles/text_input_file.h"
+#include "boardfiles/text_output_file.h"
 #include "driver/run_error.h"
 
 namespace karvex {
 
-struct RunFiles {};
+struct RunFiles {
+    TextOutputFile downloadPathList;  // "DLPATH.LST"
+    DirListFile dirList;              // "DIR.LST"
+    TextInputFile dirFile;            // the DIR file of the current pass
+    TextOutputFile summary;           // "DIR"
+};
+
+// Whether a file of this full name is open in the run.
+bool IsFileOpen(const RunFiles& files, const FullName& fullName);
 
 // Closes every open file, text files with their buffered output first. When writing out a
 // file's last output fails, that file is dropped, the others are still closed, and the

@@ -37,4 +37,30 @@ inline constexpr CallSite RunOutOfMemory{Termination, 0x0002};
 // Termination: the run was ended by a fault of the program itself, not by a named failure.
 inline constexpr CallSite RunFault{Termination, 0x0003};
 
+// Main flow: closing the list files after a CD without DIR files.
+inline constexpr CallSite CloseDownloadPathListAtEarlyEnd{MainFlow, 0x0001};
+inline constexpr CallSite CloseDirListAtEarlyEnd{MainFlow, 0x0002};
+
+// Board list files: the download path list.
+inline constexpr CallSite OpenDownloadPathListAtStart{BoardFiles, 0x0001};
+inline constexpr CallSite WriteDownloadPathListBlock{BoardFiles, 0x0002};
+// Board list files: the directory list.
+inline constexpr CallSite OpenDirListAtStart{BoardFiles, 0x0003};
+inline constexpr CallSite AppendDirListRecordWrite{BoardFiles, 0x0004};
+// Board list files: the DIR file of the current pass.
+inline constexpr CallSite OpenDirFile{BoardFiles, 0x0005};
+inline constexpr CallSite ReadDirFileLine1{BoardFiles, 0x0006};
+inline constexpr CallSite ReadDirFileLine2{BoardFiles, 0x0007};
+inline constexpr CallSite ReadDirFileLine3{BoardFiles, 0x0008};
+inline constexpr CallSite CloseDirFileHandle{BoardFiles, 0x0009};
+// Board list files: the directory summary.
+inline constexpr CallSite SummaryCloseListFiles{BoardFiles, 0x000A};
+inline constexpr CallSite SummaryReopenDirList{BoardFiles, 0x000B};
+inline constexpr CallSite SummaryOpenFile{BoardFiles, 0x000C};
+inline constexpr CallSite SummaryWriteBanner{BoardFiles, 0x000D};
+inline constexpr CallSite SummaryCountRecords{BoardFiles, 0x000E};
+inline constexpr CallSite SummaryReadRecord{BoardFiles, 0x000F};
+inline constexpr CallSite SummaryWriteLine{BoardFiles, 0x0010};
+inline constexpr CallSite SummaryCloseFiles{BoardFiles, 0x0011};
+
 }  // namespace karvex::sites

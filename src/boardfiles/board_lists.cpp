@@ -1,0 +1,154 @@
+#include "boardfiles/board_lists.h"
+
+#include "boardfiles/file_names.h"
+#include "driver/call_sites.h"
+
+namespace karvex {
+namespace {
+
+void RaiseOnFailure(ErrorCode failure, CallSite site) {
+    if (failure != ErrorCode::None)
+        RaiseRunError(failure, site);
+}
+
+// Names a list file in the current directory and opens it for text output.
+void OpenListTextFile(RunFiles& files, TextOutputFile& output, std::string_view name,
+                      CallSite site) {
+    const FileToOpen target = NameFileToOpen(name);
+    RaiseOnFailure(target.failure, site);
+    if (IsFileOpen(files, target.fullName))
+        RaiseRunError(ErrorCode::FileAlreadyOpen, site);
+    RaiseOnFailure(OpenTextOutputFile(output, target.fullName, target.hostPath), site);
+}
+
+void OpenDirListAt(RunFiles& files, CallSite site) {
+    const FileToOpen target = NameFileToOpen(DirListName);
+    RaiseOnFailure(target.failure, site);
+    if (IsFileOpen(files, target.fullName))
+        RaiseRunError(ErrorCode::FileAlreadyOpen, site);
+    RaiseOnFailure(OpenDirListFile(files.dirList, target.fullName, target.hostPath), site);
+}
+
+void WriteLine(TextOutputFile& output, std::string_view text, CallSite site) {
+    RaiseOnFailure(WriteText(output, text), site);
+    RaiseOnFailure(WriteLineEnd(output), site);
+}
+
+void CloseAllFilesAt(RunFiles& files, CallSite site) {
+    if (const auto failure = CloseAllFiles(files))
+        RaiseRunError(*failure, site);
+}
+
+std::string TrimTrailingBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+const std::string_view CreditLine = "Written in 2026 by the KARVEX project";
+const std::string_view AdvertLine =
+    "The Silver Lantern BBS  +1 555 0142  V.34bis  8-N-1  open 24 hours";
+
+std::string UpperCased(std::string_view text) {
+    std::string upper(text);
+    for (char& ch : upper) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return upper;
+}
+
+void OpenDownloadPathList(RunFiles& files) {
+    OpenListTextFile(files, files.downloadPathList, DownloadPathListName,
+                     sites::OpenDownloadPathListAtStart);
+}
+
+void WriteDownloadPathLine(RunFiles& files, std::string_view downloadPath) {
+    std::string line(downloadPath);
+    if (line.empty() || line.back() != '\\')
+        line.push_back('\\');
+    WriteLine(files.downloadPathList, line, sites::WriteDownloadPathListBlock);
+}
+
+void CloseDownloadPathList(RunFiles& files, CallSite site) {
+    RaiseOnFailure(CloseTextOutputFile(files.downloadPathList), site);
+}
+
+void OpenDirList(RunFiles& files) {
+    OpenDirListAt(files, sites::OpenDirListAtStart);
+}
+
+void AppendDirListRecord(RunFiles& files, const DirListRecord& record) {
+    RaiseOnFailure(AppendRecord(files.dirList, record), sites::AppendDirListRecordWrite);
+}
+
+void CloseDirList(RunFiles& files, CallSite site) {
+    RaiseOnFailure(CloseDirListFile(files.dirList), site);
+}
+
+std::string ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath,
+                              std::string_view entryName, std::string_view cdDrive,
+                              DirListRecord& record) {
+    const std::string name = std::string(dirFilesPath) + std::string(entryName);
+    TextInputFile& input = files.dirFile;
+    const FileToOpen target = NameFileToOpen(name);
+    RaiseOnFailure(target.failure, sites::OpenDirFile);
+    RaiseOnFailure(OpenTextInputFile(input, target.fullName, target.hostPath), sites::OpenDirFile);
+
+    // The texts held beside the line being read take their part of the memory for text.
+    const std::size_t held = dirFilesPath.size() + entryName.size() + cdDrive.size();
+    const std::size_t memoryLeft = held < TextMemorySize ? TextMemorySize - held : 0;
+    std::string headerLine;
+    RaiseOnFailure(ReadTextLine(input, headerLine, memoryLeft), sites::ReadDirFileLine1);
+    RaiseOnFailure(ReadTextLine(input, headerLine, memoryLeft), sites::ReadDirFileLine2);
+    StoreField(record.description, headerLine);
+    StoreField(record.dirFile, UpperCased(name));
+    record.endByte = 0;
+    RaiseOnFailure(ReadTextLine(input, headerLine, memoryLeft), sites::ReadDirFileLine3);
+
+    // Everything behind the first blank: the whole line when it has none.
+    const std::size_t firstBlank = headerLine.find(' ');
+    const std::string_view path = firstBlank == std::string::npos
+                                      ? std::string_view(headerLine)
+                                      : std::string_view(headerLine).substr(firstBlank + 1);
+    const std::string downloadPath =
+        TrimTrailingBlanks(UpperCased(std::string(cdDrive) + std::string(path)));
+    StoreField(record.downloadPath, downloadPath);
+    return downloadPath;
+}
+
+void CloseDirFile(RunFiles& files) {
+    RaiseOnFailure(CloseTextInputFile(files.dirFile), sites::CloseDirFileHandle);
+}
+
+std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
+    return "     " + std::string(" ") + std::to_string(n) + std::string(11, ' ') +
+           ReadField(record.description);
+}
+
+void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
+    CloseAllFilesAt(files, sites::SummaryCloseListFiles);
+    OpenDirListAt(files, sites::SummaryReopenDirList);
+    OpenListTextFile(files, files.summary, SummaryName, sites::SummaryOpenFile);
+
+    TextOutputFile& summary = files.summary;
+    WriteLine(summary, SummaryTitleLine, sites::SummaryWriteBanner);
+    WriteLine(summary, CreditLine, sites::SummaryWriteBanner);
+    WriteLine(summary, AdvertLine, sites::SummaryWriteBanner);
+    WriteLine(summary, std::string(55, '-'), sites::SummaryWriteBanner);
+    WriteLine(summary, "Directory #" + std::string(13, ' ') + "Contents",
+              sites::SummaryWriteBanner);
+    WriteLine(summary, "", sites::SummaryWriteBanner);
+
+    std::int16_t recordCount = 0;
+    RaiseOnFailure(CountDirListRecords(files.dirList, recordCount), sites::SummaryCountRecords);
+    for (std::int32_t n = 1; n <= recordCount; ++n) {
+        RaiseOnFailure(ReadDirListRecord(files.dirList, n, record), sites::SummaryReadRecord);
+        WriteLine(summary, SummaryLine(n, record), sites::SummaryWriteLine);
+    }
+    CloseAllFilesAt(files, sites::SummaryCloseFiles);
+}
+
+}  // namespace karvex

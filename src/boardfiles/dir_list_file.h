@@ -1,0 +1,47 @@
+// The directory list "DIR.LST": a file of 96-byte records with no header, read and written
+// record by record with no buffer of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "boardfiles/dir_list_record.h"
+#include "boardfiles/full_name.h"
+#include "driver/run_error.h"
+#include "platform/host_file.h"
+
+namespace karvex {
+
+// Records the count can give; a longer file is an "Overflow".
+inline constexpr std::int32_t MaxRecordCount = 32767;
+
+struct DirListFile {
+    bool open = false;
+    FullName fullName;
+    HostFile file;
+    std::uint32_t nextRecord = 1;  // where the next append goes, counted from 1
+};
+
+// Opens the file for reading and writing, creating it empty when it is missing and keeping an
+// existing file's records. When access is refused it tries writing only, then reading only.
+ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& hostPath);
+
+// Writes the record at nextRecord in one positioned write of 96 bytes. A short write closes
+// the file and gives "Disk full".
+ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record);
+
+// The number of records, from the file's length divided by 96 and rounded to the nearest
+// integer, halves to the even one. More than MaxRecordCount gives "Overflow".
+ErrorCode CountDirListRecords(DirListFile& list, std::int16_t& recordCount);
+
+// The rounded count of records of a file of length bytes (no limit applied).
+std::uint64_t RoundedRecordCount(std::uint64_t length);
+
+// Reads record n (1 or more) into record; the part the file does not cover reads as zero
+// bytes. n below 1 gives "Bad record number".
+ErrorCode ReadDirListRecord(DirListFile& list, std::int32_t n, DirListRecord& record);
+
+// Closes the file (it has nothing to write out).
+ErrorCode CloseDirListFile(DirListFile& list);
+
+}  // namespace karvex

@@ -1,0 +1,119 @@
+#include "boardfiles/text_input_file.h"
+
+#include <cerrno>
+
+#include "platform/host_errors.h"
+
+namespace karvex {
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+constexpr char CtrlZ = '\x1a';
+
+// The next byte that counts (zero bytes are dropped), refilling the buffer when it is empty.
+// Gives -1 at the end of the file or at a Ctrl-Z, which stays the end from then on.
+ErrorCode PeekByte(TextInputFile& input, int& byte) {
+    for (;;) {
+        if (input.ended) {
+            byte = -1;
+            return ErrorCode::None;
+        }
+        if (input.position == input.count) {
+            std::size_t got = 0;
+            const int error = ReadHostFile(input.file, input.buffer, got);
+            if (error != 0)
+                return HostFailure(MapHostError(error, HostOp::Read),
+                                   ErrorCode::PathFileAccessError, !input.file.regular);
+            input.position = 0;
+            input.count = got;
+            if (got == 0) {
+                input.ended = true;
+                continue;
+            }
+        }
+        const char ch = input.buffer[input.position];
+        if (ch == '\0') {
+            ++input.position;
+            continue;
+        }
+        if (ch == CtrlZ) {
+            input.ended = true;
+            continue;
+        }
+        byte = static_cast<unsigned char>(ch);
+        return ErrorCode::None;
+    }
+}
+
+// Whether the memory left holds the line after its last piece was joined to it.
+bool JoinFits(std::size_t lengthAfter, std::size_t pieceLength, std::size_t textMemoryLeft) {
+    const std::size_t before = lengthAfter - pieceLength;
+    return before + lengthAfter <= textMemoryLeft;
+}
+
+}  // namespace
+
+ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
+                            const std::string& hostPath) {
+    input = TextInputFile{};
+    if (const int error = OpenHostFile(hostPath, HostAccess::ReadOnly, input.file); error != 0) {
+        const bool parentExists = error != ENOENT || HostParentExists(hostPath);
+        return HostFailure(MapHostError(error, HostOp::Open, parentExists),
+                           ErrorCode::FileNotFound);
+    }
+    input.fullName = fullName;
+    input.open = true;
+    return ErrorCode::None;
+}
+
+ErrorCode CloseTextInputFile(TextInputFile& input) {
+    if (!input.open)
+        return ErrorCode::None;
+    const int error = CloseHostFile(input.file);
+    input.open = false;
+    if (error != 0)
+        return HostFailure(MapHostError(error, HostOp::Close), ErrorCode::PathFileAccessError);
+    return ErrorCode::None;
+}
+
+ErrorCode ReadTextLine(TextInputFile& input, std::string& line, std::size_t textMemoryLeft) {
+    line.clear();
+    int byte = 0;
+    if (const ErrorCode failure = PeekByte(input, byte); failure != ErrorCode::None)
+        return failure;
+    if (byte < 0)
+        return ErrorCode::InputPastEndOfFile;
+
+    std::size_t piece = 0;  // characters gathered since the last join
+    bool afterLoneLineFeed = false;
+    for (;;) {
+        if (const ErrorCode failure = PeekByte(input, byte); failure != ErrorCode::None)
+            return failure;
+        if (byte < 0)
+            break;
+        const char ch = static_cast<char>(byte);
+        ++input.position;
+        if (ch == CarriageReturn && !afterLoneLineFeed) {
+            if (const ErrorCode failure = PeekByte(input, byte); failure != ErrorCode::None)
+                return failure;
+            if (byte == LineFeed)
+                ++input.position;
+            break;
+        }
+        afterLoneLineFeed = ch == LineFeed;
+        if (line.size() == MaxTextLength)
+            return ErrorCode::IllegalFunctionCall;
+        line.push_back(ch);
+        if (++piece == TextPieceSize) {
+            if (!JoinFits(line.size(), piece, textMemoryLeft))
+                return ErrorCode::OutOfStringSpace;
+            piece = 0;
+        }
+    }
+    if (piece > 0 && !JoinFits(line.size(), piece, textMemoryLeft))
+        return ErrorCode::OutOfStringSpace;
+    return ErrorCode::None;
+}
+
+}  // namespace karvex

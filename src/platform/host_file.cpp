@@ -1,0 +1,249 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/signals.h"
+
+namespace karvex {
+namespace {
+
+// A read or an open that a signal interrupted is tried again, unless the signal is one that
+// ends the run: then the run ends as a break (its files are closed on the way out).
+void BeforeRetry() {
+    ActOnStopSignal();
+}
+
+int AccessFlags(HostAccess access) {
+    switch (access) {
+        case HostAccess::ReadOnly:
+            return O_RDONLY;
+        case HostAccess::WriteOnly:
+            return O_WRONLY;
+        case HostAccess::ReadWrite:
+            return O_RDWR;
+    }
+    return O_RDONLY;
+}
+
+// Takes over a handle just opened: refuses a directory, and makes transfers wait again (the
+// handle was opened without waiting so that a pipe or a device cannot hold up the open).
+int Adopt(int fd, HostFile& file) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        return error;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        close(fd);
+        return EISDIR;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    file = HostFile{};
+    file.fd = fd;
+    file.regular = S_ISREG(info.st_mode);
+    return 0;
+}
+
+int OpenWithFlags(const std::string& hostPath, int flags, HostFile& file) {
+    for (;;) {
+        const int fd = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        if (fd >= 0)
+            return Adopt(fd, file);
+        if (errno != EINTR)
+            return errno;
+        BeforeRetry();
+    }
+}
+
+}  // namespace
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), regular(other.regular), syncAtClose(other.syncAtClose) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0)
+            close(fd);
+        fd = std::exchange(other.fd, -1);
+        regular = other.regular;
+        syncAtClose = other.syncAtClose;
+    }
+    return *this;
+}
+
+HostFile::~HostFile() {
+    if (fd >= 0)
+        close(fd);
+}
+
+int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file) {
+    return OpenWithFlags(hostPath, AccessFlags(access), file);
+}
+
+int CreateHostFile(const std::string& hostPath, HostFile& file) {
+    return OpenWithFlags(hostPath, O_WRONLY | O_CREAT, file);
+}
+
+int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
+    count = 0;
+    for (;;) {
+        const ssize_t n = read(file.fd, buffer.data(), buffer.size());
+        if (n >= 0) {
+            count = static_cast<std::size_t>(n);
+            return 0;
+        }
+        if (errno != EINTR)
+            return errno;
+        BeforeRetry();
+    }
+}
+
+int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
+                   std::size_t& count) {
+    count = 0;
+    while (count < buffer.size()) {
+        const ssize_t n = pread(file.fd, buffer.data() + count, buffer.size() - count,
+                                static_cast<off_t>(offset + count));
+        if (n == 0)
+            return 0;
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno != EINTR)
+            return errno;
+        BeforeRetry();
+    }
+    return 0;
+}
+
+int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count) {
+    count = 0;
+    while (count < bytes.size()) {
+        const ssize_t n = write(file.fd, bytes.data() + count, bytes.size() - count);
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return ENOSPC;
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
+                    std::size_t& count) {
+    count = 0;
+    while (count < bytes.size()) {
+        const ssize_t n = pwrite(file.fd, bytes.data() + count, bytes.size() - count,
+                                 static_cast<off_t>(offset + count));
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return ENOSPC;
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int TruncateHostFile(HostFile& file) {
+    if (!file.regular)
+        return 0;
+    while (ftruncate(file.fd, 0) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int HostFileLength(HostFile& file, std::uint64_t& length) {
+    length = 0;
+    struct stat info {};
+    if (fstat(file.fd, &info) != 0)
+        return errno;
+    if (S_ISREG(info.st_mode))
+        length = static_cast<std::uint64_t>(info.st_size);
+    return 0;
+}
+
+int CloseHostFile(HostFile& file) {
+    if (file.fd < 0)
+        return 0;
+    int error = 0;
+    if (file.syncAtClose && file.regular) {
+        while (fsync(file.fd) != 0) {
+            // A file system that cannot flush this file has nothing more to give it.
+            if (errno == EINVAL || errno == EROFS || errno == ENOTSUP)
+                break;
+            if (errno != EINTR) {
+                error = errno;
+                break;
+            }
+        }
+    }
+    const int fd = std::exchange(file.fd, -1);
+    // The handle is gone after close() whatever it answers; EINTR is no failure.
+    if (close(fd) != 0 && errno != EINTR && error == 0)
+        error = errno;
+    return error;
+}
+
+bool HostParentExists(const std::string& hostPath) {
+    std::string parent = hostPath;
+    while (!parent.empty() && parent.back() == '/')
+        parent.pop_back();
+    const std::size_t slash = parent.rfind('/');
+    if (slash == std::string::npos) {
+        parent = ".";
+    } else if (slash == 0) {
+        parent = "/";
+    } else {
+        parent.resize(slash);
+    }
+    struct stat info {};
+    return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool HostWorkingDirectory(std::vector<std::string>& components) {
+    components.clear();
+    std::string path(256, '\0');
+    while (getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE)
+            return false;
+        path.resize(path.size() * 2);
+    }
+    path.resize(std::strlen(path.c_str()));
+    if (path.empty() || path.front() != '/')
+        return false;
+    std::size_t start = 1;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            components.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool HostEntryExists(const std::string& hostPath) {
+    struct stat info {};
+    return lstat(hostPath.c_str(), &info) == 0;
+}
+
+}  // namespace karvex
