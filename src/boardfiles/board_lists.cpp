@@ -34,6 +34,7 @@ void WriteLine(TextOutputFile& output, std::string_view text, CallSite site) {
     RaiseOnFailure(WriteLineEnd(output), site);
 }
 
+// Closes all files; the first failure ends the run, which closes the rest on its way out.
 void CloseAllFilesAt(RunFiles& files, CallSite site) {
     if (const auto failure = CloseAllFiles(files))
         RaiseRunError(*failure, site);

@@ -10,17 +10,15 @@ bool IsFileOpen(const RunFiles& files, const FullName& fullName) {
 }
 
 std::optional<ErrorCode> CloseAllFiles(RunFiles& files) {
-    std::optional<ErrorCode> failure;
-    const auto note = [&failure](ErrorCode code) {
-        if (code != ErrorCode::None && !failure)
-            failure = code;
-    };
-    note(CloseTextOutputFile(files.downloadPathList));
-    note(CloseTextOutputFile(files.summary));
-    note(CloseDirListFile(files.dirList));
-    // A DIR file was only read: its handle is just given back.
+    for (TextOutputFile* output : {&files.downloadPathList, &files.summary}) {
+        if (const ErrorCode failure = CloseTextOutputFile(*output); failure != ErrorCode::None)
+            return failure;
+    }
+    if (const ErrorCode failure = CloseDirListFile(files.dirList); failure != ErrorCode::None)
+        return failure;
+    // A DIR file was only read: giving its handle back cannot lose anything.
     CloseTextInputFile(files.dirFile);
-    return failure;
+    return std::nullopt;
 }
 
 }  // namespace karvex

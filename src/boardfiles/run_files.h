@@ -22,8 +22,9 @@ struct RunFiles {
 bool IsFileOpen(const RunFiles& files, const FullName& fullName);
 
 // Closes every open file, text files with their buffered output first. When writing out a
-// file's last output fails, that file is dropped, the others are still closed, and the
-// failure is given back so that it can be reported.
+// file's last output fails, that file is dropped and the failure is given back at once, so
+// that it can be reported; the files not yet closed stay open for the next call, which goes
+// on with them. A call that finds nothing failing gives nullopt, with no file left open.
 std::optional<ErrorCode> CloseAllFiles(RunFiles& files);
 
 }  // namespace karvex
