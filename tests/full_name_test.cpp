@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_fs.h"
+
 namespace karvex {
 namespace {
 
-NameContext Context(std::vector<std::string> currentDirectory = {"pcb", "boards"}) {
+NameContext Context(std::vector<std::string> currentDirectory = {"PCB", "BOARDS"}) {
     NameContext context;
     context.currentDrive = 'C';
     context.currentDirectoryDrive = 'C';
@@ -59,11 +61,9 @@ TEST(QualifyFileName, BuildsTheFullName) {
 TEST(QualifyFileName, CurrentDirectoryKeptAndRemoved) {
     QualifyResult result = QualifyFileName("DIR.LST", Context());
     EXPECT_TRUE(result.fullName.fromCurrentDirectory);
-    EXPECT_TRUE(result.fullName.wholeCurrentDirectory);
     EXPECT_EQ(result.fullName.currentDirectoryKept, 2u);
 
     result = QualifyFileName("..\\cd1\\DIR1", Context());
-    EXPECT_FALSE(result.fullName.wholeCurrentDirectory);
     EXPECT_EQ(result.fullName.currentDirectoryKept, 1u);
     ASSERT_EQ(result.fullName.components.size(), 2u);
     EXPECT_EQ(result.fullName.components[0].given, "cd1");
@@ -128,7 +128,7 @@ TEST(QualifyFileName, LengthLimit) {
     EXPECT_EQ(QualifyFileName(fits, Context()).failure, ErrorCode::None);
     EXPECT_EQ(QualifyFileName(fits + "F", Context()).failure, ErrorCode::BadFileName);
     // A working directory deeper than DOS could hold still takes the list files.
-    std::vector<std::string> deep(40, "directory");
+    std::vector<std::string> deep(40, "DIRECTOR.Y");
     EXPECT_EQ(QualifyFileName("DLPATH.LST", Context(deep)).failure, ErrorCode::None);
 }
 

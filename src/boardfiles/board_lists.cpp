@@ -2,6 +2,7 @@
 
 #include "boardfiles/file_names.h"
 #include "driver/call_sites.h"
+#include "platform/dos_fs.h"
 
 namespace karvex {
 namespace {
@@ -11,21 +12,28 @@ void RaiseOnFailure(ErrorCode failure, CallSite site) {
         RaiseRunError(failure, site);
 }
 
+// Names the file to open: a name the rule refuses, or one whose directory the host does not
+// have, ends the run; otherFailure is this kind of file's failure for the remaining causes.
+FileToOpen NameOrFail(RunFiles& files, std::string_view name, ErrorCode otherFailure,
+                      CallSite site) {
+    FileToOpen target = NameFileToOpen(name);
+    RaiseOnFailure(target.failure, site);
+    if (!Succeeded(target.hostError))
+        RaiseRunError(HostFailure(target.hostError, otherFailure), site);
+    if (IsFileOpen(files, target.fullName))
+        RaiseRunError(ErrorCode::FileAlreadyOpen, site);
+    return target;
+}
+
 // Names a list file in the current directory and opens it for text output.
 void OpenListTextFile(RunFiles& files, TextOutputFile& output, std::string_view name,
                       CallSite site) {
-    const FileToOpen target = NameFileToOpen(name);
-    RaiseOnFailure(target.failure, site);
-    if (IsFileOpen(files, target.fullName))
-        RaiseRunError(ErrorCode::FileAlreadyOpen, site);
+    const FileToOpen target = NameOrFail(files, name, ErrorCode::TooManyFiles, site);
     RaiseOnFailure(OpenTextOutputFile(output, target.fullName, target.hostPath), site);
 }
 
 void OpenDirListAt(RunFiles& files, CallSite site) {
-    const FileToOpen target = NameFileToOpen(DirListName);
-    RaiseOnFailure(target.failure, site);
-    if (IsFileOpen(files, target.fullName))
-        RaiseRunError(ErrorCode::FileAlreadyOpen, site);
+    const FileToOpen target = NameOrFail(files, DirListName, ErrorCode::PathFileAccessError, site);
     RaiseOnFailure(OpenDirListFile(files.dirList, target.fullName, target.hostPath), site);
 }
 
@@ -94,8 +102,7 @@ std::string ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath,
                               DirListRecord& record) {
     const std::string name = std::string(dirFilesPath) + std::string(entryName);
     TextInputFile& input = files.dirFile;
-    const FileToOpen target = NameFileToOpen(name);
-    RaiseOnFailure(target.failure, sites::OpenDirFile);
+    const FileToOpen target = NameOrFail(files, name, ErrorCode::FileNotFound, sites::OpenDirFile);
     RaiseOnFailure(OpenTextInputFile(input, target.fullName, target.hostPath), sites::OpenDirFile);
 
     // The texts held beside the line being read take their part of the memory for text.

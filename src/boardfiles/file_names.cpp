@@ -1,55 +1,60 @@
 #include "boardfiles/file_names.h"
 
-#include "platform/host_file.h"
+#include "platform/dos_fs.h"
 
 namespace karvex {
 namespace {
 
-constexpr char HostDrive = 'C';
+// The current drive and its current directory, as the full-name rule needs them.
+NameContext CurrentNameContext() {
+    NameContext context;
+    context.currentDrive = CurrentDosDrive();
+    context.currentDirectoryDrive = context.currentDrive;
+    const DosCurrentDirectory current = GetDosCurrentDirectory(context.currentDrive);
+    context.currentDirectoryKnown = Succeeded(current.error);
+    std::size_t start = 0;
+    while (context.currentDirectoryKnown && start < current.path.size()) {
+        std::size_t end = current.path.find('\\', start);
+        if (end == std::string::npos)
+            end = current.path.size();
+        context.currentDirectory.push_back(current.path.substr(start, end - start));
+        start = end + 1;
+    }
+    return context;
+}
 
-std::string HostName(const NameComponent& component) {
-    std::string name = component.given;
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name;
+bool IsMissing(const DosError& error) {
+    return error.code == DosFileNotFound || error.code == DosPathNotFound;
 }
 
 }  // namespace
 
 FileToOpen NameFileToOpen(std::string_view name) {
     FileToOpen result;
-    NameContext context;
-    context.currentDrive = HostDrive;
-    context.currentDirectoryDrive = HostDrive;
-    context.currentDirectoryKnown = HostWorkingDirectory(context.currentDirectory);
-    QualifyResult qualified = QualifyFileName(name, context);
+    QualifyResult qualified = QualifyFileName(name, CurrentNameContext());
     if (qualified.failure != ErrorCode::None) {
         result.failure = qualified.failure;
         return result;
     }
     result.fullName = std::move(qualified.fullName);
-    const FullName& full = result.fullName;
-    if (full.drive != HostDrive) {
-        result.failure = ErrorCode::PathNotFound;
-        return result;
-    }
-    std::string path;
-    if (full.wholeCurrentDirectory) {
-        path = ".";
-    } else {
-        for (std::size_t i = 0; i < full.currentDirectoryKept; ++i)
-            path += "/" + full.currentDirectory[i];
-    }
-    for (const NameComponent& component : full.components) {
-        path += "/" + HostName(component);
-        if (component.refused && !HostEntryExists(path)) {
-            result.failure = ErrorCode::BadFileName;
-            return result;
+    const ResolvedPath resolved = ResolveDosPath(name);
+    if (IsMissing(resolved.error)) {
+        // A refused component that no host entry answers to is the name's fault.
+        for (const NameComponent& component : result.fullName.components) {
+            if (component.refused &&
+                IsMissing(ResolveDosPath(name.substr(0, component.end)).error)) {
+                result.failure = ErrorCode::BadFileName;
+                return result;
+            }
         }
     }
-    if (path.empty())
-        path = "/";
-    result.hostPath = path;
+    if (resolved.error.code == DosFileNotFound && resolved.parentExists) {
+        result.hostPath = resolved.hostPath;
+    } else if (!Succeeded(resolved.error)) {
+        result.hostError = resolved.error;
+    } else {
+        result.hostPath = resolved.hostPath;
+    }
     return result;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+
+#include "platform/dos_fs.h"
 
 namespace karvex {
 namespace {
@@ -17,14 +20,6 @@ bool IsSeparator(char ch) {
     return ch == '\\' || ch == '/';
 }
 
-bool IsRefusedCharacter(char ch) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20)
-        return true;
-    constexpr std::string_view Refused = "\"+,:;<=>[]|*?";
-    return Refused.find(ch) != std::string_view::npos;
-}
-
 bool NamesDevice(std::string_view name) {
     if (name.size() < 5 || name[4] != ':')
         return false;
@@ -34,57 +29,20 @@ bool NamesDevice(std::string_view name) {
     return std::find(DeviceNames.begin(), DeviceNames.end(), head) != DeviceNames.end();
 }
 
-std::string TrimTrailingBlanks(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ')
-        --end;
-    return std::string(text.substr(0, end));
-}
-
 }  // namespace
 
 NameComponent DosComponent(std::string_view name) {
     NameComponent component;
-    std::string namePart;
-    std::string extension;
-    bool inExtension = false;
-    for (const char raw : name) {
-        const char ch = Upper(raw);
-        component.given.push_back(raw);
-        if (IsRefusedCharacter(ch))
-            component.refused = true;
-        if (ch == '.') {
-            // The first dot starts the extension (a leading dot makes a name the rule refuses);
-            // any further dot, the one the cut inserted included, is refused.
-            if (inExtension || namePart.empty())
-                component.refused = true;
-            inExtension = true;
-            continue;
-        }
-        if (!inExtension && namePart.size() == 8)
-            inExtension = true;  // the ninth character starts the extension
-        if (inExtension) {
-            if (extension.size() < 3)
-                extension.push_back(ch);
-        } else {
-            namePart.push_back(ch);
-        }
+    component.given = std::string(name);
+    const std::optional<std::string> dosForm = ApplyComponentRule(name);
+    component.refused = !dosForm;
+    if (dosForm) {
+        component.dosForm = *dosForm;
+    } else {
+        for (const char ch : name)
+            component.dosForm.push_back(Upper(ch));
     }
-    component.dosForm = namePart;
-    if (inExtension)
-        component.dosForm += "." + extension;
     return component;
-}
-
-std::string WithoutFilling(std::string_view dosForm) {
-    const std::size_t dot = dosForm.find('.');
-    if (dot == std::string_view::npos)
-        return TrimTrailingBlanks(dosForm);
-    std::string name = TrimTrailingBlanks(dosForm.substr(0, dot));
-    const std::string extension = TrimTrailingBlanks(dosForm.substr(dot + 1));
-    if (!extension.empty())
-        name += "." + extension;
-    return name;
 }
 
 QualifyResult QualifyFileName(std::string_view name, const NameContext& context) {
@@ -107,8 +65,7 @@ QualifyResult QualifyFileName(std::string_view name, const NameContext& context)
             return result;
         }
         full.fromCurrentDirectory = true;
-        full.currentDirectory = context.currentDirectory;
-        full.currentDirectoryKept = full.currentDirectory.size();
+        full.currentDirectoryKept = context.currentDirectory.size();
     }
 
     std::size_t start = 0;
@@ -132,21 +89,24 @@ QualifyResult QualifyFileName(std::string_view name, const NameContext& context)
             continue;
         }
         full.components.push_back(DosComponent(part));
+        full.components.back().end = end + (rest.data() - name.data());
     }
-    full.wholeCurrentDirectory =
-        full.fromCurrentDirectory && full.currentDirectoryKept == full.currentDirectory.size();
-
     // The full name as DOS builds it; the current directory counts at most as long as DOS
     // would hold it.
     std::string directoryPart;
-    for (std::size_t i = 0; i < full.currentDirectoryKept; ++i)
-        directoryPart += "\\" + DosComponent(full.currentDirectory[i]).dosForm;
+    for (std::size_t i = 0; i < full.currentDirectoryKept; ++i) {
+        directoryPart.push_back('\\');
+        directoryPart.append(context.currentDirectory[i]);
+    }
     std::string namePart;
-    for (const NameComponent& component : full.components)
-        namePart += "\\" + component.dosForm;
+    for (const NameComponent& component : full.components) {
+        namePart.push_back('\\');
+        namePart.append(component.dosForm);
+    }
     if (namePart.empty())
-        namePart = "\\";
-    full.text = std::string{full.drive, ':'} + directoryPart + namePart;
+        namePart.push_back('\\');
+    full.text.assign({full.drive, ':'});
+    full.text.append(directoryPart).append(namePart);
     const std::size_t length =
         2 + std::min(directoryPart.size(), MaxCurrentDirectoryLength) + namePart.size();
     if (length > MaxFullNameLength)

@@ -22,6 +22,7 @@ struct NameComponent {
     std::string given;     // as the name gave it, case kept
     std::string dosForm;   // by the component rule: the 8.3 cut, blanks kept ("DIR1    .   ")
     bool refused = false;  // the rule refuses it; it counts only if no host entry has the name
+    std::size_t end = 0;   // where it ends in the name given
 };
 
 // A name put into its full form.
@@ -42,7 +43,7 @@ struct NameContext {
     char currentDrive = 'C';
     char currentDirectoryDrive = 'C';  // the drive whose current directory is known
     bool currentDirectoryKnown = false;
-    std::vector<std::string> currentDirectory;  // its components from the root (host names)
+    std::vector<std::string> currentDirectory;  // its components from the root, in DOS form
 };
 
 // The name given: the form above, or "Bad file name" / "Device unavailable" in failure.
@@ -54,11 +55,8 @@ struct QualifyResult {
 // Applies the full-name rule to name.
 QualifyResult QualifyFileName(std::string_view name, const NameContext& context);
 
-// The component rule alone: the DOS form of one name, and whether the rule refuses it.
+// The component rule alone: the DOS form of one name, and whether the rule refuses it (its
+// DOS form is then the name upper-cased, which only counts towards the length).
 NameComponent DosComponent(std::string_view name);
-
-// The DOS form without the blanks that fill its name part and extension ("DIR1    .   " gives
-// "DIR1"): the name that DOS looks up.
-std::string WithoutFilling(std::string_view dosForm);
 
 }  // namespace karvex

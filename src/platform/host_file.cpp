@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "platform/signals.h"
@@ -216,34 +215,6 @@ bool HostParentExists(const std::string& hostPath) {
     }
     struct stat info {};
     return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool HostWorkingDirectory(std::vector<std::string>& components) {
-    components.clear();
-    std::string path(256, '\0');
-    while (getcwd(path.data(), path.size()) == nullptr) {
-        if (errno != ERANGE)
-            return false;
-        path.resize(path.size() * 2);
-    }
-    path.resize(std::strlen(path.c_str()));
-    if (path.empty() || path.front() != '/')
-        return false;
-    std::size_t start = 1;
-    while (start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (end > start)
-            components.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return true;
-}
-
-bool HostEntryExists(const std::string& hostPath) {
-    struct stat info {};
-    return lstat(hostPath.c_str(), &info) == 0;
 }
 
 }  // namespace karvex

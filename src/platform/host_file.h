@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace karvex {
 
@@ -67,12 +66,5 @@ int CloseHostFile(HostFile& file);
 // Whether the directory that should hold hostPath's last name exists: what tells a missing
 // file (ENOENT in an existing directory) from a missing path.
 bool HostParentExists(const std::string& hostPath);
-
-// The working directory's components from the root (host names); false when the host cannot
-// give it.
-bool HostWorkingDirectory(std::vector<std::string>& components);
-
-// Whether an entry of this host path exists (a dangling symbolic link counts as one).
-bool HostEntryExists(const std::string& hostPath);
 
 }  // namespace karvex
