@@ -1,0 +1,17 @@
+// The directory existence check: whether a path names a directory that can be entered.
+//
+// The answer is -1 for yes and 0 for no, and 0 for an empty path. The path is taken as the
+// search takes a pattern (its first 79 characters); "/" and "\" both separate, a trailing
+// separator is allowed, a drive letter other than C: names no drive. The check enters
+// nothing: the working directory is the same afterwards in every case.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace karvex {
+
+void DirectoryExists(std::string_view path, std::int16_t& result);
+std::int16_t DirectoryExistsValue(std::string_view path);
+
+}  // namespace karvex

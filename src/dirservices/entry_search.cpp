@@ -1,0 +1,223 @@
+#include "dirservices/entry_search.h"
+
+#include <memory>
+#include <optional>
+
+#include "dirservices/critical_error_trap.h"
+#include "platform/dos_fs.h"
+
+namespace karvex {
+
+std::array<std::uint8_t, SearchAreaSize> SearchArea{};
+std::array<char, PathBufferSize> PathBuffer{};
+
+namespace {
+
+constexpr std::int16_t AttributeDirectory = 16;
+constexpr std::int16_t AttributeVolumeLabel = 8;
+
+// A name or pattern as DOS compares it: the 8-character name field and the 3-character
+// extension field, blank-filled.
+using NameFields = std::array<char, 11>;
+
+// The running search: the host layer's part of the search state.
+struct RunningSearch {
+    std::shared_ptr<const DirectoryListing> listing;  // the directory as listed by find first
+    NameFields pattern{};
+    std::int16_t attribute = 0;
+    std::size_t next = 0;  // the next position in listing->dosOrder
+};
+
+std::optional<RunningSearch> search;
+
+void FillField(std::string_view part, char* field, std::size_t width) {
+    for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+        if (part[i] == '*') {
+            for (std::size_t j = i; j < width; ++j)
+                field[j] = '?';
+            return;
+        }
+        field[i] = part[i];
+    }
+}
+
+// The fields of a name or pattern that has passed the component rule.
+NameFields Fields(std::string_view ruled) {
+    NameFields fields;
+    fields.fill(' ');
+    const std::size_t dot = ruled.find('.');
+    FillField(ruled.substr(0, dot), fields.data(), 8);
+    if (dot != std::string_view::npos)
+        FillField(ruled.substr(dot + 1), fields.data() + 8, 3);
+    return fields;
+}
+
+bool Matches(const NameFields& pattern, std::string_view dosName) {
+    const NameFields name = Fields(dosName);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '?' && pattern[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
+// The result for a failure of the host layer; critical errors go to the trap.
+std::int16_t ResultOf(const DosError& error) {
+    if (error.critical >= 0) {
+        TrapCriticalError(error.critical);
+        return static_cast<std::int16_t>(error.critical + 19);
+    }
+    if (error.badFileName)
+        return DosPathNotFound;
+    return static_cast<std::int16_t>(error.code);
+}
+
+void Store16(std::size_t offset, std::uint16_t value) {
+    SearchArea[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    SearchArea[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::uint16_t Load16(std::size_t offset) {
+    return static_cast<std::uint16_t>(SearchArea[offset] | (SearchArea[offset + 1] << 8));
+}
+
+void FillSearchArea(const DosEntryStatus& status, std::string_view dosName) {
+    SearchArea[SearchAttributeOffset] = status.attribute;
+    Store16(SearchTimeOffset, status.time);
+    Store16(SearchDateOffset, status.date);
+    Store16(SearchSizeOffset, static_cast<std::uint16_t>(status.size & 0xFFFF));
+    Store16(SearchSizeOffset + 2, static_cast<std::uint16_t>(status.size >> 16));
+    for (std::size_t i = 0; i < 13; ++i) {
+        SearchArea[SearchNameOffset + i] =
+            i < dosName.size() && i < 12 ? static_cast<std::uint8_t>(dosName[i]) : 0;
+    }
+}
+
+// Makes the next match of the running search current.
+std::int16_t Advance(bool first) {
+    RunningSearch& running = *search;
+    const DirectoryListing& listing = *running.listing;
+    // The host has no volume labels, which are all that an attribute word of 8 asks for.
+    const bool labelsOnly = running.attribute == AttributeVolumeLabel;
+    while (!labelsOnly && running.next < listing.dosOrder.size()) {
+        const std::uint32_t index = listing.dosOrder[running.next++];
+        const std::string& dosName = listing.entries[index].dosName;
+        if (!Matches(running.pattern, dosName))
+            continue;
+        DosEntryStatus status;
+        const DosError error = GetDosEntryStatus(listing, index, status);
+        if (error.code == DosFileNotFound)
+            continue;  // gone since the listing, or a link to nothing
+        if (!Succeeded(error)) {
+            search.reset();
+            return ResultOf(error);
+        }
+        if ((status.attribute & AttributeDirectory) != 0 &&
+            (running.attribute & AttributeDirectory) == 0) {
+            continue;
+        }
+        FillSearchArea(status, dosName);
+        return 0;
+    }
+    search.reset();
+    return first ? DosFileNotFound : DosNoMoreFiles;
+}
+
+std::int16_t StartSearch(std::string_view pattern, std::int16_t attribute) {
+    // The directory part ends at the last separator, or after a drive alone.
+    std::size_t split = pattern.find_last_of("\\/");
+    if (split != std::string_view::npos) {
+        ++split;
+    } else {
+        split = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+    }
+    RunningSearch running;
+    const DosError error = ListDosDirectory(pattern.substr(0, split), running.listing);
+    if (!Succeeded(error))
+        return ResultOf(error);
+    const std::optional<std::string> ruled = ApplyComponentRule(pattern.substr(split), true);
+    if (!ruled)
+        return DosFileNotFound;  // no DOS name can match it
+    running.pattern = Fields(*ruled);
+    running.attribute = attribute;
+    search = std::move(running);
+    return Advance(true);
+}
+
+}  // namespace
+
+std::string_view FillPathBuffer(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && length < MaxPathLength && text[length] != '\0') {
+        PathBuffer[length] = text[length];
+        ++length;
+    }
+    PathBuffer[length] = '\0';
+    return std::string_view(PathBuffer.data(), length);
+}
+
+void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result) {
+    InstallCriticalErrorTrap();
+    search.reset();
+    const std::string_view text = FillPathBuffer(pattern);
+    std::int16_t found = DosPathNotFound;
+    if (!text.empty())
+        found = TrappedResult(StartSearch(text, attribute));
+    result = found;
+    RemoveCriticalErrorTrap();
+}
+
+void FindNextEntry(std::int16_t& result) {
+    InstallCriticalErrorTrap();
+    const std::int16_t found = search ? Advance(false) : DosNoMoreFiles;
+    result = TrappedResult(found);
+    RemoveCriticalErrorTrap();
+}
+
+void GetEntryName(std::string& buffer, std::int16_t& length) {
+    if (buffer.size() < 12)
+        return;
+    std::int16_t copied = 0;
+    while (copied < 12 && SearchArea[SearchNameOffset + copied] != 0) {
+        buffer[static_cast<std::size_t>(copied)] =
+            static_cast<char>(SearchArea[SearchNameOffset + copied]);
+        ++copied;
+    }
+    length = copied;
+}
+
+void GetEntryAttribute(std::int16_t& attribute) {
+    attribute = static_cast<std::int8_t>(SearchArea[SearchAttributeOffset]);
+}
+
+void GetEntrySize(std::int16_t& low, std::int16_t& high) {
+    low = static_cast<std::int16_t>(Load16(SearchSizeOffset));
+    high = static_cast<std::int16_t>(Load16(SearchSizeOffset + 2));
+}
+
+void GetEntrySizeLong(std::uint32_t& size) {
+    size =
+        Load16(SearchSizeOffset) | (static_cast<std::uint32_t>(Load16(SearchSizeOffset + 2)) << 16);
+}
+
+void GetEntryTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second) {
+    const std::uint16_t time = Load16(SearchTimeOffset);
+    hour = static_cast<std::int16_t>(time >> 11);
+    minute = static_cast<std::int16_t>((time >> 5) & 0x3F);
+    second = static_cast<std::int16_t>((time & 0x1F) * 2);
+}
+
+void GetEntryDate(std::int16_t& month, std::int16_t& day, std::int16_t& year) {
+    const std::uint16_t date = Load16(SearchDateOffset);
+    month = static_cast<std::int16_t>((date >> 5) & 0x0F);
+    day = static_cast<std::int16_t>(date & 0x1F);
+    year = static_cast<std::int16_t>((date >> 9) + 1980);
+}
+
+bool MatchesDosPattern(std::string_view patternComponent, std::string_view dosName) {
+    const std::optional<std::string> ruled = ApplyComponentRule(patternComponent, true);
+    const std::optional<std::string> name = DosNameOf(dosName);
+    return ruled && name && Matches(Fields(*ruled), *name);
+}
+
+}  // namespace karvex

@@ -1,0 +1,73 @@
+// The entry search: the entries of one directory that match a DOS wildcard pattern, one at a
+// time, with the current entry's name, attribute, size, time and date.
+//
+// Matching is DOS's: a name is an 8-character name field and a 3-character extension field,
+// case ignored; ? matches any character of its field (a blank of the filling too); * matches
+// the rest of its field, and what follows it within the field has no effect; a pattern
+// without a dot has an empty extension field, which matches only names without extension.
+// Entries come in byte order of their DOS names. Ordinary files always come; directories only
+// when the attribute word holds 16 (the host has no hidden, system or volume-label entries;
+// an attribute word of 8 alone asks for volume labels only).
+//
+// Results of FindFirstEntry and FindNextEntry:
+//   0     an entry is current
+//   2     nothing matches
+//   3     the pattern's directory part names no directory; an empty pattern (no host call)
+//   18    no more entries
+//   19+   a critical error during the call: its code plus 19 (21 drive not ready, 31 general
+//         failure, ...)
+//   other another DOS error of the search, as it stands (5: access refused)
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace karvex {
+
+// The transfer area of the search: 43 bytes in the layout of the DOS find data block,
+// multi-byte fields little-endian. The first 21 bytes are DOS's own search state, which the
+// host layer keeps elsewhere.
+inline constexpr std::size_t SearchAreaSize = 43;
+inline constexpr std::size_t SearchAttributeOffset = 21;  // 1 byte
+inline constexpr std::size_t SearchTimeOffset = 22;       // 2 bytes, packed
+inline constexpr std::size_t SearchDateOffset = 24;       // 2 bytes, packed
+inline constexpr std::size_t SearchSizeOffset = 26;       // 4 bytes, unsigned
+inline constexpr std::size_t SearchNameOffset = 30;       // 13 bytes, NAME.EXT, zero-ended
+
+// The text handed to the host: at most 79 characters and a zero byte.
+inline constexpr std::size_t PathBufferSize = 80;
+inline constexpr std::size_t MaxPathLength = PathBufferSize - 1;
+
+// The library's own areas, zero at program start and lasting for the whole run.
+extern std::array<std::uint8_t, SearchAreaSize> SearchArea;
+extern std::array<char, PathBufferSize> PathBuffer;
+
+// Copies text into PathBuffer as the library hands it on: its first 79 characters at most,
+// up to a zero byte, then a zero byte. Gives the text now in the buffer.
+std::string_view FillPathBuffer(std::string_view text);
+
+// Starts a new search, abandoning any earlier one, and makes the first match current.
+void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result);
+
+// Makes the next match of the running search current.
+void FindNextEntry(std::int16_t& result);
+
+// Copies the current entry's name into the front of buffer (at most 12 characters; the rest
+// of buffer stays, its length does not change) and gives the name's length. A buffer of fewer
+// than 12 characters is left alone, and so is length.
+void GetEntryName(std::string& buffer, std::int16_t& length);
+
+// The getters report SearchArea as the last search call left it.
+void GetEntryAttribute(std::int16_t& attribute);  // the byte widened with its sign
+void GetEntrySize(std::int16_t& low, std::int16_t& high);
+void GetEntrySizeLong(std::uint32_t& size);
+void GetEntryTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second);
+void GetEntryDate(std::int16_t& month, std::int16_t& day, std::int16_t& year);
+
+// Whether a DOS name (the last component of a pattern) matches a wildcard pattern, both as
+// the search compares them.
+bool MatchesDosPattern(std::string_view patternComponent, std::string_view dosName);
+
+}  // namespace karvex

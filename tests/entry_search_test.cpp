@@ -1,0 +1,352 @@
+// The entry search against real temporary directories, its getters, and the trap.
+#include "dirservices/entry_search.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dirservices/critical_error_trap.h"
+#include "platform/dos_fs.h"
+#include "temp_tree.h"
+#include "unprivileged.h"
+
+namespace karvex {
+namespace {
+
+using testing::DosForm;
+using testing::TempTree;
+using testing::WorkingDirectoryScope;
+
+const std::string DriverPattern = "DIR*        ";  // "DIR*" and eight blanks
+
+struct SearchOutcome {
+    std::vector<std::string> names;  // the names yielded, in order
+    std::int16_t lastResult = 0;     // the result that ended the search
+};
+
+// Searches to the end, the way the main flow does.
+SearchOutcome SearchAll(const std::string& pattern, std::int16_t attribute = 30) {
+    SearchOutcome outcome;
+    std::int16_t result = 0;
+    FindFirstEntry(pattern, attribute, result);
+    while (result == 0 && outcome.names.size() < 1000) {
+        std::string name(12, ' ');
+        std::int16_t length = 0;
+        GetEntryName(name, length);
+        outcome.names.push_back(name.substr(0, static_cast<std::size_t>(length)));
+        FindNextEntry(result);
+    }
+    outcome.lastResult = result;
+    return outcome;
+}
+
+// The directory of the driver's example, with a lower-case name and a subdirectory.
+void MakeCd(const TempTree& tree, const std::string& cd) {
+    for (const char* name : {"DIR1", "DIR2", "DIR.TXT", "ADIR", "README", "dir3"})
+        tree.File(cd + "/" + name, "x\r\n");
+    tree.Dir(cd + "/DIRX");
+}
+
+TEST(FindFirstEntry, DriverPatternYieldsDirFilesInDosNameOrder) {
+    TempTree tree;
+    MakeCd(tree, "cd1");
+    const SearchOutcome outcome = SearchAll(tree.Path("cd1/") + DriverPattern);
+    EXPECT_EQ(outcome.names, (std::vector<std::string>{"DIR1", "DIR2", "DIR3", "DIRX"}));
+    EXPECT_EQ(outcome.lastResult, DosNoMoreFiles);
+    // Without the directory bit in the attribute word the subdirectory is left out.
+    EXPECT_EQ(SearchAll(tree.Path("cd1/") + DriverPattern, 0).names,
+              (std::vector<std::string>{"DIR1", "DIR2", "DIR3"}));
+}
+
+TEST(FindFirstEntry, PatternsTypedEveryWay) {
+    TempTree tree;
+    MakeCd(tree, "pcb/cd1");
+    const std::vector<std::string> expected = {"DIR1", "DIR2", "DIR3", "DIRX"};
+    EXPECT_EQ(SearchAll(tree.Path("pcb/cd1/") + DriverPattern).names, expected);  // slashes
+    EXPECT_EQ(SearchAll(DosForm(tree.Path("pcb\\cd1\\")) + DriverPattern).names, expected);
+    EXPECT_EQ(SearchAll(DosForm(tree.Path("pcb/cd1/")) + DriverPattern).names, expected);
+    WorkingDirectoryScope scope(tree.Path("pcb"));
+    EXPECT_EQ(SearchAll("cd1\\" + DriverPattern).names, expected);  // relative
+    EXPECT_EQ(SearchAll("c:cd1/" + DriverPattern).names, expected);
+    EXPECT_EQ(SearchAll(".\\CD1\\..\\cd1\\" + DriverPattern).names, expected);
+    WorkingDirectoryScope inside(tree.Path("pcb/cd1"));
+    EXPECT_EQ(SearchAll(DriverPattern).names, expected);
+}
+
+TEST(FindFirstEntry, LongHostNameReachedThroughItsCutDosName) {
+    TempTree tree;
+    tree.File("pcboardfiles/dir1", "x");
+    tree.File("pcboardfiles/dir2.lst", "x");
+    EXPECT_EQ(SearchAll(DosForm(tree.root) + "\\PCBOARDF.ILE\\" + DriverPattern).names,
+              std::vector<std::string>{"DIR1"});
+    // The search lists it under its DOS name too.
+    EXPECT_EQ(SearchAll(tree.root + "/PCB*.*").names, std::vector<std::string>{"PCBOARDF.ILE"});
+}
+
+TEST(FindFirstEntry, ResultsWhenNothingIsCurrent) {
+    TempTree tree;
+    MakeCd(tree, "cd1");
+    std::int16_t result = 0;
+    FindFirstEntry(tree.Path("cd2/") + DriverPattern, 30, result);
+    EXPECT_EQ(result, DosPathNotFound);
+    FindFirstEntry(tree.Path("cd1/README/") + DriverPattern, 30, result);
+    EXPECT_EQ(result, DosPathNotFound);  // a file as directory
+    FindFirstEntry("D:\\" + DriverPattern, 30, result);
+    EXPECT_EQ(result, DosPathNotFound);
+    FindFirstEntry(tree.Path("cd1/NONE*"), 30, result);
+    EXPECT_EQ(result, DosFileNotFound);
+    FindFirstEntry(tree.Path("cd1/A.B.C"), 30, result);
+    EXPECT_EQ(result, DosFileNotFound);  // no DOS name can match
+    FindFirstEntry(tree.Path("cd1/*.*"), 8, result);
+    EXPECT_EQ(result, DosFileNotFound);  // volume labels only: the host has none
+    FindNextEntry(result);
+    EXPECT_EQ(result, DosNoMoreFiles);
+}
+
+TEST(FindFirstEntry, EmptyPatternGivesThreeWithoutTouchingTheHost) {
+    const std::uint64_t scans = DirectoryScans();
+    std::int16_t result = 0;
+    FindFirstEntry("", 30, result);
+    EXPECT_EQ(result, DosPathNotFound);
+    EXPECT_EQ(PathBuffer[0], '\0');
+    EXPECT_EQ(DirectoryScans(), scans);
+    std::string zeroFirst("\0DIR*", 5);
+    FindFirstEntry(zeroFirst, 30, result);  // a zero byte ends the text
+    EXPECT_EQ(result, DosPathNotFound);
+    EXPECT_EQ(DirectoryScans(), scans);
+}
+
+TEST(FindFirstEntry, PatternIsCutAt79Characters) {
+    TempTree tree;
+    // A directory whose path, with "DIR*", takes exactly 79 characters.
+    const std::size_t nameLength = 79 - tree.root.size() - 2 - 4;
+    const std::string cd = tree.Dir(std::string(nameLength, 'a'));
+    tree.File(cd.substr(tree.root.size() + 1) + "/DIR1");
+    tree.File(cd.substr(tree.root.size() + 1) + "/DIR2.TXT");
+    const std::string pattern = cd + "/DIR*.TXT  ";
+    ASSERT_EQ(pattern.size(), 85u);
+    EXPECT_EQ(SearchAll(pattern).names, std::vector<std::string>{"DIR1"});
+    EXPECT_EQ(std::string(PathBuffer.data()), cd + "/DIR*");
+    // The same pattern uncut, written relative to fit.
+    WorkingDirectoryScope scope(tree.root);
+    EXPECT_EQ(SearchAll(std::string(nameLength, 'a') + "/DIR*.TXT  ").names,
+              std::vector<std::string>{"DIR2.TXT"});
+}
+
+TEST(FindFirstEntry, SecondSearchStartsAfresh) {
+    TempTree tree;
+    MakeCd(tree, "cd1");
+    std::int16_t result = 0;
+    std::string name(12, ' ');
+    std::int16_t length = 0;
+    FindFirstEntry(tree.Path("cd1/") + DriverPattern, 30, result);
+    FindNextEntry(result);
+    FindNextEntry(result);
+    GetEntryName(name, length);
+    EXPECT_EQ(name, "DIR3        ");
+    FindFirstEntry(tree.Path("cd1/") + DriverPattern, 30, result);
+    ASSERT_EQ(result, 0);
+    GetEntryName(name, length);
+    EXPECT_EQ(name, "DIR1        ");
+    // Files made and opened between two calls leave the running search alone.
+    tree.File("cd1/DIR15", "new");
+    tree.File("cd1/DIR0", "new");
+    FindNextEntry(result);
+    GetEntryName(name, length);
+    EXPECT_EQ(name, "DIR2        ");
+}
+
+TEST(FindFirstEntry, UnreadableDirectoryGivesAccessDenied) {
+    TempTree tree;
+    MakeCd(tree, "cd1");
+    chmod(tree.root.c_str(), 0755);
+    chmod(tree.Path("cd1").c_str(), 0311);  // can be entered, not listed
+    const std::string pattern = tree.Path("cd1/") + DriverPattern;
+    EXPECT_EQ(testing::RunUnprivileged([&pattern] {
+                  std::int16_t result = 0;
+                  FindFirstEntry(pattern, 30, result);
+                  return static_cast<int>(result);
+              }),
+              DosAccessDenied);
+}
+
+struct NameCase {
+    std::string buffer;
+    std::string expected;
+    std::int16_t length;  // -7: length left alone
+};
+
+TEST(GetEntryName, FillsTheFrontOfTheBuffer) {
+    TempTree tree;
+    tree.File("cd/DIR1");
+    tree.File("cd/abcdefgh.txt");
+    std::int16_t result = 0;
+    FindFirstEntry(tree.Path("cd/DIR1"), 0, result);
+    ASSERT_EQ(result, 0);
+    const std::vector<NameCase> cases = {
+        {std::string(12, ' '), "DIR1        ", 4},
+        {std::string(11, ' '), std::string(11, ' '), -7},  // too short: nothing done
+        {std::string(20, '-'), "DIR1" + std::string(16, '-'), 4},
+    };
+    for (const NameCase& c : cases) {
+        std::string buffer = c.buffer;
+        std::int16_t length = -7;
+        GetEntryName(buffer, length);
+        EXPECT_EQ(buffer, c.expected);
+        EXPECT_EQ(length, c.length);
+    }
+    FindFirstEntry(tree.Path("cd/*.TXT"), 0, result);
+    ASSERT_EQ(result, 0);
+    std::string buffer(12, ' ');
+    std::int16_t length = 0;
+    GetEntryName(buffer, length);
+    EXPECT_EQ(buffer, "ABCDEFGH.TXT");
+    EXPECT_EQ(length, 12);
+}
+
+TEST(EntryGetters, FileOfKnownSizeAndTime) {
+    TempTree tree;
+    const std::string path = tree.File("cd/DIR5", std::string(70000, 'x'));
+    std::tm local{};
+    local.tm_year = 1996 - 1900;
+    local.tm_mon = 6;
+    local.tm_mday = 4;
+    local.tm_hour = 13;
+    local.tm_min = 45;
+    local.tm_sec = 30;
+    local.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    std::int16_t result = 0;
+    FindFirstEntry(tree.Path("cd/") + DriverPattern, 30, result);
+    ASSERT_EQ(result, 0);
+    std::int16_t attribute = 0, low = 0, high = 0;
+    std::int16_t hour = 0, minute = 0, second = 0, month = 0, day = 0, year = 0;
+    std::uint32_t size = 0;
+    GetEntryAttribute(attribute);
+    GetEntrySize(low, high);
+    GetEntrySizeLong(size);
+    GetEntryTime(hour, minute, second);
+    GetEntryDate(month, day, year);
+    EXPECT_EQ(attribute, 32);
+    EXPECT_EQ(low, 70000 - 65536);
+    EXPECT_EQ(high, 1);
+    EXPECT_EQ(size, 70000u);
+    EXPECT_EQ(hour, 13);
+    EXPECT_EQ(minute, 45);
+    EXPECT_EQ(second, 30);
+    EXPECT_EQ(month, 7);
+    EXPECT_EQ(day, 4);
+    EXPECT_EQ(year, 1996);
+}
+
+TEST(EntryGetters, PackedFieldsAsTheyStand) {
+    const auto store16 = [](std::size_t offset, std::uint16_t value) {
+        SearchArea[offset] = static_cast<std::uint8_t>(value & 0xFF);
+        SearchArea[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    };
+    SearchArea[SearchAttributeOffset] = 160;
+    store16(SearchTimeOffset, (13 << 11) | (45 << 5) | 15);
+    store16(SearchDateOffset, (16 << 9) | (7 << 5) | 4);
+    store16(SearchSizeOffset, 0x8001);
+    store16(SearchSizeOffset + 2, 0xFFFF);
+    std::int16_t attribute = 0, low = 0, high = 0;
+    std::int16_t hour = 0, minute = 0, second = 0, month = 0, day = 0, year = 0;
+    std::uint32_t size = 0;
+    GetEntryAttribute(attribute);
+    GetEntrySize(low, high);
+    GetEntrySizeLong(size);
+    GetEntryTime(hour, minute, second);
+    GetEntryDate(month, day, year);
+    EXPECT_EQ(attribute, -96);
+    EXPECT_EQ(low, -32767);
+    EXPECT_EQ(high, -1);
+    EXPECT_EQ(size, 0xFFFF8001u);
+    EXPECT_EQ(hour, 13);
+    EXPECT_EQ(minute, 45);
+    EXPECT_EQ(second, 30);
+    EXPECT_EQ(month, 7);
+    EXPECT_EQ(day, 4);
+    EXPECT_EQ(year, 1996);
+    // Not validated: a seconds field of 31 gives 62.
+    store16(SearchTimeOffset, 31);
+    GetEntryTime(hour, minute, second);
+    EXPECT_EQ(second, 62);
+}
+
+struct WildcardCase {
+    std::string_view pattern;
+    std::string_view name;
+    bool matches;
+};
+
+TEST(MatchesDosPattern, WildcardsOnTheTwoFields) {
+    const std::vector<WildcardCase> cases = {
+        {"DIR*        ", "DIR1", true},
+        {"DIR*        ", "DIR", true},
+        {"DIR*        ", "DIRABCDE", true},
+        {"DIR*        ", "DIR.TXT", false},  // no dot: only names without extension
+        {"DIR*        ", "ADIR", false},
+        {"dir*", "DIR1", true},  // case ignored on both sides
+        {"DIR*", "dir1", true},
+        {"DIR*.*", "DIR.TXT", true},
+        {"DIR*.*", "DIR", true},
+        {"*.*", "README", true},
+        {"*", "README.TXT", false},
+        {"*.", "README", true},
+        {"DIR?", "DIR", true},  // ? at the end of a field matches the filling
+        {"DIR?", "DIR1", true},
+        {"DIR?", "DIR12", false},
+        {"A?C", "AC", false},
+        {"*.T?", "A.T", true},
+        {"*.T?", "A.TX", true},
+        {"*.T?", "A.TXT", false},
+        {"D*X", "DIR1", true},  // what follows * within its field has no effect
+        {"D*X.TXT", "DA.TXT", true},
+        {"D*X.TXT", "DA.TXY", false},
+        {"*.T*X", "A.TXT", true},
+        {"????????.???", "ABCDEFGH.IJK", true},
+        {"README.TXT", "readme.txt", true},
+        {"README.TX", "README.TXT", false},
+        {"PCBOARDFILES", "PCBOARDF.ILE", true},  // the pattern is cut like a name
+        {"A.B.C", "A.B", false},
+    };
+    for (const WildcardCase& c : cases) {
+        EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches)
+            << "\"" << c.pattern << "\" against \"" << c.name << "\"";
+    }
+}
+
+TEST(CriticalErrorTrap, CriticalErrorsBecomeResultsFrom19) {
+    InstallCriticalErrorTrap();
+    EXPECT_TRUE(CriticalErrorTrap.installed);
+    EXPECT_EQ(TrappedResult(0), 0);
+    TrapCriticalError(CriticalNotReady);
+    EXPECT_EQ(CriticalErrorTrap.trapFlag, 3);
+    EXPECT_EQ(TrappedResult(0), 21);  // whatever the call itself gave
+    EXPECT_EQ(TrappedResult(DosFileNotFound), 21);
+    RemoveCriticalErrorTrap();
+    EXPECT_FALSE(CriticalErrorTrap.installed);
+    // The host failures that DOS would have raised as critical errors.
+    for (const auto& [hostErrno, result] :
+         std::vector<std::pair<int, int>>{{EROFS, 19}, {ENXIO, 20}, {EIO, 31}}) {
+        InstallCriticalErrorTrap();
+        TrapCriticalError(MapHostError(hostErrno, HostOp::Search).critical);
+        EXPECT_EQ(TrappedResult(0), result) << "errno " << hostErrno;
+        RemoveCriticalErrorTrap();
+    }
+    // A search call installs the trap afresh and removes it before returning.
+    std::int16_t result = 0;
+    FindFirstEntry("/", 30, result);
+    EXPECT_EQ(CriticalErrorTrap.trapFlag, 0);
+    EXPECT_FALSE(CriticalErrorTrap.installed);
+}
+
+}  // namespace
+}  // namespace karvex
