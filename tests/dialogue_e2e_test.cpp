@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "program_runner.h"
+#include "temp_tree.h"
 
 namespace karvex {
 namespace {
@@ -33,11 +34,18 @@ TEST(DialogueEndToEnd, OneCdRun) {
 }
 
 TEST(DialogueEndToEnd, ThreeCdRunCountsTheCds) {
-    const auto result = RunKarvex("y\r\n3\r\na\r\nd\r\nb\r\ne\r\nc\r\nf\r\n");
-    const std::string expected =
-        "Is this a multi-CD set [y/n]y\r\nHow Many Disks in this set [1-n]3\r\n" +
-        CdRequests(1, "a", "d") + CdRequests(2, "b", "e") + CdRequests(3, "c", "f");
-    EXPECT_EQ(result.out.substr(0, expected.size()), expected);
+    // Three CDs with a DIR file each, so that no CD ends the run early.
+    testing::TempTree tree;
+    for (const char* cd : {"a", "b", "c"})
+        tree.File(std::string(cd) + "/DIR1", "Header\r\nCD directory\r\nPATH \\FILES\r\n");
+    const auto result = RunKarvex("y\r\n3\r\na\r\nd\r\nb\r\ne\r\nc\r\nf\r\n", tree.root);
+    const std::string questions =
+        "Is this a multi-CD set [y/n]y\r\nHow Many Disks in this set [1-n]3\r\n";
+    EXPECT_EQ(result.out.substr(0, questions.size() + CdRequests(1, "a", "d").size()),
+              questions + CdRequests(1, "a", "d"));
+    const std::size_t second = result.out.find(CdRequests(2, "b", "e"));
+    EXPECT_NE(second, std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(CdRequests(3, "c", "f"), second), std::string::npos) << result.out;
 }
 
 TEST(DialogueEndToEnd, RejectedDiskCountIsAskedAgain) {

@@ -1,6 +1,9 @@
 #include "driver/main_flow.h"
 
+#include "dirservices/directory_exists.h"
+#include "dirservices/entry_search.h"
 #include "driver/dialogue.h"
+#include "platform/host_errors.h"
 
 namespace karvex {
 
@@ -16,10 +19,42 @@ RunOutcome RunMainFlow(RunState& run) {
     for (;;) {
         // B. One CD.
         run.dirFilesPath = AskDirFilesPath(console, run.cdNumber);
+        // At the keyboard a path that is no directory to enter is asked for again, so that
+        // a typing error does not end a run of many CDs. A path so long that the search
+        // could not hold "DIR*" behind it counts as wrong too.
+        const bool searchable = run.dirFilesPath.size() + 4 <= MaxPathLength;
+        if (console.device.inputIsTerminal &&
+            (!searchable || DirectoryExistsValue(run.dirFilesPath) == 0)) {
+            PrintText(console, "Incorrect drive and path to PCBoard DIR files", Separator::EndLine);
+            continue;
+        }
         run.cdDrive = AskCdDrive(console, run.cdNumber);
         run.searchPattern = run.dirFilesPath + "DIR*        ";
         run.searchAttribute = 30;
         run.searchResult = 0;
+        if (searchable) {
+            FindFirstEntry(run.searchPattern, run.searchAttribute, run.searchResult);
+        } else {
+            run.searchResult = DosPathNotFound;  // the search would look for a cut name
+        }
+        if (run.searchResult != 0) {
+            // F. No DIR files: the run ends early, without a summary.
+            ShowNoDirFiles(console);
+            // The list files are closed with the lines and records of the CDs before.
+            FlushConsole(console);
+            return RunOutcome::EndedEarly;
+        }
+
+        // C. One DIR file per entry the search yields.
+        do {
+            run.entryName.assign(12, ' ');
+            GetEntryName(run.entryName, run.nameLength);
+            ShowEntryName(console, run.entryName, run.nameLength);
+            // The search moves on before the DIR file is touched; its result is looked at
+            // only when the DIR file is done.
+            FindNextEntry(run.searchResult);
+            // The DIR file's header, its line and record in the lists, and its echo.
+        } while (run.searchResult == 0);
 
         // D. After the DIR files of a CD.
         if (run.diskCount > run.cdNumber) {
