@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/call_sites.h"
+#include "temp_dir.h"
 
 namespace karvex {
 namespace {
@@ -132,6 +133,66 @@ TEST(ReportRunError, ALineThatStandardOutputRefusesGoesToStandardError) {
     ASSERT_GT(n, 0);
     EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)),
               "\r\nDevice I/O error in module KARVEX   at address 0002:0002\r\n");
+}
+
+// The download path list cannot take its last output (its name leads to a device that is
+// always full); the summary and the directory list are open beside it with what they hold.
+struct RunWithAFullList {
+    testing::TempDir dir;
+    CapturedRun captured;
+
+    RunWithAFullList() {
+        RunFiles& files = captured.run.files;
+        symlink("/dev/full", (dir / "DLPATH.LST").c_str());
+        OpenTextOutputFile(files.downloadPathList, FullName{}, dir / "DLPATH.LST");
+        WriteText(files.downloadPathList, "E:\\GAMES\\\r\n");
+        OpenTextOutputFile(files.summary, FullName{}, dir / "DIR");
+        WriteText(files.summary, "  1 Games\r\n");
+        OpenDirListFile(files.dirList, FullName{}, dir / "DIR.LST");
+        DirListRecord record{};
+        StoreField(record.description, "Games");
+        AppendRecord(files.dirList, record);
+    }
+
+    bool AllOpen() const {
+        const RunFiles& files = captured.run.files;
+        return files.downloadPathList.open && files.summary.open && files.dirList.open;
+    }
+    bool NoneOpen() const {
+        const RunFiles& files = captured.run.files;
+        return !files.downloadPathList.open && !files.summary.open && !files.dirList.open;
+    }
+};
+
+TEST(ReportRunError, AFailureWhileClosingFollowsWithTheSameLocation) {
+    RunWithAFullList run;
+    ASSERT_TRUE(run.AllOpen());
+    EXPECT_EQ(ReportRunError(run.captured.run, ErrorCode::InputPastEndOfFile, {0x0003, 0x0008}),
+              ExitFailure);
+    EXPECT_EQ(run.captured.Written(),
+              "\r\nInput past end of file in module KARVEX   at address 0003:0008\r\n"
+              "\r\nDisk full in module KARVEX   at address 0003:0008\r\n");
+    // The other files are closed all the same, with their output.
+    EXPECT_TRUE(run.NoneOpen());
+    EXPECT_EQ(testing::ReadFile(run.dir / "DIR"), "  1 Games\r\n");
+    EXPECT_EQ(testing::ReadFile(run.dir / "DIR.LST").size(), sizeof(DirListRecord));
+}
+
+TEST(EndRun, AFailureWhileClosingIsReportedAtTheEnd) {
+    RunWithAFullList run;
+    ASSERT_TRUE(run.AllOpen());
+    EXPECT_EQ(EndRun(run.captured.run, RunOutcome::Completed), ExitFailure);
+    EXPECT_EQ(run.captured.Written(), "\r\nDisk full in module KARVEX   at address 0004:0001\r\n");
+    EXPECT_TRUE(run.NoneOpen());
+    EXPECT_EQ(testing::ReadFile(run.dir / "DIR"), "  1 Games\r\n");
+}
+
+TEST(ReportBreak, AFailureWhileClosingMakesTheBreakAFailure) {
+    RunWithAFullList run;
+    ASSERT_TRUE(run.AllOpen());
+    EXPECT_EQ(ReportBreak(run.captured.run, 0), ExitFailure);
+    EXPECT_EQ(run.captured.Written(), "\r\nDisk full in module KARVEX   at address 0004:0001\r\n");
+    EXPECT_TRUE(run.NoneOpen());
 }
 
 TEST(ReportBreak, ExitCodesAndTheBreakText) {

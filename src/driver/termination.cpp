@@ -18,8 +18,9 @@ constexpr std::string_view KeyWaitPrompt = "Hit any key to return to system";
 constexpr std::string_view BreakText = "*Break*";
 constexpr std::string_view LineEnd = "\r\n";
 
-// At most three files are open at once; each can fail once while it is closed.
-constexpr int MostCloseFailures = 3;
+// Each call of CloseAllFiles closes at least the file whose failure it gives back, and the run
+// has four files: the fifth call at the latest finds nothing left to fail.
+constexpr int MostCloseCalls = 5;
 
 // The failure number of a fault of the program itself (an exception of no known kind). It has
 // no message text of its own, so its line reads "Unprintable error".
@@ -56,7 +57,7 @@ void WriteOutConsole(Console& console) {
 // Returns whether such a failure was reported.
 bool CloseFilesReporting(RunState& run, CallSite site) {
     bool failed = false;
-    for (int failures = 0; failures < MostCloseFailures; ++failures) {
+    for (int call = 0; call < MostCloseCalls; ++call) {
         std::optional<ErrorCode> failure;
         try {
             failure = CloseAllFiles(run.files);
