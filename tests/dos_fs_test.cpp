@@ -110,6 +110,7 @@ TEST(ResolveDosPath, ComponentsFindHostEntries) {
     tree.File("PcBoardFiles2/dir1");
     tree.File("my.board.dir/file");
     tree.File("trail /name");
+    tree.File("a.b.c /name");
     const std::vector<ResolveCase> cases = {
         {"\\PCB\\CD1\\DIR1", 0, true, "pcb/cd1/dir1"},
         {"/pcb/cd1/dir2", 0, true, "pcb/cd1/DIR2"},
@@ -123,7 +124,8 @@ TEST(ResolveDosPath, ComponentsFindHostEntries) {
         {"\\PCBOARDF.ILE\\DIR1", 0, true, "PcBoardFiles/dir1"},  // the cut DOS name
         {"\\pcboardfiles2\\DIR1", 0, true, "PcBoardFiles2/dir1"},
         {"\\MY.BOARD.DIR\\FILE", 0, true, "my.board.dir/file"},  // a name without DOS name
-        {"\\TRAIL\\NAME", 0, true, "trail /name"},  // reached through its DOS name TRAIL
+        {"\\TRAIL\\NAME", 0, true, "trail /name"},   // reached through its DOS name TRAIL
+        {"\\A.B.C \\NAME", 0, true, "a.b.c /name"},  // no DOS name: as written
         {"\\PCB\\CD1\\DLPATH.LST", DosFileNotFound, true, "pcb/cd1/DLPATH.LST"},
         {"\\PCB\\CD1\\DIR1\\X", DosPathNotFound, false, ""},  // a file as directory
         {"\\PCB\\CD2\\DIR1", DosPathNotFound, false, ""},
@@ -175,6 +177,15 @@ TEST(ResolveDosPath, NamesInTheWorkingDirectoryResolveThereWhateverItsName) {
         const ResolvedPath created = ResolveDosPath("C:\\" + current.path + "\\DIR");
         EXPECT_EQ(created.error.code, DosFileNotFound);
         EXPECT_EQ(created.hostPath, odd + "/DIR");
+    }
+    {
+        // A trailing blank is filling here too; the directory of the other case stays apart.
+        const std::string blank = tree.Dir("My.Board.Dir ");
+        WorkingDirectoryScope scope(blank);
+        const DosCurrentDirectory current = GetDosCurrentDirectory('C');
+        ASSERT_TRUE(current.path.ends_with("\\MY.BOARD.DIR ")) << current.path;
+        EXPECT_EQ(ResolveDosPath("C:\\" + current.path + "\\DIR").hostPath, blank + "/DIR");
+        EXPECT_EQ(ResolveDosPath("DIR").hostPath, blank + "/DIR");
     }
 }
 

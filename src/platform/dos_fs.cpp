@@ -426,11 +426,16 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         }
     }
 
-    // The components of the full name, "." and ".." applied, filling removed.
-    std::vector<std::string> components;
+    // The components of the full name, "." and ".." applied: each as written and without
+    // its filling.
+    struct Component {
+        std::string written;
+        std::string name;
+    };
+    std::vector<Component> components;
     if (rest.empty() || !IsSeparator(rest.front())) {
         for (const std::string_view component : workingComponents)
-            components.emplace_back(component);
+            components.push_back({std::string(component), WithoutFilling(component)});
     }
     for (const std::string_view component : SplitComponents(rest)) {
         const std::string_view trimmed = TrimTrailingBlanks(component);
@@ -444,7 +449,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
             components.pop_back();
             continue;
         }
-        components.push_back(WithoutFilling(component));
+        components.push_back({std::string(component), WithoutFilling(component)});
     }
 
     // A name that begins with the working directory's DOS form resolves into it.
@@ -452,16 +457,21 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     std::string hostPath(drive->hostRoot);
     if (haveWorking && components.size() >= workingComponents.size() &&
         std::equal(workingComponents.begin(), workingComponents.end(), components.begin(),
-                   [](std::string_view working, const std::string& component) {
-                       return EqualIgnoringCase(WithoutFilling(working), component);
+                   [](std::string_view working, const Component& component) {
+                       return EqualIgnoringCase(WithoutFilling(working), component.name);
                    })) {
         first = workingComponents.size();
         hostPath = workingHost;
     }
 
     for (std::size_t i = first; i < components.size(); ++i) {
+        const Component& component = components[i];
         std::string hostName;
-        const Lookup found = FindComponent(hostPath, components[i], hostName, resolved.error);
+        Lookup found = FindComponent(hostPath, component.name, hostName, resolved.error);
+        if (found == Lookup::Missing && component.written != component.name) {
+            // A host name that ends in blanks, and has no DOS name to be found by, as written.
+            found = FindComponent(hostPath, component.written, hostName, resolved.error);
+        }
         if (found == Lookup::Failed)
             return resolved;
         const bool last = i + 1 == components.size();
@@ -469,7 +479,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
             if (last) {
                 resolved.error = Plain(DosFileNotFound);
                 resolved.parentExists = true;
-                resolved.hostPath = JoinHost(hostPath, components[i]);
+                resolved.hostPath = JoinHost(hostPath, component.name);
             } else {
                 resolved.error = Plain(DosPathNotFound);
             }
