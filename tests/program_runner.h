@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace karvex::testing {
 
@@ -15,11 +18,29 @@ struct ProgramResult {
     std::string out;    // standard output, byte for byte
     std::string err;    // standard error
     int exitCode = -1;  // exit status, or 128 + signal when killed by one
+    // Bytes the program read from files and streams (read and pread calls, as the host
+    // counts them), or -1 when the host does not tell.
+    long long bytesRead = -1;
 };
 
-// Runs the program in workDir (the current directory when empty) with the given arguments.
+// What the host counted of a finished but not yet reaped child's reads.
+inline long long BytesReadBy(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+// Runs the program in workDir with the given arguments. With no workDir it runs in a fresh
+// temporary directory, so that the list files it writes go nowhere else.
 inline ProgramResult RunKarvex(const std::string& input, const std::string& workDir = "",
                                const std::vector<std::string>& args = {}) {
+    TempDir scratch;
+    const std::string runDir = workDir.empty() ? scratch.path : workDir;
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
         return {};
@@ -31,7 +52,7 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
             close(fd);
         }
-        if (!workDir.empty() && chdir(workDir.c_str()) != 0)
+        if (chdir(runDir.c_str()) != 0)
             _exit(126);
         std::vector<char*> argv;
         std::string program = KARVEX_BINARY;
@@ -105,6 +126,10 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
         close(inPipe[1]);
     close(outPipe[0]);
     close(errPipe[0]);
+    // The child is waited for without being reaped first, so that its counts can be read.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0)
+        result.bytesRead = BytesReadBy(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

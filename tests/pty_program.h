@@ -17,11 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace karvex::testing {
 
 struct PtyOptions {
     bool inputFromPipe = false;  // standard input a pipe instead of the terminal
-    std::string workDir;         // the current directory of the run; the test's when empty
+    std::string workDir;         // the current directory of the run; a fresh one when empty
     unsigned short rows = 25;
     unsigned short cols = 80;
 };
@@ -35,6 +37,7 @@ struct PtyProgram {
     int exitCode = -1;   // once it has ended: exit status, or 128 + signal when killed by one
     unsigned short rows = 25;
     unsigned short cols = 80;
+    TempDir scratch;  // the run's current directory when the test names none
 
     PtyProgram() = default;
     PtyProgram(const PtyProgram&) = delete;
@@ -86,7 +89,9 @@ inline void StartOnPty(PtyProgram& program, const PtyOptions& options = {}) {
             close(inPipe[0]);
             close(inPipe[1]);
         }
-        if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0)
+        const std::string& runDir =
+            options.workDir.empty() ? program.scratch.path : options.workDir;
+        if (chdir(runDir.c_str()) != 0)
             _exit(126);
         std::string binary = KARVEX_BINARY;
         char* argv[] = {binary.data(), nullptr};

@@ -1,7 +1,9 @@
 #include "driver/main_flow.h"
 
+#include "boardfiles/board_lists.h"
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
+#include "driver/call_sites.h"
 #include "driver/dialogue.h"
 #include "platform/host_errors.h"
 
@@ -12,6 +14,8 @@ RunOutcome RunMainFlow(RunState& run) {
 
     // A. Start.
     ClearScreen(console);
+    OpenDownloadPathList(run.files);
+    OpenDirList(run.files);
     ClearScreen(console);
     run.cdNumber = 1;
     run.diskCount = AskDiskCount(console);
@@ -41,6 +45,8 @@ RunOutcome RunMainFlow(RunState& run) {
             // F. No DIR files: the run ends early, without a summary.
             ShowNoDirFiles(console);
             // The list files are closed with the lines and records of the CDs before.
+            CloseDownloadPathList(run.files, sites::CloseDownloadPathListAtEarlyEnd);
+            CloseDirList(run.files, sites::CloseDirListAtEarlyEnd);
             FlushConsole(console);
             return RunOutcome::EndedEarly;
         }
@@ -53,7 +59,14 @@ RunOutcome RunMainFlow(RunState& run) {
             // The search moves on before the DIR file is touched; its result is looked at
             // only when the DIR file is done.
             FindNextEntry(run.searchResult);
-            // The DIR file's header, its line and record in the lists, and its echo.
+            // The DIR file's header, its line and record in the lists, and its echo while
+            // the DIR file is still open.
+            run.downloadPath = ReadDirFileHeader(run.files, run.dirFilesPath, run.entryName,
+                                                 run.cdDrive, run.record);
+            WriteDownloadPathLine(run.files, run.downloadPath);
+            AppendDirListRecord(run.files, run.record);
+            ShowRecord(console, run.record);
+            CloseDirFile(run.files);
         } while (run.searchResult == 0);
 
         // D. After the DIR files of a CD.
@@ -64,6 +77,9 @@ RunOutcome RunMainFlow(RunState& run) {
         }
         break;
     }
+
+    // E. Summary and normal end: the screen keeps the last CD's lines.
+    WriteDirectorySummary(run.files, run.record);
     FlushConsole(console);
     return RunOutcome::Completed;
 }
