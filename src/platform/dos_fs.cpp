@@ -537,8 +537,14 @@ DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status) {
     const std::string path = JoinHost(listing.hostDirectory, listing.entries.at(index).hostName);
     struct stat host {};
-    if (stat(path.c_str(), &host) != 0)
-        return MapHostError(errno, HostOp::Search, true);
+    if (stat(path.c_str(), &host) != 0) {
+        const int statErrno = errno;
+        // A symbolic link whose target cannot be had is still an entry of the directory, as
+        // DOS would list it: it shows as itself, and opening it fails as its target does.
+        if (lstat(path.c_str(), &host) != 0 || !S_ISLNK(host.st_mode))
+            return MapHostError(statErrno, HostOp::Search, true);
+        host.st_size = 0;
+    }
     status.attribute = 0;
     if (S_ISDIR(host.st_mode))
         status.attribute |= 16;

@@ -143,7 +143,9 @@ struct DosEntryStatus {
     std::uint32_t size = 0;      // host size, clamped to 4,294,967,295
 };
 
-// The status of a listed entry. Code 2 when it is gone (or a symbolic link to nothing).
+// The status of a listed entry. Code 2 when it is gone. A symbolic link whose target cannot be
+// had (missing, a loop, not reachable) gives the link's own status with size 0: an ordinary
+// entry, which fails when it is opened.
 DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status);
 

@@ -1,0 +1,217 @@
+// Runs that fail from real conditions: each ends with its message line and exit code 2, and
+// the list files keep what was written before the failure.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "program_runner.h"
+#include "temp_dir.h"
+#include "unprivileged.h"
+
+namespace karvex {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::RunKarvex;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Field(const std::string& text, std::size_t width) {
+    return text + std::string(width - text.size(), ' ');
+}
+
+std::string Record(const std::string& dirFile, const std::string& downloadPath,
+                   const std::string& description) {
+    return Field(dirFile, 30) + Field(downloadPath, 30) + Field(description, 35) +
+           std::string(1, '\0');
+}
+
+std::string DirText(const std::string& description, const std::string& pathLine) {
+    return "Header\r\n" + description + "\r\n" + pathLine + "\r\n";
+}
+
+std::string Report(const std::string& message, const std::string& location) {
+    return "\r\n" + message + " in module KARVEX   at address " + location + "\r\n";
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const std::string OneCd = "n\r\ncd\r\nd\r\n";
+const std::string FirstRecord = Record("CD\\DIR1", "D:\\FIRST", "First");
+
+// A board with one CD whose first DIR file reads well.
+struct Board {
+    TempDir dir;
+    Board() { WriteFile(dir / "cd/DIR1", DirText("First", "PATH \\FIRST")); }
+    std::string operator/(const std::string& name) const { return dir / name; }
+    testing::ProgramResult Run(const std::string& input = OneCd) const {
+        return RunKarvex(input, dir.path);
+    }
+};
+
+TEST(BoardFailuresEndToEnd, DownloadPathListOnAFullDisk) {
+    Board board;
+    ASSERT_EQ(symlink("/dev/full", (board / "DLPATH.LST").c_str()), 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    // Its one line is written out when the summary closes the list files.
+    EXPECT_TRUE(EndsWith(result.out, Report("Disk full", "0003:000A"))) << result.out;
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
+    EXPECT_FALSE(FileExists(board / "DIR"));
+}
+
+TEST(BoardFailuresEndToEnd, DirectoryListOnAFullDisk) {
+    Board board;
+    ASSERT_EQ(symlink("/dev/full", (board / "DIR.LST").c_str()), 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(result.out, "DIR1\r\n" + Report("Disk full", "0003:0004"))) << result.out;
+    // The line written before the failed append reaches the download path list.
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_FALSE(FileExists(board / "DIR"));
+}
+
+TEST(BoardFailuresEndToEnd, DirectoryInThePlaceOfTheDownloadPathList) {
+    Board board;
+    ASSERT_EQ(mkdir((board / "DLPATH.LST").c_str(), 0755), 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    // The first file operation of the run fails: no question is asked.
+    EXPECT_EQ(result.out, Report("Path/File access error", "0003:0001"));
+    EXPECT_FALSE(FileExists(board / "DIR.LST"));
+}
+
+TEST(BoardFailuresEndToEnd, DirectoryInThePlaceOfTheDirectoryList) {
+    Board board;
+    ASSERT_EQ(mkdir((board / "DIR.LST").c_str(), 0755), 0);
+    WriteFile(board / "DLPATH.LST", "old\r\n");
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, Report("Path/File access error", "0003:0003"));
+    // Opened, never written: closing it empties it.
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "");
+}
+
+TEST(BoardFailuresEndToEnd, SubdirectoryWhoseNameBeginsWithDir) {
+    Board board;
+    ASSERT_EQ(mkdir((board / "cd/DIRS").c_str(), 0755), 0);
+    WriteFile(board / "cd/DIRT", DirText("Never read", "PATH \\NEVER"));
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(result.out, "DIRS\r\n" + Report("Path/File access error", "0003:0005")))
+        << result.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
+    EXPECT_FALSE(FileExists(board / "DIR"));
+}
+
+TEST(BoardFailuresEndToEnd, DanglingSymbolicLink) {
+    Board board;
+    ASSERT_EQ(symlink("gone/DIR9", (board / "cd/DIR2").c_str()), 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(result.out, "DIR2\r\n" + Report("File not found", "0003:0005")))
+        << result.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
+}
+
+TEST(BoardFailuresEndToEnd, DirFileThatCannotBeRead) {
+    Board board;
+    WriteFile(board / "cd/DIR2", DirText("Locked", "PATH \\LOCKED"));
+    ASSERT_EQ(chmod((board / "cd/DIR2").c_str(), 0), 0);
+    // The board and its CD as an unprivileged user may use them.
+    ASSERT_EQ(chmod(board.dir.path.c_str(), 0777), 0);
+    const std::string dir = board.dir.path;
+    // The check's value is a mask of what did not hold.
+    const int mismatches = testing::RunUnprivileged([&dir] {
+        const auto result = RunKarvex(OneCd, dir);
+        int mask = 0;
+        if (result.exitCode != 2)
+            mask |= 1;
+        if (!EndsWith(result.out, "DIR2\r\n" + Report("Path/File access error", "0003:0005")))
+            mask |= 2;
+        if (ReadFile(dir + "/DLPATH.LST") != "D:\\FIRST\\\r\n")
+            mask |= 4;
+        if (ReadFile(dir + "/DIR.LST") != FirstRecord)
+            mask |= 8;
+        return mask;
+    });
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(BoardFailuresEndToEnd, OneEndlessLineIsReadOnlyAsFarAsTheLimit) {
+    Board board;
+    {
+        // 100 MB of one line without a line end.
+        std::ofstream out(board / "cd/DIR2", std::ios::binary);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 100; ++i)
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(result.out, "DIR2\r\n" + Report("Illegal function call", "0003:0006")))
+        << result.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
+    // The line limit needs 32768 characters of it; the rest is never read.
+    if (result.bytesRead >= 0) {
+        EXPECT_LT(result.bytesRead, 64 * 1024) << result.bytesRead;
+    }
+}
+
+TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForReading) {
+    const std::string old = Record("C:\\OLD\\DIR1", "E:\\OLD", "Old");
+    Board board;
+    WriteFile(board / "DIR.LST", old);
+    ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(board.dir.path.c_str(), 0777), 0);
+    const std::string dir = board.dir.path;
+    const int mismatches = testing::RunUnprivileged([&dir, &old] {
+        const auto result = RunKarvex(OneCd, dir);
+        int mask = 0;
+        if (result.exitCode != 2)
+            mask |= 1;
+        // It opens with lesser access; the first append is refused.
+        if (!EndsWith(result.out, "DIR1\r\n" + Report("Path/File access error", "0003:0004")))
+            mask |= 2;
+        if (ReadFile(dir + "/DIR.LST") != old)
+            mask |= 4;
+        if (ReadFile(dir + "/DLPATH.LST") != "D:\\FIRST\\\r\n")
+            mask |= 8;
+        return mask;
+    });
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(BoardFailuresEndToEnd, DirListTooLongToCount) {
+    Board board;
+    WriteFile(board / "DIR.LST", "");
+    ASSERT_EQ(truncate((board / "DIR.LST").c_str(), 3145680), 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(result.out, Report("Overflow", "0003:000E"))) << result.out;
+    // "DIR" keeps the banner, written before the count.
+    const std::string summary = ReadFile(board / "DIR");
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 6);
+    EXPECT_EQ(ReadFile(board / "DIR.LST").substr(0, 96), FirstRecord);
+}
+
+TEST(BoardFailuresEndToEnd, SummaryOnAFullDisk) {
+    Board board;
+    ASSERT_EQ(symlink("/dev/full", (board / "DIR").c_str()), 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(result.out, Report("Disk full", "0003:0011"))) << result.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+}
+
+}  // namespace
+}  // namespace karvex
