@@ -147,23 +147,32 @@ TEST(BoardFailuresEndToEnd, DirFileThatCannotBeRead) {
 }
 
 TEST(BoardFailuresEndToEnd, OneEndlessLineIsReadOnlyAsFarAsTheLimit) {
-    Board board;
+    // 100 MB of one line without a line end, and for comparison a line of 40,000 characters,
+    // which fails the same way.
+    Board endless;
     {
-        // 100 MB of one line without a line end.
-        std::ofstream out(board / "cd/DIR2", std::ios::binary);
+        std::ofstream out(endless / "cd/DIR2", std::ios::binary);
         const std::string block(1 << 20, 'x');
         for (int i = 0; i < 100; ++i)
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    const auto result = board.Run();
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(EndsWith(result.out, "DIR2\r\n" + Report("Illegal function call", "0003:0006")))
-        << result.out;
-    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
-    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
-    // The line limit needs 32768 characters of it; the rest is never read.
-    if (result.bytesRead >= 0) {
-        EXPECT_LT(result.bytesRead, 64 * 1024) << result.bytesRead;
+    Board shorter;
+    WriteFile(shorter / "cd/DIR2", std::string(40000, 'x'));
+    long long bytesRead[2] = {0, 0};
+    for (const Board* board : {&endless, &shorter}) {
+        const auto result = board->Run();
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(EndsWith(result.out, "DIR2\r\n" + Report("Illegal function call", "0003:0006")))
+            << result.out;
+        EXPECT_EQ(ReadFile(*board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+        EXPECT_EQ(ReadFile(*board / "DIR.LST"), FirstRecord);
+        bytesRead[board == &endless ? 0 : 1] = result.bytesRead;
+    }
+    // The line limit needs 32,768 characters of either file: the rest of the endless one is
+    // never read.
+    if (bytesRead[0] >= 0 && bytesRead[1] >= 0) {
+        EXPECT_LE(bytesRead[0], bytesRead[1] + 4096) << bytesRead[0] << " " << bytesRead[1];
+        EXPECT_LT(bytesRead[0], 1 << 20);
     }
 }
 

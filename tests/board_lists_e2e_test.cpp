@@ -13,6 +13,8 @@
 namespace karvex {
 namespace {
 
+using namespace std::string_literals;
+
 using testing::FileExists;
 using testing::ReadFile;
 using testing::RunKarvex;
@@ -272,7 +274,7 @@ TEST(BoardListsEndToEnd, LineEndsCtrlZAndZeroBytes) {
     WriteFile(board / "cd/DIR1", "header\r\nCR LF ends\r\nPATH \\ONE\r\nrest\r\n");
     WriteFile(board / "cd/DIR2", "header\rCR ends\rPATH \\TWO\rrest\r");
     WriteFile(board / "cd/DIR3", "header\r\nCtrl-Z behind\r\nPATH \\THREE\r\n\x1a\x1a");
-    WriteFile(board / "cd/DIR4", std::string("header\r\nZero\0 byte\r\nPATH \\FOUR\r\n", 34));
+    WriteFile(board / "cd/DIR4", "header\r\nZero\0 byte\r\nPATH \\FOUR\r\n"s);
     WriteFile(board / "cd/DIR5", "header\r\nNo end\r\nPATH \\FIVE");
     const auto result = board.Run(Answers({{"cd", "e"}}));
     EXPECT_EQ(result.exitCode, 0) << result.out;

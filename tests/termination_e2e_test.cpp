@@ -47,8 +47,12 @@ TEST(EndsOnPipes, ClosedStandardOutputIsAReportedFailure) {
     ASSERT_EQ(pipe(inPipe), 0);
     ASSERT_EQ(pipe(outPipe), 0);
     ASSERT_EQ(pipe(errPipe), 0);
+    // The run's list files go into a directory of their own.
+    const testing::TempDir scratch;
     const pid_t pid = fork();
     if (pid == 0) {
+        if (chdir(scratch.path.c_str()) != 0)
+            _exit(126);
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
