@@ -1,5 +1,7 @@
 #include "platform/host_file.h"
 
+#include <string_view>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,17 +204,13 @@ int CloseHostFile(HostFile& file) {
 }
 
 bool HostParentExists(const std::string& hostPath) {
-    std::string parent = hostPath;
-    while (!parent.empty() && parent.back() == '/')
-        parent.pop_back();
-    const std::size_t slash = parent.rfind('/');
-    if (slash == std::string::npos) {
-        parent = ".";
-    } else if (slash == 0) {
-        parent = "/";
-    } else {
-        parent.resize(slash);
-    }
+    std::string_view path = hostPath;
+    while (!path.empty() && path.back() == '/')
+        path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string_view::npos ? std::string(".")
+                               : slash == 0                    ? std::string("/")
+                                                               : std::string(path.substr(0, slash));
     struct stat info {};
     return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
