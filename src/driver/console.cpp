@@ -1,6 +1,7 @@
 #include "driver/console.h"
 
 #include "driver/answer_parse.h"
+#include "driver/answer_screen.h"
 #include "driver/call_sites.h"
 #include "driver/run_error.h"
 #include "platform/signals.h"
@@ -20,14 +21,6 @@ constexpr unsigned char CursorLeft = 29;
 constexpr unsigned char CursorUp = 30;
 constexpr unsigned char CursorDown = 31;
 
-// One character shown as a glyph, first moving to a new row when it would fall behind W.
-void WriteGlyph(Console& console, unsigned char ch) {
-    if (console.position >= console.width)
-        NewLine(console);
-    DeviceGlyph(console.device, ch);
-    ++console.position;
-}
-
 // Writes a text by the character rules, without the fit step.
 void WriteCharacters(Console& console, std::string_view text) {
     for (const char ch : text)
@@ -40,6 +33,13 @@ void OpenConsole(Console& console) {
     OpenConsoleDevice(console.device);
     console.width = console.device.width;
     console.position = 0;
+}
+
+void WriteGlyph(Console& console, unsigned char ch) {
+    if (console.position >= console.width)
+        NewLine(console);
+    DeviceGlyph(console.device, ch);
+    ++console.position;
 }
 
 void NewLine(Console& console) {
@@ -125,6 +125,8 @@ void PrintNumber(Console& console, std::int16_t value, Separator separator) {
 }
 
 std::string ReadAnswerLine(Console& console) {
+    if (console.device.inputIsTerminal)
+        return EditAnswerOnTerminal(console);
     std::string answer;
     for (;;) {
         const int byte = DeviceReadByte(console.device);

@@ -48,6 +48,8 @@ void FlushConsole(Console& console);
 
 // Low-level character output by the console rules (used by the layers above and the editor).
 void WriteCharacter(Console& console, unsigned char ch);
+// One character shown as its glyph (never acted on), first moving to a new row at W.
+void WriteGlyph(Console& console, unsigned char ch);
 void NewLine(Console& console);
 
 }  // namespace karvex

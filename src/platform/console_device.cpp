@@ -1,10 +1,12 @@
 #include "platform/console_device.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
 #include "platform/signals.h"
+#include "platform/terminal.h"
 
 namespace karvex {
 
@@ -13,41 +15,102 @@ void OpenConsoleDevice(ConsoleDevice& device) {
     device.outFd = 1;
     device.inputIsTerminal = isatty(0) == 1;
     device.outputIsTerminal = isatty(1) == 1;
+    device.utf8 = (device.inputIsTerminal || device.outputIsTerminal) && LocaleIsUtf8();
     device.width = 80;
     device.rows = 25;
+    TerminalScreen& screen = device.screen;
+    screen = TerminalScreen{};
+    screen.utf8 = device.utf8;
+    TerminalSize size;
     if (device.outputIsTerminal) {
-        winsize size{};
-        if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-            device.width = size.ws_col;
-            if (size.ws_row > 0 && size.ws_row < 25)
-                device.rows = size.ws_row;
+        screen.fd = 1;
+        if (ReadTerminalSize(1, size)) {
+            device.width = size.columns;
+            if (size.rows > 0 && size.rows < 25)
+                device.rows = size.rows;
         }
+        screen.width = device.width;
+        screen.rows = device.rows;
+    } else if (device.inputIsTerminal) {
+        // Output goes elsewhere; the terminal shows only the answers while they are typed.
+        screen.fd = TerminalWriteDescriptor(0);
+        if (ReadTerminalSize(0, size))
+            screen.width = size.columns;
+        screen.rows = 25;
+    }
+    if (device.inputIsTerminal) {
+        SaveTerminalModes(0);
+        EnterRawMode();
+    } else if (device.outputIsTerminal) {
+        SaveTerminalModes(1);
+        EnterQuietMode();
     }
 }
 
 void DeviceGlyph(ConsoleDevice& device, unsigned char ch) {
+    if (device.outputIsTerminal) {
+        ScreenGlyph(device.screen, ch);
+        return;
+    }
     device.pending.push_back(static_cast<char>(ch));
+    device.rowText.push_back(static_cast<char>(ch));
 }
 
 void DeviceNewLine(ConsoleDevice& device) {
+    if (device.outputIsTerminal) {
+        ScreenNewLine(device.screen);
+        return;
+    }
     device.pending.append("\r\n");
+    device.rowText.clear();
 }
 
 void DeviceBell(ConsoleDevice& device) {
     if (device.outputIsTerminal)
-        device.pending.push_back('\a');
+        ScreenBell(device.screen);
 }
 
 void DeviceClear(ConsoleDevice& device) {
     if (device.outputIsTerminal)
-        device.pending.append("\x1b[H\x1b[2J");
+        ScreenClear(device.screen);
 }
 
 void DeviceControl(ConsoleDevice& device, unsigned char ch) {
-    device.pending.push_back(static_cast<char>(ch));
+    if (!device.outputIsTerminal) {
+        device.pending.push_back(static_cast<char>(ch));
+        if (ch == 11 || ch == 12)
+            device.rowText.clear();
+        return;
+    }
+    TerminalScreen& screen = device.screen;
+    const int lastRow = screen.ownsRows ? LastOutputRow(screen) : screen.row + 1;
+    switch (ch) {
+        case 11:
+            ScreenHome(screen);
+            break;
+        case 12:
+            ScreenClearOutputRows(screen);
+            break;
+        case 28:
+            ScreenMoveTo(screen, screen.row, screen.column + 1);
+            break;
+        case 29:
+            ScreenMoveTo(screen, screen.row, std::max(1, screen.column - 1));
+            break;
+        case 30:
+            ScreenMoveTo(screen, std::max(1, screen.row - 1), screen.column);
+            break;
+        case 31:
+            ScreenMoveTo(screen, std::min(lastRow, screen.row + 1), screen.column);
+            break;
+        default:
+            break;
+    }
 }
 
 bool DeviceFlush(ConsoleDevice& device) {
+    if (!ScreenFlush(device.screen))
+        return false;
     if (device.outFd < 0)
         return true;
     std::size_t done = 0;
@@ -90,6 +153,13 @@ int DeviceReadByte(ConsoleDevice& device) {
         }
     }
     return static_cast<unsigned char>(device.inBuffer[device.inPos++]);
+}
+
+void DeviceDiscardTypeAhead(ConsoleDevice& device) {
+    device.inBuffer.clear();
+    device.inPos = 0;
+    if (device.inputIsTerminal && device.inFd >= 0)
+        DiscardTypeAhead(device.inFd);
 }
 
 }  // namespace karvex

@@ -2,12 +2,15 @@
 //
 // The console dialogue decides what happens to each character (zones, wrap, control
 // characters); this layer only carries it out: on a terminal through the sequences it writes
-// itself, on redirected standard output as plain bytes with CR LF line ends.
+// itself (terminal_screen.h), on redirected standard output as plain bytes with CR LF line
+// ends.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/terminal_screen.h"
 
 namespace karvex {
 
@@ -16,15 +19,21 @@ struct ConsoleDevice {
     int outFd = 1;                  // standard output; -1: output stays in pending (tests)
     bool inputIsTerminal = false;   // standard input is a terminal
     bool outputIsTerminal = false;  // standard output is a terminal
+    bool utf8 = false;              // the terminal speaks UTF-8 (the locale's character set)
     int width = 80;                 // columns of the screen, 80 when redirected
     int rows = 25;                  // rows of the screen (at most 25)
-    std::string pending;            // output gathered but not yet written
-    std::string inBuffer;           // input read ahead from inFd
-    std::size_t inPos = 0;          // next unread byte of inBuffer
-    bool inEnded = false;           // inFd has reported its end
+    // The terminal drawn on: standard output when it is a terminal; otherwise, when standard
+    // input is one, that terminal, on which an answer is shown while it is typed.
+    TerminalScreen screen;
+    std::string pending;    // output to redirected standard output, not yet written
+    std::string rowText;    // what redirected output has on its current row (the prompt)
+    std::string inBuffer;   // input read ahead from inFd
+    std::size_t inPos = 0;  // next unread byte of inBuffer
+    bool inEnded = false;   // inFd has reported its end
 };
 
-// Fills in the device for the standard streams of the process.
+// Fills in the device for the standard streams of the process. On a terminal it enters raw
+// mode (terminal.h); every end of the run puts the terminal back.
 void OpenConsoleDevice(ConsoleDevice& device);
 
 // One character shown as its glyph at the cursor (never acted on as a control character).
@@ -43,5 +52,8 @@ bool DeviceFlush(ConsoleDevice& device);
 
 // The next byte of standard input, or -1 at its end. Output is written out first.
 int DeviceReadByte(ConsoleDevice& device);
+
+// Empties the type-ahead: bytes read ahead and bytes typed at the terminal but not yet read.
+void DeviceDiscardTypeAhead(ConsoleDevice& device);
 
 }  // namespace karvex

@@ -1,5 +1,5 @@
 // The controlling terminal's modes: saved at start, raw while the program runs on a terminal,
-// put back at every end of a run.
+// put back at every end of a run; and the few facts about the terminal the screen needs.
 #pragma once
 
 namespace karvex {
@@ -7,8 +7,63 @@ namespace karvex {
 // Saves the modes of the terminal on fd (standard input); does nothing when it is none.
 void SaveTerminalModes(int fd);
 
-// Puts the saved modes back and resets the screen settings the program changed. Safe to call
-// more than once and from a signal handler (it only uses async-signal-safe calls).
+// Raw mode on the terminal whose modes were saved: no echo, no line discipline, no output
+// translation, 8-bit input. The signal keys stay on (Ctrl-C arrives as SIGINT) except while an
+// answer is typed (SetAnswerTyping). From here on every end of the process puts the modes
+// back: a normal exit and an exception that nothing catches included. False when the terminal
+// refused the modes.
+bool EnterRawMode();
+
+// Only echo switched off on the terminal whose modes were saved: for a terminal that shows the
+// run's output but is not read (standard input redirected), so that keys typed at it do not
+// disturb the screen. Ctrl-C still arrives as SIGINT.
+bool EnterQuietMode();
+
+// While an answer is typed the signal keys are off, so that Ctrl-C is read as the byte 3;
+// between answers they are on. Does nothing outside raw mode.
+void SetAnswerTyping(bool typing);
+
+// The signal keys off for as long as it lives: for the time an answer is typed.
+struct AnswerTypingScope {
+    AnswerTypingScope() { SetAnswerTyping(true); }
+    ~AnswerTypingScope() { SetAnswerTyping(false); }
+    AnswerTypingScope(const AnswerTypingScope&) = delete;
+    AnswerTypingScope& operator=(const AnswerTypingScope&) = delete;
+};
+
+// Notes that the program has set a scroll region on the terminal on fd; every end of the run
+// resets it, leaving the cursor where it stands.
+void NoteScrollRegion(int fd);
+
+// Puts the saved modes back and resets the scroll region the program set. Safe to call more
+// than once and from a signal handler (it only uses async-signal-safe calls).
 void RestoreTerminalModes();
+
+// Puts the terminal back when it goes out of scope: held for the length of a run, so that
+// however the run ends the terminal is put back after its last output.
+struct TerminalRestoreAtEnd {
+    TerminalRestoreAtEnd() = default;
+    ~TerminalRestoreAtEnd() { RestoreTerminalModes(); }
+    TerminalRestoreAtEnd(const TerminalRestoreAtEnd&) = delete;
+    TerminalRestoreAtEnd& operator=(const TerminalRestoreAtEnd&) = delete;
+};
+
+// Empties the type-ahead of the terminal on fd (bytes typed but not yet read).
+void DiscardTypeAhead(int fd);
+
+// The size of the terminal on fd; false when it cannot be had.
+struct TerminalSize {
+    int columns = 0;
+    int rows = 0;
+};
+bool ReadTerminalSize(int fd, TerminalSize& size);
+
+// Whether the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG).
+bool LocaleIsUtf8();
+
+// A descriptor on which the terminal on fd can be written: fd itself when it is open for
+// writing, else the terminal opened again by its name (kept open for the rest of the run);
+// -1 when neither works.
+int TerminalWriteDescriptor(int fd);
 
 }  // namespace karvex

@@ -1,0 +1,25 @@
+// Code page 437, the character set of the PC screen: the glyph of every byte, and the way
+// back from a typed character to its byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace karvex {
+
+// The Unicode code point of the glyph that the PC screen shows for a byte. Byte 0 shows as a
+// blank; bytes 1 to 31 and 127 have the PC's picture glyphs (1 is U+263A, 27 is U+2190).
+char32_t GlyphCodePoint(unsigned char byte);
+
+// The byte whose glyph is the code point, if there is one. A blank gives 32, never 0.
+std::optional<unsigned char> ByteOfGlyph(char32_t codePoint);
+
+// Appends the terminal's form of one byte's glyph: its UTF-8 when the terminal takes UTF-8;
+// otherwise the byte itself for 32 to 126 and '?' for every other byte. Never a control byte.
+void AppendGlyph(std::string& out, unsigned char byte, bool utf8);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace karvex

@@ -1,0 +1,57 @@
+// Code page 437 glyphs and the way back from typed characters.
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace karvex {
+namespace {
+
+TEST(Cp437, KnownGlyphs) {
+    EXPECT_EQ(GlyphCodePoint(0x01), U'\u263A');
+    EXPECT_EQ(GlyphCodePoint(0x1B), U'\u2190');
+    EXPECT_EQ(GlyphCodePoint(0x41), U'A');
+    EXPECT_EQ(GlyphCodePoint(0x7F), U'\u2302');
+    EXPECT_EQ(GlyphCodePoint(0x82), U'\u00E9');
+    EXPECT_EQ(GlyphCodePoint(0x9B), U'\u00A2');
+    EXPECT_EQ(GlyphCodePoint(0xB3), U'\u2502');
+    EXPECT_EQ(GlyphCodePoint(0xFF), U'\u00A0');
+    EXPECT_EQ(GlyphCodePoint(0x00), U' ');
+}
+
+TEST(Cp437, EveryByteButZeroComesBackFromItsGlyph) {
+    for (int byte = 1; byte < 256; ++byte) {
+        const auto back = ByteOfGlyph(GlyphCodePoint(static_cast<unsigned char>(byte)));
+        ASSERT_TRUE(back.has_value()) << byte;
+        EXPECT_EQ(*back, byte);
+    }
+    EXPECT_EQ(ByteOfGlyph(U' '), 32);
+    EXPECT_FALSE(ByteOfGlyph(U'\u20AC').has_value());
+    EXPECT_FALSE(ByteOfGlyph(U'\u001B').has_value());
+}
+
+TEST(Cp437, TerminalFormsNeverHoldAControlByte) {
+    for (const bool utf8 : {true, false}) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string out;
+            AppendGlyph(out, static_cast<unsigned char>(byte), utf8);
+            for (const char ch : out) {
+                const auto value = static_cast<unsigned char>(ch);
+                EXPECT_FALSE(value < 32 || value == 127) << byte << (utf8 ? " utf-8" : "");
+                // No C1 control either: in UTF-8 bytes 0x80 to 0x9F are continuation bytes.
+                if (!utf8) {
+                    EXPECT_LT(value, 128) << byte;
+                }
+            }
+        }
+    }
+    std::string plain;
+    AppendGlyph(plain, 0xB3, false);
+    AppendGlyph(plain, 'x', false);
+    EXPECT_EQ(plain, "?x");
+    std::string utf8;
+    AppendGlyph(utf8, 0xB3, true);
+    EXPECT_EQ(utf8, "\xe2\x94\x82");
+}
+
+}  // namespace
+}  // namespace karvex

@@ -1,0 +1,415 @@
+// Starts the real karvex binary on a pseudo-terminal, renders what it writes with libvterm (a
+// real terminal emulator), types keys into it and reads the screen back as rows of text.
+//
+// Waits are for a state of the program (its prompt on the screen, the terminal in raw mode,
+// its end), each with a deadline that only turns a hang into a failure; nothing is asserted on
+// time.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace karvex::testing {
+
+struct PtyOptions {
+    int columns = 80;
+    int rows = 25;
+    std::string workDir;             // the program's current directory; the test's when empty
+    std::string locale = "C.UTF-8";  // LC_ALL and LANG of the program
+    bool inputFromPipe = false;      // standard input a pipe holding `input`, output the terminal
+    std::string input;               // the bytes of that pipe
+    bool outputToPipe = false;       // standard output a pipe (read into `out`), input the terminal
+};
+
+struct PtyProgram {
+    pid_t pid = -1;
+    int master = -1;   // the terminal's side that the test reads and types on
+    int slave = -1;    // the program's side, kept open here so its modes can be read at the end
+    int outPipe = -1;  // the program's standard output when it is a pipe
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    int rows = 0;
+    int columns = 0;
+    termios modesBefore{};  // the terminal's modes before the program started
+    std::string written;    // every byte the program wrote to the terminal
+    std::string out;        // every byte on the standard output pipe
+    int bells = 0;          // bells the terminal rang
+    int titleChanges = 0;   // times the window title was set
+    bool exited = false;
+    int exitCode = -1;  // exit status, or 128 + signal when killed by one
+
+    PtyProgram() = default;
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+    ~PtyProgram() {
+        if (pid > 0 && !exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        for (const int fd : {master, slave, outPipe}) {
+            if (fd >= 0)
+                close(fd);
+        }
+        if (vt != nullptr)
+            vterm_free(vt);
+    }
+};
+
+namespace pty_detail {
+
+inline int CountBell(void* user) {
+    ++static_cast<PtyProgram*>(user)->bells;
+    return 1;
+}
+
+inline int NoteProperty(VTermProp prop, VTermValue*, void* user) {
+    if (prop == VTERM_PROP_TITLE || prop == VTERM_PROP_ICONNAME)
+        ++static_cast<PtyProgram*>(user)->titleChanges;
+    return 1;
+}
+
+inline const VTermScreenCallbacks Callbacks = {
+    nullptr, nullptr, nullptr, NoteProperty, CountBell, nullptr, nullptr, nullptr,
+};
+
+inline void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+}  // namespace pty_detail
+
+// Starts the program. Returns null when the pseudo-terminal or the process cannot be made.
+inline std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options = {}) {
+    auto program = std::make_unique<PtyProgram>();
+    program->rows = options.rows;
+    program->columns = options.columns;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    if (openpty(&program->master, &program->slave, nullptr, nullptr, &size) != 0)
+        return nullptr;
+    tcgetattr(program->slave, &program->modesBefore);
+    int inPipe[2] = {-1, -1};
+    int outPipe[2] = {-1, -1};
+    if (options.inputFromPipe && pipe(inPipe) != 0)
+        return nullptr;
+    if (options.outputToPipe && pipe(outPipe) != 0)
+        return nullptr;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return nullptr;
+    if (pid == 0) {
+        close(program->master);
+        if (login_tty(program->slave) != 0)
+            _exit(125);
+        if (options.inputFromPipe) {
+            dup2(inPipe[0], 0);
+            close(inPipe[0]);
+            close(inPipe[1]);
+        }
+        if (options.outputToPipe) {
+            dup2(outPipe[1], 1);
+            close(outPipe[0]);
+            close(outPipe[1]);
+        }
+        if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0)
+            _exit(126);
+        setenv("LC_ALL", options.locale.c_str(), 1);
+        setenv("LANG", options.locale.c_str(), 1);
+        setenv("TERM", "xterm", 1);
+        char* argv[] = {const_cast<char*>(KARVEX_BINARY), nullptr};
+        execv(KARVEX_BINARY, argv);
+        _exit(127);
+    }
+    program->pid = pid;
+    if (options.inputFromPipe) {
+        close(inPipe[0]);
+        std::size_t done = 0;
+        while (done < options.input.size()) {
+            const ssize_t n =
+                write(inPipe[1], options.input.data() + done, options.input.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(inPipe[1]);
+    }
+    if (options.outputToPipe) {
+        close(outPipe[1]);
+        program->outPipe = outPipe[0];
+    }
+    program->vt = vterm_new(options.rows, options.columns);
+    vterm_set_utf8(program->vt, 1);
+    program->screen = vterm_obtain_screen(program->vt);
+    vterm_screen_set_callbacks(program->screen, &pty_detail::Callbacks, program.get());
+    vterm_screen_reset(program->screen, 1);
+    return program;
+}
+
+// Takes in what the program has written, waiting at most timeoutMs for the first bytes.
+inline void Pump(PtyProgram& program, int timeoutMs) {
+    pollfd fds[2] = {{program.master, POLLIN, 0}, {program.outPipe, POLLIN, 0}};
+    const nfds_t count = program.outPipe >= 0 ? 2 : 1;
+    if (poll(fds, count, timeoutMs) <= 0)
+        return;
+    char buffer[8192];
+    if (fds[0].revents & POLLIN) {
+        const ssize_t n = read(program.master, buffer, sizeof buffer);
+        if (n > 0) {
+            program.written.append(buffer, static_cast<std::size_t>(n));
+            vterm_input_write(program.vt, buffer, static_cast<std::size_t>(n));
+            vterm_screen_flush_damage(program.screen);
+        }
+    }
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP))) {
+        const ssize_t n = read(program.outPipe, buffer, sizeof buffer);
+        if (n > 0) {
+            program.out.append(buffer, static_cast<std::size_t>(n));
+        } else {
+            close(program.outPipe);
+            program.outPipe = -1;
+        }
+    }
+}
+
+// Takes in everything the program has written so far, without waiting.
+inline void Drain(PtyProgram& program) {
+    for (;;) {
+        const std::size_t before = program.written.size() + program.out.size();
+        Pump(program, 0);
+        if (program.written.size() + program.out.size() == before)
+            return;
+    }
+}
+
+inline void NoteExit(PtyProgram& program) {
+    if (program.exited)
+        return;
+    int status = 0;
+    if (waitpid(program.pid, &status, WNOHANG) == program.pid) {
+        program.exited = true;
+        program.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+}
+
+// Pumps output until done() holds or the program has ended without it (false), or until the
+// deadline that guards against a hang (false).
+inline bool WaitUntil(PtyProgram& program, const std::function<bool()>& done,
+                      int timeoutMs = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        Drain(program);
+        if (done())
+            return true;
+        NoteExit(program);
+        if (program.exited) {
+            Drain(program);
+            return done();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Pump(program, 20);
+    }
+}
+
+// One row of the rendered screen (from 1), as UTF-8 with trailing blanks removed.
+inline std::string ScreenRow(const PtyProgram& program, int row) {
+    std::string text;
+    for (int column = 0; column < program.columns; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(program.screen, VTermPos{row - 1, column}, &cell);
+        if (cell.chars[0] == 0 || cell.chars[0] == 0xFFFFFFFFu) {
+            text.push_back(' ');
+            continue;
+        }
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+            pty_detail::AppendUtf8(text, cell.chars[i]);
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// The whole screen, one numbered row a line: for failure messages.
+inline std::string ScreenDump(const PtyProgram& program) {
+    std::string dump;
+    for (int row = 1; row <= program.rows; ++row)
+        dump += (row < 10 ? " " : "") + std::to_string(row) + "|" + ScreenRow(program, row) + "\n";
+    return dump;
+}
+
+// The terminal's cursor: row and column from 1.
+struct CursorPlace {
+    int row = 0;
+    int column = 0;
+    bool operator==(const CursorPlace&) const = default;
+};
+inline CursorPlace Cursor(const PtyProgram& program) {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(program.vt), &pos);
+    return {pos.row + 1, pos.col + 1};
+}
+
+inline bool ScreenHolds(const PtyProgram& program, std::string_view text) {
+    for (int row = 1; row <= program.rows; ++row) {
+        if (ScreenRow(program, row).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+inline bool WaitForText(PtyProgram& program, std::string_view text, int timeoutMs = 10000) {
+    return WaitUntil(
+        program, [&] { return ScreenHolds(program, text); }, timeoutMs);
+}
+
+inline bool WaitForRow(PtyProgram& program, int row, std::string_view text, int timeoutMs = 10000) {
+    return WaitUntil(
+        program, [&] { return ScreenRow(program, row) == text; }, timeoutMs);
+}
+
+// The terminal's current modes (the program's side).
+inline termios Modes(const PtyProgram& program) {
+    termios modes{};
+    tcgetattr(program.slave, &modes);
+    return modes;
+}
+
+// Waits until the program reads an answer: the terminal in raw mode with the signal keys off
+// (so that Ctrl-C is read as the byte 3), and all its output taken in.
+inline bool WaitForAnswerTyping(PtyProgram& program, int timeoutMs = 10000) {
+    return WaitUntil(
+        program,
+        [&] {
+            const termios modes = Modes(program);
+            return (modes.c_lflag & (ICANON | ISIG | ECHO)) == 0;
+        },
+        timeoutMs);
+}
+
+// Types bytes at the terminal's keyboard.
+inline void Type(PtyProgram& program, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(program.master, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+        Drain(program);
+    }
+}
+
+// Waits for the program's end; its exit code, or -1 when it did not end in time (it is
+// killed then).
+inline int WaitForExit(PtyProgram& program, int timeoutMs = 10000) {
+    if (!WaitUntil(
+            program, [&] { return program.exited; }, timeoutMs)) {
+        kill(program.pid, SIGKILL);
+        waitpid(program.pid, nullptr, 0);
+        program.exited = true;
+        return -1;
+    }
+    // What the program's standard output pipe still holds.
+    while (program.outPipe >= 0)
+        Pump(program, 100);
+    return program.exitCode;
+}
+
+// Special keys as an xterm sends them.
+namespace keys {
+inline constexpr std::string_view Enter = "\r";
+inline constexpr std::string_view Backspace = "\x7f";
+inline constexpr std::string_view Left = "\x1b[D";
+inline constexpr std::string_view Right = "\x1b[C";
+inline constexpr std::string_view Up = "\x1b[A";
+inline constexpr std::string_view Down = "\x1b[B";
+inline constexpr std::string_view Home = "\x1b[H";
+inline constexpr std::string_view End = "\x1b[F";
+inline constexpr std::string_view HomeSs3 = "\x1bOH";
+inline constexpr std::string_view EndSs3 = "\x1bOF";
+inline constexpr std::string_view LeftSs3 = "\x1bOD";
+inline constexpr std::string_view Insert = "\x1b[2~";
+inline constexpr std::string_view Delete = "\x1b[3~";
+inline constexpr std::string_view CtrlC = "\x03";
+}  // namespace keys
+
+}  // namespace karvex::testing
+
+namespace karvex::testing {
+
+// Bytes rendered on a fresh terminal of the given size, for tests that keep the program's
+// output in memory. The rows come back as ScreenRow gives them.
+struct RenderedScreen {
+    std::vector<std::string> rows;  // rows[0] is row 1
+    CursorPlace cursor;
+    int bells = 0;
+    int titleChanges = 0;
+};
+
+// A terminal emulator without a program: bytes are fed to it directly.
+inline std::unique_ptr<PtyProgram> StartEmulator(int rows, int columns) {
+    auto view = std::make_unique<PtyProgram>();
+    view->rows = rows;
+    view->columns = columns;
+    view->vt = vterm_new(rows, columns);
+    vterm_set_utf8(view->vt, 1);
+    view->screen = vterm_obtain_screen(view->vt);
+    vterm_screen_set_callbacks(view->screen, &pty_detail::Callbacks, view.get());
+    vterm_screen_reset(view->screen, 1);
+    return view;
+}
+
+inline void Feed(PtyProgram& view, std::string_view bytes) {
+    view.written.append(bytes);
+    vterm_input_write(view.vt, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(view.screen);
+}
+
+inline RenderedScreen Rendered(const PtyProgram& view) {
+    RenderedScreen result;
+    for (int row = 1; row <= view.rows; ++row)
+        result.rows.push_back(ScreenRow(view, row));
+    result.cursor = Cursor(view);
+    result.bells = view.bells;
+    result.titleChanges = view.titleChanges;
+    return result;
+}
+
+inline RenderedScreen RenderBytes(std::string_view bytes, int rows, int columns) {
+    const auto view = StartEmulator(rows, columns);
+    Feed(*view, bytes);
+    return Rendered(*view);
+}
+
+}  // namespace karvex::testing

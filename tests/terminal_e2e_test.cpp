@@ -1,0 +1,528 @@
+// The whole program on a pseudo-terminal: the screen rendered by a terminal emulator, keys
+// typed at it, rows compared.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pty_screen.h"
+
+namespace karvex {
+namespace {
+
+namespace keys = testing::keys;
+using testing::CursorPlace;
+using testing::PtyOptions;
+using testing::PtyProgram;
+
+constexpr const char* MultiCdPrompt = "Is this a multi-CD set [y/n]";
+constexpr const char* CountPrompt = "How Many Disks in this set [1-n]";
+constexpr const char* PathRequest = "Enter drive and path to PCBoard DIR files for";
+constexpr const char* DriveRequest = "Enter drive letter of CD-ROM for disk # ";
+
+// A working directory holding a small CD: pcb/cd1 with DIR1 and DIR2.
+struct WorkDir {
+    std::filesystem::path path;
+    WorkDir() {
+        std::string name = (std::filesystem::temp_directory_path() / "karvex-term-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
+            return;
+        path = name;
+        std::filesystem::create_directories(path / "pcb" / "cd1");
+        for (const char* dir : {"DIR1", "DIR2"}) {
+            std::ofstream file(path / "pcb" / "cd1" / dir, std::ios::binary);
+            file << "PCBoard DIR file\r\nA directory of " << dir << "\r\nCD \\" << dir << "\r\n";
+        }
+    }
+    ~WorkDir() {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// Starts the program and waits for its first question.
+std::unique_ptr<PtyProgram> StartAtFirstQuestion(const WorkDir& work, PtyOptions options = {}) {
+    options.workDir = work.path.string();
+    auto program = testing::StartOnPty(options);
+    if (program == nullptr)
+        return nullptr;
+    if (!testing::WaitForText(*program, MultiCdPrompt) || !testing::WaitForAnswerTyping(*program))
+        return nullptr;
+    return program;
+}
+
+// Expects the screen's rows from row 1 on to be the given ones (trailing blanks aside).
+void ExpectRows(const PtyProgram& program, const std::vector<std::string>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(testing::ScreenRow(program, static_cast<int>(i) + 1), Trimmed(rows[i]))
+            << "row " << i + 1 << "\n"
+            << testing::ScreenDump(program);
+    }
+}
+
+// Ends a run that waits for a key after a break or a failure.
+int FinishRun(PtyProgram& program) {
+    testing::WaitUntil(program, [&] {
+        return program.exited || testing::ScreenHolds(program, "Hit any key to return to system");
+    });
+    if (!program.exited)
+        testing::Type(program, "x");
+    return testing::WaitForExit(program);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalDialogue, OneCdRows) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    // On the screen the run starts at row 1, column 1, the answer directly behind the prompt.
+    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{1, 29}));
+    testing::Type(*program, "n\rpcb\\cd1\re\r");
+    ASSERT_TRUE(testing::WaitUntil(*program, [&] { return testing::Cursor(*program).row >= 7; }))
+        << testing::ScreenDump(*program);
+    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
+                          "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"});
+}
+
+TEST(TerminalDialogue, MultiCdSetWithACount) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    testing::Type(*program, "y\r3\r");
+    ASSERT_TRUE(testing::WaitForRow(*program, 5, "?"));
+    ASSERT_TRUE(testing::WaitForAnswerTyping(*program));
+    ExpectRows(*program, {std::string(MultiCdPrompt) + "y", std::string(CountPrompt) + "3",
+                          PathRequest, "CD number:  1 ", "? ", ""});
+    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{5, 3}));
+}
+
+TEST(TerminalDialogue, RejectedDiskCounts) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> rows;  // from row 2
+    };
+    const Case cases[] = {
+        {"40000",
+         {std::string(CountPrompt) + "40000", "", "Overflow", "Redo from start", CountPrompt}},
+        {"3.0%",
+         {std::string(CountPrompt) + "3.0%", "", "Type mismatch", "Redo from start", CountPrompt}},
+        {"two", {std::string(CountPrompt) + "two", "", "Redo from start", CountPrompt, ""}},
+    };
+    for (const Case& c : cases) {
+        const WorkDir work;
+        auto program = StartAtFirstQuestion(work);
+        ASSERT_NE(program, nullptr);
+        testing::Type(*program, std::string("y\r") + c.typed + "\r");
+        const int promptRow = c.rows[4].empty() ? 5 : 6;
+        ASSERT_TRUE(
+            testing::WaitUntil(*program,
+                               [&] {
+                                   return testing::Cursor(*program) == CursorPlace{promptRow, 33};
+                               }))
+            << c.typed << "\n"
+            << testing::ScreenDump(*program);
+        std::vector<std::string> rows = {std::string(MultiCdPrompt) + "y"};
+        rows.insert(rows.end(), c.rows.begin(), c.rows.end());
+        ExpectRows(*program, rows);
+    }
+}
+
+TEST(TerminalDialogue, RejectedPathAsksOnlyForThePathAgain) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    testing::Type(*program, "n\ra,b\r");
+    ASSERT_TRUE(testing::WaitUntil(*program, [&] {
+        return testing::Cursor(*program) == CursorPlace{7, 3};
+    })) << testing::ScreenDump(*program);
+    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ", "? a,b",
+                          "", "Redo from start", "? ", ""});
+}
+
+TEST(TerminalDialogue, TheTenthCdInTheRequests) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    std::string typed = "y\r10\r";
+    for (int cd = 1; cd <= 9; ++cd)
+        typed += "pcb\\cd1\re\r";
+    testing::Type(*program, typed);
+    ASSERT_TRUE(testing::WaitForText(*program, "CD number:  10")) << testing::ScreenDump(*program);
+    testing::Type(*program, "pcb\\cd1\r");
+    ASSERT_TRUE(testing::WaitForText(*program, "disk #  10")) << testing::ScreenDump(*program);
+    // The screen is cleared before each further CD: the tenth's requests start at row 1.
+    ExpectRows(*program, {PathRequest, "CD number:  10 ", "? pcb\\cd1",
+                          std::string(DriveRequest) + " 10 ", "? "});
+}
+
+// One editing case: characters typed at the first question and shown, then editing keys;
+// what the screen shows before Enter, and the answer accepted.
+struct EditingCase {
+    const char* name;
+    std::string typed;     // typed first, and waited for on the screen
+    std::string keys;      // typed then
+    std::string shown;     // the answer's glyphs on the screen (UTF-8)
+    std::string accepted;  // the answer's bytes
+    int cursorColumn;      // the cursor's column before Enter, on row 1 (0: not checked)
+    int bells;
+};
+
+std::string Keys(std::initializer_list<std::string_view> keys) {
+    std::string bytes;
+    for (const std::string_view key : keys)
+        bytes += key;
+    return bytes;
+}
+
+std::vector<EditingCase> EditingCases() {
+    const std::string long255(255, 'k');
+    std::string sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty.push_back(static_cast<char>('a' + i % 26));
+    // The answer behind the 28-character prompt wraps after 52 characters.
+    std::string edited = sixty;
+    edited.insert(3, "XY");
+    const std::string_view left = keys::Left;
+    return {
+        {"overwrite in the middle", "abcdef", Keys({left, left, left, "XY"}), "abcXYf", "abcXYf",
+         34, 0},
+        {"insert in the middle", "abcdef", Keys({left, left, left, keys::Insert, "XY"}), "abcXYdef",
+         "abcXYdef", 34, 0},
+        {"backspace at the end", "abc", Keys({keys::Backspace}), "ab", "ab", 31, 0},
+        {"backspace at the start", "abc", Keys({keys::Home, keys::Backspace}), "abc", "abc", 29, 0},
+        {"backspace in the middle", "abcd", Keys({left, keys::Backspace}), "abd", "abd", 31, 0},
+        {"del at the end", "abc", Keys({keys::Delete}), "abc", "abc", 32, 0},
+        {"del at the start", "abc", Keys({keys::Home, keys::Delete}), "bc", "bc", 29, 0},
+        {"home and end", "abc", Keys({keys::Home, "X", keys::End, "Y"}), "XbcY", "XbcY", 33, 0},
+        {"home, end and left in their SS3 forms", "abc",
+         Keys({keys::HomeSs3, "X", keys::EndSs3, keys::LeftSs3, "Y"}), "XbY", "XbY", 32, 0},
+        {"esc deletes the answer", "abc",
+         "\x1b"
+         "de",
+         "de", "de", 31, 0},
+        {"up and down beep", "ab", Keys({keys::Up, keys::Down}), "ab", "ab", 31, 2},
+        {"enter in the middle takes the whole line", "abcdef", Keys({left, left}), "abcdef",
+         "abcdef", 33, 0},
+        {"typed UTF-8 becomes code page 437", "caf\xc3\xa9", " \xe2\x82\xac", "café ", "caf\x82 ",
+         34, 1},
+        {"a wrapped answer edited in its first row", sixty,
+         Keys({keys::Home, keys::Right, keys::Right, keys::Right, keys::Insert, "XY"}), edited,
+         edited, 34, 0},
+        {"a wrapped answer shortened in its first row", sixty,
+         Keys({keys::Home, keys::Delete, keys::Delete}), sixty.substr(2), sixty.substr(2), 29, 0},
+        {"255 characters accepted, the 256th refused", long255, "z", long255, long255, 0, 1},
+    };
+}
+
+// The answer's glyphs laid out behind the prompt on rows of the width.
+std::vector<std::string> AnswerRows(const std::string& prompt, const std::string& shown,
+                                    int width) {
+    // Split the UTF-8 text into characters, then into rows.
+    std::vector<std::string> characters;
+    for (const char ch : prompt + shown) {
+        if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80)
+            characters.back().push_back(ch);
+        else
+            characters.emplace_back(1, ch);
+    }
+    std::vector<std::string> rows(1);
+    int used = 0;
+    for (const std::string& ch : characters) {
+        if (used == width) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back() += ch;
+        ++used;
+    }
+    return rows;
+}
+
+TEST(TerminalEditing, OnTheScreen) {
+    for (const EditingCase& c : EditingCases()) {
+        const WorkDir work;
+        auto program = StartAtFirstQuestion(work);
+        ASSERT_NE(program, nullptr) << c.name;
+        testing::Type(*program, c.typed);
+        const std::vector<std::string> typedRows = AnswerRows(MultiCdPrompt, c.typed, 80);
+        ASSERT_TRUE(testing::WaitUntil(*program, [&] {
+            return testing::ScreenRow(*program, static_cast<int>(typedRows.size())) ==
+                   Trimmed(typedRows.back());
+        })) << c.name;
+        testing::Type(*program, c.keys);
+        const std::vector<std::string> rows = AnswerRows(MultiCdPrompt, c.shown, 80);
+        const auto shownRight = [&] {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (testing::ScreenRow(*program, static_cast<int>(i) + 1) != Trimmed(rows[i]))
+                    return false;
+            }
+            return program->bells == c.bells &&
+                   (c.cursorColumn == 0 ||
+                    testing::Cursor(*program) == CursorPlace{1, c.cursorColumn});
+        };
+        EXPECT_TRUE(testing::WaitUntil(*program, shownRight))
+            << c.name << "\n"
+            << testing::ScreenDump(*program) << "cursor column " << testing::Cursor(*program).column
+            << ", bells " << program->bells;
+        testing::Type(*program, keys::Enter);
+        const int nextRow = static_cast<int>(rows.size()) + 1;
+        EXPECT_TRUE(testing::WaitForRow(*program, nextRow, PathRequest))
+            << c.name << "\n"
+            << testing::ScreenDump(*program);
+        ExpectRows(*program, rows);
+    }
+}
+
+TEST(TerminalEditing, TheAcceptedAnswer) {
+    // With standard output redirected the accepted answer is written there when Enter ends
+    // it, so the bytes of the answer can be compared.
+    for (const EditingCase& c : EditingCases()) {
+        const WorkDir work;
+        PtyOptions options;
+        options.outputToPipe = true;
+        auto program = StartAtFirstQuestion(work, options);
+        ASSERT_NE(program, nullptr) << c.name;
+        testing::Type(*program, c.typed + c.keys + std::string(keys::Enter));
+        ASSERT_TRUE(testing::WaitUntil(*program, [&] {
+            return program->out.find(PathRequest) != std::string::npos;
+        })) << c.name;
+        // Standard output keeps the console's rows of 80 columns: CR LF where the answer wraps.
+        std::string expected;
+        const std::string line = MultiCdPrompt + c.accepted;
+        for (std::size_t i = 0; i < line.size(); i += 80)
+            expected += line.substr(i, 80) + "\r\n";
+        EXPECT_EQ(program->out.substr(0, expected.size()), expected) << c.name;
+        EXPECT_EQ(program->bells, c.bells) << c.name;
+    }
+}
+
+TEST(TerminalEditing, LoneEscAfterAPause) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    testing::Type(*program, "abc");
+    ASSERT_TRUE(testing::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"));
+    // Esc alone: no further byte follows, and after a short while it counts as the key.
+    testing::Type(*program, "\x1b");
+    ASSERT_TRUE(testing::WaitForRow(*program, 1, MultiCdPrompt)) << testing::ScreenDump(*program);
+    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{1, 29}));
+    testing::Type(*program, "[x");
+    EXPECT_TRUE(testing::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "[x"));
+}
+
+TEST(TerminalEditing, InsertAndDeleteInTheMiddleOfAWrappedAnswer) {
+    // A path answer of 150 characters behind "? " takes two rows; a character deleted and
+    // one inserted near its start move the rest across the row boundary and back.
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    std::string answer;
+    for (int i = 0; i < 150; ++i)
+        answer.push_back(static_cast<char>('0' + i % 10));
+    testing::Type(*program, "n\r" + answer + std::string(keys::Home) + std::string(keys::Delete));
+    std::string expected = answer.substr(1);
+    ASSERT_TRUE(testing::WaitForRow(*program, 5, expected.substr(78)))
+        << testing::ScreenDump(*program);
+    EXPECT_EQ(testing::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
+    testing::Type(*program, std::string(keys::Insert) + "AB");
+    expected.insert(0, "AB");
+    ASSERT_TRUE(testing::WaitForRow(*program, 5, expected.substr(78)))
+        << testing::ScreenDump(*program);
+    EXPECT_EQ(testing::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
+    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{4, 5}));
+}
+
+TEST(TerminalBreak, CtrlCBehindTheTypedTextAndTheTerminalPutBack) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    const termios before = program->modesBefore;
+    testing::Type(*program, "n\r");
+    ASSERT_TRUE(testing::WaitForRow(*program, 4, "?"));
+    ASSERT_TRUE(testing::WaitForAnswerTyping(*program));
+    // The cursor stands inside the answer when Ctrl-C is typed.
+    testing::Type(*program, "c:\\pcb" + std::string(keys::Left) + std::string(keys::Left));
+    ASSERT_TRUE(testing::WaitUntil(*program, [&] {
+        return testing::Cursor(*program) == CursorPlace{4, 7};
+    }));
+    testing::Type(*program, std::string(keys::CtrlC) + "more typed ahead\r");
+    ASSERT_TRUE(testing::WaitForText(*program, "*Break*")) << testing::ScreenDump(*program);
+    EXPECT_EQ(testing::ScreenRow(*program, 4), "? c:\\pcb*Break*");
+    EXPECT_EQ(FinishRun(*program), 130);
+    EXPECT_TRUE(SameModes(testing::Modes(*program), before));
+    // The scroll region is gone: a line feed on the last row scrolls the whole screen now.
+    const CursorPlace last = testing::Cursor(*program);
+    EXPECT_GT(last.row, 1);  // the region's reset did not leave the cursor at the top
+    const std::string rowTwo = testing::ScreenRow(*program, 2);
+    vterm_input_write(program->vt, "\x1b[25;1H\n", 8);
+    EXPECT_EQ(testing::ScreenRow(*program, 1), rowTwo);
+    // Nothing typed ahead reached the next answer: no DIR-files path was taken.
+    EXPECT_FALSE(testing::ScreenHolds(*program, "more typed ahead"));
+}
+
+TEST(TerminalBreak, NormalEndPutsTheTerminalBack) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    testing::Type(*program, "n\rpcb\\cd1\re\r");
+    FinishRun(*program);
+    EXPECT_TRUE(SameModes(testing::Modes(*program), program->modesBefore));
+    EXPECT_NE(program->written.find("\x1b[r"), std::string::npos);
+}
+
+TEST(TerminalWidths, FortyAndHundredColumns) {
+    struct Case {
+        int columns;
+        int answerLength;  // of the first answer (n's: a one-CD run)
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {40,
+         20,
+         {std::string(MultiCdPrompt) + std::string(12, 'n'), std::string(8, 'n'),
+          "Enter drive and path to PCBoard DIR file", "s for", "CD number:  1 ", "? pcb\\cd1",
+          DriveRequest, " 1 ", "? e"}},
+        {100,
+         80,
+         {std::string(MultiCdPrompt) + std::string(72, 'n'), std::string(8, 'n'), PathRequest,
+          "CD number:  1 ", "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"}},
+    };
+    for (const Case& c : cases) {
+        const WorkDir work;
+        PtyOptions options;
+        options.columns = c.columns;
+        auto program = StartAtFirstQuestion(work, options);
+        ASSERT_NE(program, nullptr);
+        testing::Type(*program, std::string(static_cast<std::size_t>(c.answerLength), 'n') +
+                                    "\rpcb\\cd1\re\r");
+        const int after = static_cast<int>(c.rows.size()) + 1;
+        ASSERT_TRUE(
+            testing::WaitUntil(*program, [&] { return testing::Cursor(*program).row >= after; }))
+            << c.columns << "\n"
+            << testing::ScreenDump(*program);
+        ExpectRows(*program, c.rows);
+    }
+}
+
+TEST(TerminalScreen, OutputScrollsWithinAllRowsButTheLast) {
+    for (const int rows : {25, 30}) {
+        const WorkDir work;
+        PtyOptions options;
+        options.rows = rows;
+        auto program = StartAtFirstQuestion(work, options);
+        ASSERT_NE(program, nullptr);
+        // Each rejected count takes three rows: ten of them scroll the screen.
+        std::string typed = "y\r";
+        for (int i = 0; i < 10; ++i)
+            typed += "x" + std::to_string(i) + "\r";
+        testing::Type(*program, typed);
+        ASSERT_TRUE(testing::WaitUntil(*program, [&] {
+            return testing::ScreenRow(*program, 21) == std::string(CountPrompt) + "x9";
+        })) << testing::ScreenDump(*program);
+        ASSERT_TRUE(testing::WaitForAnswerTyping(*program));
+        EXPECT_EQ(testing::ScreenRow(*program, 22), "");
+        EXPECT_EQ(testing::ScreenRow(*program, 23), "Redo from start");
+        EXPECT_EQ(testing::ScreenRow(*program, 24), CountPrompt);
+        EXPECT_EQ(testing::Cursor(*program), (CursorPlace{24, 33}));
+        for (int row = 25; row <= rows; ++row)
+            EXPECT_EQ(testing::ScreenRow(*program, row), "") << row;
+    }
+}
+
+TEST(TerminalScreen, EscapeSequencesInATypedAnswerShowAsGlyphs) {
+    // The glyphs of ESC (U+2190), CSI (U+00A2) and OSC (U+00A5) typed at the terminal become
+    // those bytes in the answer, and are shown again as glyphs.
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    const std::string glyphs = "←[2J¢31m←]0;owned•¥2;x•";
+    testing::Type(*program, "n\r" + glyphs + "\r");
+    ASSERT_TRUE(testing::WaitForRow(*program, 5, DriveRequest + std::string(" 1")))
+        << testing::ScreenDump(*program);
+    EXPECT_EQ(testing::ScreenRow(*program, 1), std::string(MultiCdPrompt) + "n");
+    EXPECT_EQ(testing::ScreenRow(*program, 4), "? " + glyphs);
+    EXPECT_EQ(program->titleChanges, 0);
+    EXPECT_EQ(program->bells, 0);
+}
+
+TEST(TerminalScreen, EscapeSequencesFromRedirectedInputShowAsGlyphs) {
+    struct Case {
+        const char* locale;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "? ←[2J¢31m←]0;owned•¥2;x•"},
+        {"C", "? ?[2J?31m?]0;owned??2;x?"},
+    };
+    for (const Case& c : cases) {
+        const WorkDir work;
+        PtyOptions options;
+        options.locale = c.locale;
+        options.inputFromPipe = true;
+        options.input =
+            "n\r\x1b[2J\x9b"
+            "31m\x1b]0;owned\x07\x9d"
+            "2;x\x07\re\r";
+        options.workDir = work.path.string();
+        auto program = testing::StartOnPty(options);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(testing::WaitForRow(*program, 6, "? e")) << testing::ScreenDump(*program);
+        EXPECT_EQ(testing::ScreenRow(*program, 1), std::string(MultiCdPrompt) + "n");
+        EXPECT_EQ(testing::ScreenRow(*program, 4), c.shown) << c.locale;
+        EXPECT_EQ(program->titleChanges, 0);
+    }
+}
+
+TEST(TerminalStreams, InputRedirectedOutputOnTheTerminal) {
+    const WorkDir work;
+    PtyOptions options;
+    options.inputFromPipe = true;
+    options.input = "n\r\npcb\\cd1\r\ne\r\n";
+    options.workDir = work.path.string();
+    auto program = testing::StartOnPty(options);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(testing::WaitForRow(*program, 6, "? e")) << testing::ScreenDump(*program);
+    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
+                          "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"});
+    FinishRun(*program);
+    EXPECT_TRUE(SameModes(testing::Modes(*program), program->modesBefore));
+}
+
+TEST(TerminalStreams, InputOnTheTerminalOutputRedirected) {
+    // The terminal shows each prompt's row with the answer while it is typed; standard output
+    // receives the whole dialogue.
+    const WorkDir work;
+    PtyOptions options;
+    options.outputToPipe = true;
+    auto program = StartAtFirstQuestion(work, options);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{1, 29}));
+    testing::Type(*program, "n\rpcb\\cd9" + std::string(keys::Backspace) + "1\re\r");
+    ASSERT_TRUE(testing::WaitForRow(*program, 3, "? e")) << testing::ScreenDump(*program);
+    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", "? pcb\\cd1", "? e"});
+    FinishRun(*program);
+    const std::string dialogue = std::string(MultiCdPrompt) + "n\r\n" + PathRequest +
+                                 "\r\nCD number:  1 \r\n? pcb\\cd1\r\n" + DriveRequest +
+                                 " 1 \r\n? e\r\n";
+    EXPECT_EQ(program->out.substr(0, dialogue.size()), dialogue);
+    EXPECT_TRUE(SameModes(testing::Modes(*program), program->modesBefore));
+}
+
+}  // namespace
+}  // namespace karvex
