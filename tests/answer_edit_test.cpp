@@ -61,6 +61,7 @@ TEST(AnswerEdit, KeySequences) {
         {"modified arrows move", "abc\x1b[1;5D\x1b[1;5DX", "aXc", 2, 0},
         {"enter in the middle ends nothing here", "abc\x1b[D", "abc", 2, 0},
         {"control-key equivalents", "abcd\x01X\x05Y\x02\x02\x04\x06", "XbcY", 4, 0},
+        {"ctrl-d deletes in an answer that is not empty", "ab\x01\x04", "b", 0, 0},
         {"delete to the end", "abcdef\x01\x1b[C\x1b[C\x0b", "ab", 2, 0},
         {"ctrl-u deletes the whole answer", "abc\x15z", "z", 1, 0},
         {"255 characters, the 256th refused", full + "b", full, 255, 1},
@@ -105,6 +106,8 @@ TEST(AnswerEdit, EndingKeys) {
     for (const char* enter : {"\r", "\n", "\x1bOM"})
         EXPECT_EQ(KeysOf(enter).at(0).kind, KeyKind::Enter) << enter;
     EXPECT_EQ(KeysOf("\x03").at(0).kind, KeyKind::Break);
+    // Ctrl-D on an empty answer is the end of input, as in a shell.
+    EXPECT_EQ(ApplyKey(edit, KeysOf("\x04").at(0)), KeyEffect::InputEnded);
 }
 
 struct DecodeCase {

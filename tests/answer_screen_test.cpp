@@ -14,7 +14,7 @@
 namespace karvex {
 namespace {
 
-using testing::RenderedScreen;
+using pty::RenderedScreen;
 
 struct ViewCase {
     int width;
@@ -66,7 +66,7 @@ TEST(AnswerScreen, TheScreenShowsTheAnswerAfterEveryKey) {
             for (const char ch : c.prompt)
                 ScreenGlyph(screen, static_cast<unsigned char>(ch));
             AnswerView view = StartAnswerView(screen);
-            const auto terminal = testing::StartEmulator(25, c.width);
+            const auto terminal = pty::StartEmulator(25, c.width);
             const int start = view.start;
             AnswerEdit edit;
             int rowsMade = 1;
@@ -81,9 +81,9 @@ TEST(AnswerScreen, TheScreenShowsTheAnswerAfterEveryKey) {
                         rowsMade, PlaceOfCharacter(start, c.width, edit.text.size() - 1).row + 1);
                 }
                 const int firstRow = std::min(c.promptRow, 24 - (rowsMade - 1));
-                testing::Feed(*terminal, screen.pending);
+                pty::Feed(*terminal, screen.pending);
                 screen.pending.clear();
-                const RenderedScreen shown = testing::Rendered(*terminal);
+                const RenderedScreen shown = pty::Rendered(*terminal);
                 std::string expected(static_cast<std::size_t>(start), '?');
                 expected.replace(
                     0, c.prompt.size() > expected.size() ? expected.size() : c.prompt.size(),

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-namespace karvex::testing {
+namespace karvex::pty {
 
 struct PtyOptions {
     int columns = 80;
@@ -364,9 +364,9 @@ inline constexpr std::string_view Delete = "\x1b[3~";
 inline constexpr std::string_view CtrlC = "\x03";
 }  // namespace keys
 
-}  // namespace karvex::testing
+}  // namespace karvex::pty
 
-namespace karvex::testing {
+namespace karvex::pty {
 
 // Bytes rendered on a fresh terminal of the given size, for tests that keep the program's
 // output in memory. The rows come back as ScreenRow gives them.
@@ -412,4 +412,4 @@ inline RenderedScreen RenderBytes(std::string_view bytes, int rows, int columns)
     return Rendered(*view);
 }
 
-}  // namespace karvex::testing
+}  // namespace karvex::pty

@@ -15,10 +15,10 @@
 namespace karvex {
 namespace {
 
-namespace keys = testing::keys;
-using testing::CursorPlace;
-using testing::PtyOptions;
-using testing::PtyProgram;
+namespace keys = pty::keys;
+using pty::CursorPlace;
+using pty::PtyOptions;
+using pty::PtyProgram;
 
 constexpr const char* MultiCdPrompt = "Is this a multi-CD set [y/n]";
 constexpr const char* CountPrompt = "How Many Disks in this set [1-n]";
@@ -55,10 +55,10 @@ std::string Trimmed(std::string text) {
 // Starts the program and waits for its first question.
 std::unique_ptr<PtyProgram> StartAtFirstQuestion(const WorkDir& work, PtyOptions options = {}) {
     options.workDir = work.path.string();
-    auto program = testing::StartOnPty(options);
+    auto program = pty::StartOnPty(options);
     if (program == nullptr)
         return nullptr;
-    if (!testing::WaitForText(*program, MultiCdPrompt) || !testing::WaitForAnswerTyping(*program))
+    if (!pty::WaitForText(*program, MultiCdPrompt) || !pty::WaitForAnswerTyping(*program))
         return nullptr;
     return program;
 }
@@ -66,20 +66,24 @@ std::unique_ptr<PtyProgram> StartAtFirstQuestion(const WorkDir& work, PtyOptions
 // Expects the screen's rows from row 1 on to be the given ones (trailing blanks aside).
 void ExpectRows(const PtyProgram& program, const std::vector<std::string>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(testing::ScreenRow(program, static_cast<int>(i) + 1), Trimmed(rows[i]))
+        EXPECT_EQ(pty::ScreenRow(program, static_cast<int>(i) + 1), Trimmed(rows[i]))
             << "row " << i + 1 << "\n"
-            << testing::ScreenDump(program);
+            << pty::ScreenDump(program);
     }
 }
 
-// Ends a run that waits for a key after a break or a failure.
+// Ends a run that waits for a key after a break or a failure. The wait empties the
+// type-ahead after a short pause, so a key is typed again until the program has ended.
 int FinishRun(PtyProgram& program) {
-    testing::WaitUntil(program, [&] {
-        return program.exited || testing::ScreenHolds(program, "Hit any key to return to system");
+    pty::WaitUntil(program, [&] {
+        return program.exited || pty::ScreenHolds(program, "Hit any key to return to system");
     });
-    if (!program.exited)
-        testing::Type(program, "x");
-    return testing::WaitForExit(program);
+    for (int attempt = 0; attempt < 50 && !program.exited; ++attempt) {
+        pty::Type(program, "x");
+        pty::WaitUntil(
+            program, [&] { return program.exited; }, 200);
+    }
+    return pty::WaitForExit(program);
 }
 
 bool SameModes(const termios& a, const termios& b) {
@@ -92,24 +96,24 @@ TEST(TerminalDialogue, OneCdRows) {
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
     // On the screen the run starts at row 1, column 1, the answer directly behind the prompt.
-    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{1, 29}));
-    testing::Type(*program, "n\rpcb\\cd1\re\r");
-    ASSERT_TRUE(testing::WaitUntil(*program, [&] { return testing::Cursor(*program).row >= 7; }))
-        << testing::ScreenDump(*program);
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
+    pty::Type(*program, "n\rpcb\\cd1\re\r");
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    // Row 7 onwards: the echo of each DIR file, its name first.
     ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
-                          "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"});
+                          "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e", "DIR1"});
 }
 
 TEST(TerminalDialogue, MultiCdSetWithACount) {
     const WorkDir work;
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
-    testing::Type(*program, "y\r3\r");
-    ASSERT_TRUE(testing::WaitForRow(*program, 5, "?"));
-    ASSERT_TRUE(testing::WaitForAnswerTyping(*program));
+    pty::Type(*program, "y\r3\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, 5, "?"));
+    ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
     ExpectRows(*program, {std::string(MultiCdPrompt) + "y", std::string(CountPrompt) + "3",
                           PathRequest, "CD number:  1 ", "? ", ""});
-    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{5, 3}));
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{5, 3}));
 }
 
 TEST(TerminalDialogue, RejectedDiskCounts) {
@@ -128,15 +132,14 @@ TEST(TerminalDialogue, RejectedDiskCounts) {
         const WorkDir work;
         auto program = StartAtFirstQuestion(work);
         ASSERT_NE(program, nullptr);
-        testing::Type(*program, std::string("y\r") + c.typed + "\r");
+        pty::Type(*program, std::string("y\r") + c.typed + "\r");
         const int promptRow = c.rows[4].empty() ? 5 : 6;
-        ASSERT_TRUE(
-            testing::WaitUntil(*program,
-                               [&] {
-                                   return testing::Cursor(*program) == CursorPlace{promptRow, 33};
-                               }))
+        ASSERT_TRUE(pty::WaitUntil(*program,
+                                   [&] {
+                                       return pty::Cursor(*program) == CursorPlace{promptRow, 33};
+                                   }))
             << c.typed << "\n"
-            << testing::ScreenDump(*program);
+            << pty::ScreenDump(*program);
         std::vector<std::string> rows = {std::string(MultiCdPrompt) + "y"};
         rows.insert(rows.end(), c.rows.begin(), c.rows.end());
         ExpectRows(*program, rows);
@@ -147,10 +150,10 @@ TEST(TerminalDialogue, RejectedPathAsksOnlyForThePathAgain) {
     const WorkDir work;
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
-    testing::Type(*program, "n\ra,b\r");
-    ASSERT_TRUE(testing::WaitUntil(*program, [&] {
-        return testing::Cursor(*program) == CursorPlace{7, 3};
-    })) << testing::ScreenDump(*program);
+    pty::Type(*program, "n\ra,b\r");
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+        return pty::Cursor(*program) == CursorPlace{7, 3};
+    })) << pty::ScreenDump(*program);
     ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ", "? a,b",
                           "", "Redo from start", "? ", ""});
 }
@@ -162,10 +165,10 @@ TEST(TerminalDialogue, TheTenthCdInTheRequests) {
     std::string typed = "y\r10\r";
     for (int cd = 1; cd <= 9; ++cd)
         typed += "pcb\\cd1\re\r";
-    testing::Type(*program, typed);
-    ASSERT_TRUE(testing::WaitForText(*program, "CD number:  10")) << testing::ScreenDump(*program);
-    testing::Type(*program, "pcb\\cd1\r");
-    ASSERT_TRUE(testing::WaitForText(*program, "disk #  10")) << testing::ScreenDump(*program);
+    pty::Type(*program, typed);
+    ASSERT_TRUE(pty::WaitForText(*program, "CD number:  10")) << pty::ScreenDump(*program);
+    pty::Type(*program, "pcb\\cd1\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "disk #  10")) << pty::ScreenDump(*program);
     // The screen is cleared before each further CD: the tenth's requests start at row 1.
     ExpectRows(*program, {PathRequest, "CD number:  10 ", "? pcb\\cd1",
                           std::string(DriveRequest) + " 10 ", "? "});
@@ -259,32 +262,30 @@ TEST(TerminalEditing, OnTheScreen) {
         const WorkDir work;
         auto program = StartAtFirstQuestion(work);
         ASSERT_NE(program, nullptr) << c.name;
-        testing::Type(*program, c.typed);
+        pty::Type(*program, c.typed);
         const std::vector<std::string> typedRows = AnswerRows(MultiCdPrompt, c.typed, 80);
-        ASSERT_TRUE(testing::WaitUntil(*program, [&] {
-            return testing::ScreenRow(*program, static_cast<int>(typedRows.size())) ==
+        ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+            return pty::ScreenRow(*program, static_cast<int>(typedRows.size())) ==
                    Trimmed(typedRows.back());
         })) << c.name;
-        testing::Type(*program, c.keys);
+        pty::Type(*program, c.keys);
         const std::vector<std::string> rows = AnswerRows(MultiCdPrompt, c.shown, 80);
         const auto shownRight = [&] {
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (testing::ScreenRow(*program, static_cast<int>(i) + 1) != Trimmed(rows[i]))
+                if (pty::ScreenRow(*program, static_cast<int>(i) + 1) != Trimmed(rows[i]))
                     return false;
             }
             return program->bells == c.bells &&
-                   (c.cursorColumn == 0 ||
-                    testing::Cursor(*program) == CursorPlace{1, c.cursorColumn});
+                   (c.cursorColumn == 0 || pty::Cursor(*program) == CursorPlace{1, c.cursorColumn});
         };
-        EXPECT_TRUE(testing::WaitUntil(*program, shownRight))
+        EXPECT_TRUE(pty::WaitUntil(*program, shownRight))
             << c.name << "\n"
-            << testing::ScreenDump(*program) << "cursor column " << testing::Cursor(*program).column
+            << pty::ScreenDump(*program) << "cursor column " << pty::Cursor(*program).column
             << ", bells " << program->bells;
-        testing::Type(*program, keys::Enter);
+        pty::Type(*program, keys::Enter);
         const int nextRow = static_cast<int>(rows.size()) + 1;
-        EXPECT_TRUE(testing::WaitForRow(*program, nextRow, PathRequest))
-            << c.name << "\n"
-            << testing::ScreenDump(*program);
+        EXPECT_TRUE(pty::WaitForRow(*program, nextRow, PathRequest)) << c.name << "\n"
+                                                                     << pty::ScreenDump(*program);
         ExpectRows(*program, rows);
     }
 }
@@ -298,8 +299,8 @@ TEST(TerminalEditing, TheAcceptedAnswer) {
         options.outputToPipe = true;
         auto program = StartAtFirstQuestion(work, options);
         ASSERT_NE(program, nullptr) << c.name;
-        testing::Type(*program, c.typed + c.keys + std::string(keys::Enter));
-        ASSERT_TRUE(testing::WaitUntil(*program, [&] {
+        pty::Type(*program, c.typed + c.keys + std::string(keys::Enter));
+        ASSERT_TRUE(pty::WaitUntil(*program, [&] {
             return program->out.find(PathRequest) != std::string::npos;
         })) << c.name;
         // Standard output keeps the console's rows of 80 columns: CR LF where the answer wraps.
@@ -316,14 +317,14 @@ TEST(TerminalEditing, LoneEscAfterAPause) {
     const WorkDir work;
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
-    testing::Type(*program, "abc");
-    ASSERT_TRUE(testing::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"));
+    pty::Type(*program, "abc");
+    ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"));
     // Esc alone: no further byte follows, and after a short while it counts as the key.
-    testing::Type(*program, "\x1b");
-    ASSERT_TRUE(testing::WaitForRow(*program, 1, MultiCdPrompt)) << testing::ScreenDump(*program);
-    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{1, 29}));
-    testing::Type(*program, "[x");
-    EXPECT_TRUE(testing::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "[x"));
+    pty::Type(*program, "\x1b");
+    ASSERT_TRUE(pty::WaitForRow(*program, 1, MultiCdPrompt)) << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
+    pty::Type(*program, "[x");
+    EXPECT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "[x"));
 }
 
 TEST(TerminalEditing, InsertAndDeleteInTheMiddleOfAWrappedAnswer) {
@@ -335,17 +336,15 @@ TEST(TerminalEditing, InsertAndDeleteInTheMiddleOfAWrappedAnswer) {
     std::string answer;
     for (int i = 0; i < 150; ++i)
         answer.push_back(static_cast<char>('0' + i % 10));
-    testing::Type(*program, "n\r" + answer + std::string(keys::Home) + std::string(keys::Delete));
+    pty::Type(*program, "n\r" + answer + std::string(keys::Home) + std::string(keys::Delete));
     std::string expected = answer.substr(1);
-    ASSERT_TRUE(testing::WaitForRow(*program, 5, expected.substr(78)))
-        << testing::ScreenDump(*program);
-    EXPECT_EQ(testing::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
-    testing::Type(*program, std::string(keys::Insert) + "AB");
+    ASSERT_TRUE(pty::WaitForRow(*program, 5, expected.substr(78))) << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
+    pty::Type(*program, std::string(keys::Insert) + "AB");
     expected.insert(0, "AB");
-    ASSERT_TRUE(testing::WaitForRow(*program, 5, expected.substr(78)))
-        << testing::ScreenDump(*program);
-    EXPECT_EQ(testing::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
-    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{4, 5}));
+    ASSERT_TRUE(pty::WaitForRow(*program, 5, expected.substr(78))) << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{4, 5}));
 }
 
 TEST(TerminalBreak, CtrlCBehindTheTypedTextAndTheTerminalPutBack) {
@@ -353,36 +352,36 @@ TEST(TerminalBreak, CtrlCBehindTheTypedTextAndTheTerminalPutBack) {
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
     const termios before = program->modesBefore;
-    testing::Type(*program, "n\r");
-    ASSERT_TRUE(testing::WaitForRow(*program, 4, "?"));
-    ASSERT_TRUE(testing::WaitForAnswerTyping(*program));
+    pty::Type(*program, "n\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, 4, "?"));
+    ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
     // The cursor stands inside the answer when Ctrl-C is typed.
-    testing::Type(*program, "c:\\pcb" + std::string(keys::Left) + std::string(keys::Left));
-    ASSERT_TRUE(testing::WaitUntil(*program, [&] {
-        return testing::Cursor(*program) == CursorPlace{4, 7};
+    pty::Type(*program, "c:\\pcb" + std::string(keys::Left) + std::string(keys::Left));
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+        return pty::Cursor(*program) == CursorPlace{4, 7};
     }));
-    testing::Type(*program, std::string(keys::CtrlC) + "more typed ahead\r");
-    ASSERT_TRUE(testing::WaitForText(*program, "*Break*")) << testing::ScreenDump(*program);
-    EXPECT_EQ(testing::ScreenRow(*program, 4), "? c:\\pcb*Break*");
+    pty::Type(*program, std::string(keys::CtrlC) + "more typed ahead\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "*Break*")) << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 4), "? c:\\pcb*Break*");
     EXPECT_EQ(FinishRun(*program), 130);
-    EXPECT_TRUE(SameModes(testing::Modes(*program), before));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), before));
     // The scroll region is gone: a line feed on the last row scrolls the whole screen now.
-    const CursorPlace last = testing::Cursor(*program);
+    const CursorPlace last = pty::Cursor(*program);
     EXPECT_GT(last.row, 1);  // the region's reset did not leave the cursor at the top
-    const std::string rowTwo = testing::ScreenRow(*program, 2);
+    const std::string rowTwo = pty::ScreenRow(*program, 2);
     vterm_input_write(program->vt, "\x1b[25;1H\n", 8);
-    EXPECT_EQ(testing::ScreenRow(*program, 1), rowTwo);
+    EXPECT_EQ(pty::ScreenRow(*program, 1), rowTwo);
     // Nothing typed ahead reached the next answer: no DIR-files path was taken.
-    EXPECT_FALSE(testing::ScreenHolds(*program, "more typed ahead"));
+    EXPECT_FALSE(pty::ScreenHolds(*program, "more typed ahead"));
 }
 
 TEST(TerminalBreak, NormalEndPutsTheTerminalBack) {
     const WorkDir work;
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
-    testing::Type(*program, "n\rpcb\\cd1\re\r");
+    pty::Type(*program, "n\rpcb\\cd1\re\r");
     FinishRun(*program);
-    EXPECT_TRUE(SameModes(testing::Modes(*program), program->modesBefore));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
     EXPECT_NE(program->written.find("\x1b[r"), std::string::npos);
 }
 
@@ -409,13 +408,12 @@ TEST(TerminalWidths, FortyAndHundredColumns) {
         options.columns = c.columns;
         auto program = StartAtFirstQuestion(work, options);
         ASSERT_NE(program, nullptr);
-        testing::Type(*program, std::string(static_cast<std::size_t>(c.answerLength), 'n') +
-                                    "\rpcb\\cd1\re\r");
+        pty::Type(*program,
+                  std::string(static_cast<std::size_t>(c.answerLength), 'n') + "\rpcb\\cd1\re\r");
         const int after = static_cast<int>(c.rows.size()) + 1;
-        ASSERT_TRUE(
-            testing::WaitUntil(*program, [&] { return testing::Cursor(*program).row >= after; }))
+        ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::Cursor(*program).row >= after; }))
             << c.columns << "\n"
-            << testing::ScreenDump(*program);
+            << pty::ScreenDump(*program);
         ExpectRows(*program, c.rows);
     }
 }
@@ -431,17 +429,17 @@ TEST(TerminalScreen, OutputScrollsWithinAllRowsButTheLast) {
         std::string typed = "y\r";
         for (int i = 0; i < 10; ++i)
             typed += "x" + std::to_string(i) + "\r";
-        testing::Type(*program, typed);
-        ASSERT_TRUE(testing::WaitUntil(*program, [&] {
-            return testing::ScreenRow(*program, 21) == std::string(CountPrompt) + "x9";
-        })) << testing::ScreenDump(*program);
-        ASSERT_TRUE(testing::WaitForAnswerTyping(*program));
-        EXPECT_EQ(testing::ScreenRow(*program, 22), "");
-        EXPECT_EQ(testing::ScreenRow(*program, 23), "Redo from start");
-        EXPECT_EQ(testing::ScreenRow(*program, 24), CountPrompt);
-        EXPECT_EQ(testing::Cursor(*program), (CursorPlace{24, 33}));
+        pty::Type(*program, typed);
+        ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+            return pty::ScreenRow(*program, 21) == std::string(CountPrompt) + "x9";
+        })) << pty::ScreenDump(*program);
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+        EXPECT_EQ(pty::ScreenRow(*program, 22), "");
+        EXPECT_EQ(pty::ScreenRow(*program, 23), "Redo from start");
+        EXPECT_EQ(pty::ScreenRow(*program, 24), CountPrompt);
+        EXPECT_EQ(pty::Cursor(*program), (CursorPlace{24, 33}));
         for (int row = 25; row <= rows; ++row)
-            EXPECT_EQ(testing::ScreenRow(*program, row), "") << row;
+            EXPECT_EQ(pty::ScreenRow(*program, row), "") << row;
     }
 }
 
@@ -452,11 +450,9 @@ TEST(TerminalScreen, EscapeSequencesInATypedAnswerShowAsGlyphs) {
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
     const std::string glyphs = "←[2J¢31m←]0;owned•¥2;x•";
-    testing::Type(*program, "n\r" + glyphs + "\r");
-    ASSERT_TRUE(testing::WaitForRow(*program, 5, DriveRequest + std::string(" 1")))
-        << testing::ScreenDump(*program);
-    EXPECT_EQ(testing::ScreenRow(*program, 1), std::string(MultiCdPrompt) + "n");
-    EXPECT_EQ(testing::ScreenRow(*program, 4), "? " + glyphs);
+    pty::Type(*program, glyphs + "\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, 2, PathRequest)) << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 1), MultiCdPrompt + glyphs);
     EXPECT_EQ(program->titleChanges, 0);
     EXPECT_EQ(program->bells, 0);
 }
@@ -480,11 +476,11 @@ TEST(TerminalScreen, EscapeSequencesFromRedirectedInputShowAsGlyphs) {
             "31m\x1b]0;owned\x07\x9d"
             "2;x\x07\re\r";
         options.workDir = work.path.string();
-        auto program = testing::StartOnPty(options);
+        auto program = pty::StartOnPty(options);
         ASSERT_NE(program, nullptr);
-        ASSERT_TRUE(testing::WaitForRow(*program, 6, "? e")) << testing::ScreenDump(*program);
-        EXPECT_EQ(testing::ScreenRow(*program, 1), std::string(MultiCdPrompt) + "n");
-        EXPECT_EQ(testing::ScreenRow(*program, 4), c.shown) << c.locale;
+        ASSERT_TRUE(pty::WaitForRow(*program, 6, "? e")) << pty::ScreenDump(*program);
+        EXPECT_EQ(pty::ScreenRow(*program, 1), std::string(MultiCdPrompt) + "n");
+        EXPECT_EQ(pty::ScreenRow(*program, 4), c.shown) << c.locale;
         EXPECT_EQ(program->titleChanges, 0);
     }
 }
@@ -495,13 +491,13 @@ TEST(TerminalStreams, InputRedirectedOutputOnTheTerminal) {
     options.inputFromPipe = true;
     options.input = "n\r\npcb\\cd1\r\ne\r\n";
     options.workDir = work.path.string();
-    auto program = testing::StartOnPty(options);
+    auto program = pty::StartOnPty(options);
     ASSERT_NE(program, nullptr);
-    ASSERT_TRUE(testing::WaitForRow(*program, 6, "? e")) << testing::ScreenDump(*program);
+    ASSERT_TRUE(pty::WaitForRow(*program, 6, "? e")) << pty::ScreenDump(*program);
     ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
                           "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"});
     FinishRun(*program);
-    EXPECT_TRUE(SameModes(testing::Modes(*program), program->modesBefore));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
 }
 
 TEST(TerminalStreams, InputOnTheTerminalOutputRedirected) {
@@ -512,16 +508,16 @@ TEST(TerminalStreams, InputOnTheTerminalOutputRedirected) {
     options.outputToPipe = true;
     auto program = StartAtFirstQuestion(work, options);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(testing::Cursor(*program), (CursorPlace{1, 29}));
-    testing::Type(*program, "n\rpcb\\cd9" + std::string(keys::Backspace) + "1\re\r");
-    ASSERT_TRUE(testing::WaitForRow(*program, 3, "? e")) << testing::ScreenDump(*program);
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
+    pty::Type(*program, "n\rpcb\\cd9" + std::string(keys::Backspace) + "1\re\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, 3, "? e")) << pty::ScreenDump(*program);
     ExpectRows(*program, {std::string(MultiCdPrompt) + "n", "? pcb\\cd1", "? e"});
     FinishRun(*program);
     const std::string dialogue = std::string(MultiCdPrompt) + "n\r\n" + PathRequest +
                                  "\r\nCD number:  1 \r\n? pcb\\cd1\r\n" + DriveRequest +
                                  " 1 \r\n? e\r\n";
     EXPECT_EQ(program->out.substr(0, dialogue.size()), dialogue);
-    EXPECT_TRUE(SameModes(testing::Modes(*program), program->modesBefore));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
 }
 
 }  // namespace

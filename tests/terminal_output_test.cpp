@@ -10,8 +10,8 @@
 namespace karvex {
 namespace {
 
-using testing::RenderBytes;
-using testing::RenderedScreen;
+using pty::RenderBytes;
+using pty::RenderedScreen;
 
 // A console whose output is a terminal of the given size, kept in memory.
 Console TerminalConsole(int width, int rows = 25, bool utf8 = true) {

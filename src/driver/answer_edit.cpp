@@ -74,6 +74,11 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key) {
         case KeyKind::Delete:
             DeleteUnder(edit);
             return KeyEffect::Edited;
+        case KeyKind::DeleteOrEnd:
+            if (edit.text.empty())
+                return KeyEffect::InputEnded;
+            DeleteUnder(edit);
+            return KeyEffect::Edited;
         case KeyKind::Insert:
             ToggleInsertMode(edit);
             return KeyEffect::Edited;

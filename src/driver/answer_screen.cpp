@@ -85,13 +85,22 @@ std::string EditAnswerOnTerminal(Console& console) {
     AnswerEdit edit;
     const AnswerTypingScope typing;
     KeyEffect effect = KeyEffect::Edited;
+    // A line feed right after the carriage return that ended the last answer belongs to it.
+    bool afterReturn = console.lastWasReturn;
     for (;;) {
         // Keys that have already arrived are taken before the screen is brought up to date.
         if (device.inPos >= device.inBuffer.size()) {
             RedrawAnswer(view, edit);
             FlushConsole(console);
         }
-        effect = ApplyKey(edit, ReadKey(device));
+        const Key key = ReadKey(device);
+        const bool lineFeedAfterReturn =
+            afterReturn && key.kind == KeyKind::Enter && key.character == 10;
+        afterReturn = false;
+        if (lineFeedAfterReturn)
+            continue;
+        effect = ApplyKey(edit, key);
+        console.lastWasReturn = key.kind == KeyKind::Enter && key.character == 13;
         if (effect == KeyEffect::Beep)
             ScreenBell(screen);
         else if (effect != KeyEffect::Edited)

@@ -39,15 +39,6 @@ void NoteScrollRegion(int fd);
 // than once and from a signal handler (it only uses async-signal-safe calls).
 void RestoreTerminalModes();
 
-// Puts the terminal back when it goes out of scope: held for the length of a run, so that
-// however the run ends the terminal is put back after its last output.
-struct TerminalRestoreAtEnd {
-    TerminalRestoreAtEnd() = default;
-    ~TerminalRestoreAtEnd() { RestoreTerminalModes(); }
-    TerminalRestoreAtEnd(const TerminalRestoreAtEnd&) = delete;
-    TerminalRestoreAtEnd& operator=(const TerminalRestoreAtEnd&) = delete;
-};
-
 // Empties the type-ahead of the terminal on fd (bytes typed but not yet read).
 void DiscardTypeAhead(int fd);
 

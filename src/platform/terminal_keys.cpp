@@ -28,7 +28,7 @@ KeyKind ControlKey(unsigned char byte) {
         case 3:
             return KeyKind::Break;
         case 4:
-            return KeyKind::Delete;
+            return KeyKind::DeleteOrEnd;
         case 5:
             return KeyKind::End;
         case 6:
@@ -36,9 +36,6 @@ KeyKind ControlKey(unsigned char byte) {
         case 8:
         case 127:
             return KeyKind::Backspace;
-        case 10:
-        case 13:
-            return KeyKind::Enter;
         case 11:
             return KeyKind::DeleteToEnd;
         case 21:
@@ -129,8 +126,9 @@ DecodedKey DecodeEscape(std::string_view bytes, bool final) {
         if (bytes.size() == 2)
             return final ? Decoded(KeyKind::Useless, 2) : DecodedKey{};
         // Keypad Enter in application mode; the rest as their CSI forms.
-        const KeyKind kind = bytes[2] == 'M' ? KeyKind::Enter : FinalKey(bytes[2]);
-        return Decoded(kind, 3);
+        if (bytes[2] == 'M')
+            return {{KeyKind::Enter, 13}, 3};
+        return Decoded(FinalKey(bytes[2]), 3);
     }
     // Esc followed by anything else: the Esc key, then that byte as a key of its own.
     return Decoded(KeyKind::Escape, 1);
@@ -210,6 +208,8 @@ DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final) {
     const auto byte = static_cast<unsigned char>(bytes[0]);
     if (byte == Esc)
         return DecodeEscape(bytes, final);
+    if (byte == 10 || byte == 13)
+        return {{KeyKind::Enter, byte}, 1};
     if (byte < 32 || byte == 127)
         return Decoded(ControlKey(byte), 1);
     if (byte < 127)

@@ -11,9 +11,10 @@ namespace karvex {
 
 enum class KeyKind {
     Character,    // a character key: `character` holds its code page 437 byte
-    Enter,        // CR or LF (keypad Enter too)
+    Enter,        // CR or LF (keypad Enter too): `character` holds 13 or 10
     Backspace,    // 8 or 127
-    Delete,       // Del (ESC [ 3 ~), Ctrl-D
+    Delete,       // Del (ESC [ 3 ~)
+    DeleteOrEnd,  // Ctrl-D: Del, or on an empty answer the end of input (as in a shell)
     Insert,       // Ins (ESC [ 2 ~)
     Left,         // ESC [ D, ESC O D, Ctrl-B
     Right,        // ESC [ C, ESC O C, Ctrl-F
@@ -31,7 +32,7 @@ enum class KeyKind {
 
 struct Key {
     KeyKind kind = KeyKind::Useless;
-    unsigned char character = 0;  // for KeyKind::Character
+    unsigned char character = 0;  // for KeyKind::Character and KeyKind::Enter
 };
 
 struct DecodedKey {
