@@ -5,11 +5,18 @@
 namespace karvex {
 namespace {
 
-// The current drive and its current directory, as the full-name rule needs them.
-NameContext CurrentNameContext() {
+bool IsSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
+
+// The current drive and, when the name needs it, its current directory.
+NameContext CurrentNameContext(std::string_view name) {
     NameContext context;
     context.currentDrive = CurrentDosDrive();
     context.currentDirectoryDrive = context.currentDrive;
+    const std::string_view path = name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;
+    if (!path.empty() && IsSeparator(path.front()))
+        return context;  // from the root: no current directory goes into it
     const DosCurrentDirectory current = GetDosCurrentDirectory(context.currentDrive);
     context.currentDirectoryKnown = Succeeded(current.error);
     std::size_t start = 0;
@@ -31,7 +38,7 @@ bool IsMissing(const DosError& error) {
 
 FileToOpen NameFileToOpen(std::string_view name) {
     FileToOpen result;
-    QualifyResult qualified = QualifyFileName(name, CurrentNameContext());
+    QualifyResult qualified = QualifyFileName(name, CurrentNameContext(name));
     if (qualified.failure != ErrorCode::None) {
         result.failure = qualified.failure;
         return result;

@@ -45,9 +45,12 @@ int Adopt(int fd, HostFile& file) {
         close(fd);
         return EISDIR;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags != -1)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Transfers of a regular file never wait, whatever the flag says.
+    if (!S_ISREG(info.st_mode)) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags != -1)
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     file = HostFile{};
     file.fd = fd;
     file.regular = S_ISREG(info.st_mode);
