@@ -222,5 +222,31 @@ TEST(BoardFailuresEndToEnd, SummaryOnAFullDisk) {
     EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
 }
 
+TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForWriting) {
+    Board board;
+    WriteFile(board / "DIR.LST", "");
+    ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0222), 0);
+    ASSERT_EQ(chmod(board.dir.path.c_str(), 0777), 0);
+    const std::string dir = board.dir.path;
+    const int mismatches = testing::RunUnprivileged([&dir] {
+        const auto result = RunKarvex(OneCd, dir);
+        int mask = 0;
+        if (result.exitCode != 2)
+            mask |= 1;
+        // Appends go in; reading the record back for the summary is refused.
+        if (!EndsWith(result.out, Report("Path/File access error", "0003:000F")))
+            mask |= 2;
+        if (ReadFile(dir + "/DLPATH.LST") != "D:\\FIRST\\\r\n")
+            mask |= 4;
+        // The banner stands in "DIR".
+        if (ReadFile(dir + "/DIR").rfind("This dir file was automatically generated", 0) != 0)
+            mask |= 16;
+        return mask;
+    });
+    EXPECT_EQ(mismatches, 0);
+    ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0644), 0);
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
+}
+
 }  // namespace
 }  // namespace karvex

@@ -334,5 +334,57 @@ TEST(BoardListsEndToEnd, ReadsTheEarlierSummaryWhenTheBoardIsTheCd) {
                                            SummaryLine(2, Field("Real", 35)));
 }
 
+TEST(BoardListsEndToEnd, BoardDirectoryOfAnyName) {
+    // Names that DOS refuses or cuts: the list files still go into the working directory, and
+    // existing directories are reached by the names they have.
+    TempDir top;
+    for (const std::string boardName : {"my.board.dir", "board+one", "a board"}) {
+        const std::string board = top / boardName;
+        const auto in = [&board](const std::string& name) { return board + "/" + name; };
+        WriteFile(in("cd+1/DIR1"), DirText("Refused name", "PATH \\R"));
+        WriteFile(in("pcboardfiles/DIR1"), DirText("Cut name", "PATH \\C"));
+        const auto result = RunKarvex(Answers({{"cd+1", "d"}, {"PCBOARDF.ILE", "e"}}), board);
+        EXPECT_EQ(result.exitCode, 0) << boardName << result.out;
+        EXPECT_EQ(ReadFile(in("DLPATH.LST")), "D:\\R\\\r\nE:\\C\\\r\n") << boardName;
+        EXPECT_EQ(ReadFile(in("DIR.LST")), Record("CD+1\\DIR1", "D:\\R", "Refused name") +
+                                               Record("PCBOARDF.ILE\\DIR1", "E:\\C", "Cut name"))
+            << boardName;
+        EXPECT_TRUE(FileExists(in("DIR"))) << boardName;
+    }
+}
+
+TEST(BoardListsEndToEnd, TrailingBlanksOfTheEntryNamePlayNoPart) {
+    Board board;
+    WriteFile(board / "cd/DIR1", DirText("The DIR file", "PATH \\RIGHT"));
+    WriteFile(board / "cd/DIR1  ", DirText("Blank-ended twin", "PATH \\WRONG"));
+    const auto result = board.Run(Answers({{"cd", "d"}}));
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\RIGHT\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), Record("CD\\DIR1", "D:\\RIGHT", "The DIR file"));
+}
+
+TEST(BoardListsEndToEnd, LongestLineAndTheMemoryForText) {
+    // A description line of 32,767 characters is a text; beside a drive answer of 250
+    // characters the memory for text no longer holds it.
+    const std::string longLine(32767, 'L');
+    for (const bool longDrive : {false, true}) {
+        Board board;
+        WriteFile(board / "cd/DIR1", DirText(longLine, "PATH \\X"));
+        const std::string drive = longDrive ? std::string(250, 'q') : "d";
+        const auto result = board.Run(Answers({{"cd", drive}}));
+        if (longDrive) {
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_TRUE(
+                EndsWith(result.out, "DIR1\r\n" + Report("Out of string space", "0003:0007")))
+                << result.out.substr(result.out.size() - 200);
+            EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "");
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.out;
+            EXPECT_EQ(ReadFile(board / "DIR.LST"),
+                      Record("CD\\DIR1", "D:\\X", longLine.substr(0, 35)));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace karvex
