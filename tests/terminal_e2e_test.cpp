@@ -375,6 +375,24 @@ TEST(TerminalBreak, CtrlCBehindTheTypedTextAndTheTerminalPutBack) {
     EXPECT_FALSE(pty::ScreenHolds(*program, "more typed ahead"));
 }
 
+TEST(TerminalBreak, TheRunsModes) {
+    const WorkDir work;
+    auto program = StartAtFirstQuestion(work);
+    ASSERT_NE(program, nullptr);
+    // While an answer is typed: no echo, no line editing, no signal keys, no output
+    // translation, and no suspend key at any time.
+    const termios typing = pty::Modes(*program);
+    EXPECT_EQ(typing.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(typing.c_oflag & OPOST, 0u);
+    EXPECT_EQ(typing.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(typing.c_cc[VSUSP], _POSIX_VDISABLE);
+    // Ctrl-Z typed at an answer is a key without a use: the beep, and the run goes on.
+    pty::Type(*program, "\x1a");
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return program->bells == 1; }));
+    pty::Type(*program, "n\r");
+    EXPECT_TRUE(pty::WaitForRow(*program, 2, PathRequest));
+}
+
 TEST(TerminalBreak, NormalEndPutsTheTerminalBack) {
     const WorkDir work;
     auto program = StartAtFirstQuestion(work);

@@ -48,6 +48,15 @@ void RestoreAtEveryEnd() {
     previousTerminate = std::set_terminate(RestoreThenTerminate);
 }
 
+// Ctrl-Z does not suspend the run: stopped, it would leave the shell a terminal in the run's
+// modes and with its scroll region.
+void NoSuspendKey(termios& modes) {
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+}
+
 bool SetModes(int fd, const termios& modes) {
     while (tcsetattr(fd, TCSANOW, &modes) != 0) {
         if (errno != EINTR)
@@ -90,6 +99,7 @@ bool EnterRawMode() {
     modes.c_lflag |= ISIG;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
+    NoSuspendKey(modes);
     RestoreAtEveryEnd();
     if (!SetModes(savedFd, modes))
         return false;
@@ -103,6 +113,7 @@ bool EnterQuietMode() {
         return false;
     termios modes = savedModes;
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    NoSuspendKey(modes);
     RestoreAtEveryEnd();
     return SetModes(savedFd, modes);
 }
