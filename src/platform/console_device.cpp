@@ -138,12 +138,12 @@ int DeviceReadByte(ConsoleDevice& device) {
         DeviceFlush(device);
         char chunk[4096];
         for (;;) {
-            const ssize_t n = read(device.inFd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) {
-                // A signal that ends the run also ends the wait for an answer.
+            // A signal that ends the run also ends the wait for an answer.
+            if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
                 ActOnStopSignal();
+            const ssize_t n = read(device.inFd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
                 continue;
-            }
             if (n <= 0) {
                 device.inEnded = true;
                 return -1;

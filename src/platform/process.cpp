@@ -72,9 +72,11 @@ void WaitForKey(int inFd) {
         tcflush(inFd, TCIFLUSH);
         char key = 0;
         ssize_t n = 0;
-        do {
+        while (AwaitInput(inFd, -1) == InputWait::Ready) {
             n = read(inFd, &key, 1);
-        } while (n < 0 && errno == EINTR && PendingStopSignal() == 0);
+            if (n >= 0 || errno != EINTR)
+                break;
+        }
         if (n == 1) {
             SwallowKeyRest(inFd);
             tcflush(inFd, TCIFLUSH);

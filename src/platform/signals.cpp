@@ -1,5 +1,8 @@
 #include "platform/signals.h"
 
+#include <sys/select.h>
+
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 
@@ -70,8 +73,44 @@ int PendingStopSignal() {
 }
 
 void ActOnStopSignal() {
-    if (pendingSignal != 0)
-        RaiseBreak(pendingSignal);
+    const int signalNumber = pendingSignal;
+    if (signalNumber == 0)
+        return;
+    // Acted on: from here a further stop signal is news again (it ends the key wait).
+    pendingSignal = 0;
+    RaiseBreak(signalNumber);
+}
+
+InputWait AwaitInput(int fd, int timeoutMs) {
+    // The stop signals are held back while the flag is looked at; pselect lets them through
+    // only while it waits, so one that is received in between interrupts the wait.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signalNumber : StopSignals)
+        sigaddset(&stops, signalNumber);
+    sigset_t waiting;
+    sigprocmask(SIG_BLOCK, &stops, &waiting);
+    InputWait result = InputWait::Ready;
+    for (;;) {
+        if (pendingSignal != 0) {
+            result = InputWait::Stopped;
+            break;
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(fd, &readable);
+        timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
+        const int n = pselect(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit,
+                              &waiting);
+        if (n > 0 || (n < 0 && errno != EINTR))
+            break;
+        if (n == 0) {
+            result = InputWait::TimedOut;
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &waiting, nullptr);
+    return result;
 }
 
 }  // namespace karvex

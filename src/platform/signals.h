@@ -19,7 +19,20 @@ void RestoreSignalHandling();
 // The number of the first stop signal received, or 0.
 int PendingStopSignal();
 
-// Ends the run as a break when a stop signal has been received (raises RunBreak).
+// Ends the run as a break when a stop signal has been received (raises RunBreak). The signal
+// counts as acted on: PendingStopSignal gives 0 until the next one.
 void ActOnStopSignal();
+
+enum class InputWait {
+    Ready,     // fd has something to read (or its end, or an error, for read to report)
+    TimedOut,  // nothing came within the time given
+    Stopped,   // a stop signal has been received
+};
+
+// Waits until fd can be read, up to timeoutMs milliseconds (a negative time: for as long as it
+// takes), or until a stop signal is received. A signal that arrives just before the wait
+// begins still ends it: the check and the wait are one step, so a blocking read that follows
+// a Ready never sleeps through a signal that came before it.
+InputWait AwaitInput(int fd, int timeoutMs);
 
 }  // namespace karvex
