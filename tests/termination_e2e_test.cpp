@@ -2,25 +2,50 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "program_runner.h"
-#include "pty_program.h"
+#include "pty_screen.h"
+#include "temp_dir.h"
 
 namespace karvex {
 namespace {
 
-using testing::PtyProgram;
-using testing::ReadOutput;
 using testing::RunKarvex;
-using testing::ScreenRows;
-using testing::StartOnPty;
-using testing::Type;
-using testing::WaitForExit;
 
 constexpr std::string_view FirstQuestion = "Is this a multi-CD set [y/n]";
 constexpr std::string_view KeyWaitPrompt = "Hit any key to return to system";
-constexpr int Patience = 10000;  // ms a step may take before the test gives up on it
+
+// A board with one CD: DIR1 reads well, DIR2 has only two lines.
+struct BoardWithAShortDirFile {
+    testing::TempDir dir;
+    BoardWithAShortDirFile() {
+        testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
+        testing::WriteFile(dir / "cd/DIR2", "Header\r\nSecond\r\n");
+    }
+};
+
+std::string Report(const std::string& message, const std::string& location) {
+    return "\r\n" + message + " in module KARVEX   at address " + location + "\r\n";
+}
+
+// The download path list cannot take its one line when the failure closes it: its failure
+// follows the first one with the same location, and the directory list is still closed with
+// its record.
+TEST(EndsOnPipes, ASecondFailureWhileClosingFollowsTheFirst) {
+    BoardWithAShortDirFile board;
+    ASSERT_EQ(symlink("/dev/full", (board.dir / "DLPATH.LST").c_str()), 0);
+    const auto result = RunKarvex("n\r\ncd\r\nd\r\n", board.dir.path);
+    EXPECT_EQ(result.exitCode, 2);
+    const std::string end = "DIR2\r\n" + Report("Input past end of file", "0003:0008") +
+                            Report("Disk full", "0003:0008");
+    ASSERT_GE(result.out.size(), end.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - end.size()), end) << result.out;
+    EXPECT_EQ(testing::ReadFile(board.dir / "DIR.LST").size(), 96u);
+    EXPECT_FALSE(testing::FileExists(board.dir / "DIR"));
+}
 
 TEST(EndsOnPipes, EndOfInputGivesTheMessageLineAndNoKeyWait) {
     const auto result = RunKarvex("y\r\n");
@@ -84,102 +109,145 @@ TEST(EndsOnPipes, ClosedStandardOutputIsAReportedFailure) {
     EXPECT_EQ(err, "\r\nDevice I/O error in module KARVEX   at address 0002:0002\r\n");
 }
 
-// The end of input reached while an answer is read on the terminal, in the terminal's line
-// mode: Ctrl-D at the start of a line.
+// Starts the program on a pseudo-terminal and waits until it reads the first answer.
+std::unique_ptr<pty::PtyProgram> StartAtFirstQuestion(pty::PtyOptions options = {}) {
+    auto program = pty::StartOnPty(options);
+    if (program == nullptr || !pty::WaitForText(*program, FirstQuestion) ||
+        !pty::WaitForAnswerTyping(*program))
+        return nullptr;
+    return program;
+}
+
+// Whether the program is still running after waitMs (well past the pause before the key wait).
+bool StillWaiting(pty::PtyProgram& program, int waitMs = 1000) {
+    return !pty::WaitUntil(
+        program, [&] { return program.exited; }, waitMs);
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The end of input reached while an answer is read on the terminal: Ctrl-D on an empty
+// answer. The k typed with it, before the message appears, must not end the wait.
 TEST(EndsOnATerminal, FailureShowsTheMessageAndWaitsForAKey) {
-    PtyProgram program;
-    StartOnPty(program);
-    ASSERT_TRUE(ReadOutput(program, Patience, FirstQuestion)) << program.output;
-    // The k is typed before the message appears: it must not end the wait.
-    Type(program, "\x04k");
-    ASSERT_TRUE(ReadOutput(program, Patience, KeyWaitPrompt)) << program.output;
-    // Well past the pause before the wait, the program still waits.
-    EXPECT_EQ(WaitForExit(program, 1000), -1);
-    const auto rows = ScreenRows(program);
-    EXPECT_EQ(rows[0], FirstQuestion);
-    EXPECT_EQ(rows[1], "Input past end of file in module KARVEX   at address 0002:0001");
-    EXPECT_EQ(rows[2], "");
-    EXPECT_EQ(rows[3], KeyWaitPrompt);
-    EXPECT_EQ(rows[4], "");
-    Type(program, "q");
-    EXPECT_EQ(WaitForExit(program, Patience), 2);
-    // The key is not shown, and the cursor ends on the row after the prompt.
-    const auto after = ScreenRows(program);
-    EXPECT_EQ(after[3], KeyWaitPrompt);
-    EXPECT_EQ(after[4], "");
+    auto program = StartAtFirstQuestion();
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "\x04k");
+    ASSERT_TRUE(pty::WaitForText(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
+    EXPECT_TRUE(StillWaiting(*program));
+    EXPECT_EQ(pty::ScreenRow(*program, 1), FirstQuestion);
+    EXPECT_EQ(pty::ScreenRow(*program, 2),
+              "Input past end of file in module KARVEX   at address 0002:0001");
+    EXPECT_EQ(pty::ScreenRow(*program, 3), "");
+    EXPECT_EQ(pty::ScreenRow(*program, 4), KeyWaitPrompt);
+    pty::Type(*program, "q");
+    EXPECT_EQ(pty::WaitForExit(*program), 2);
+    // The key is not shown; the cursor ends at the start of the row after the prompt.
+    EXPECT_EQ(pty::ScreenRow(*program, 4), KeyWaitPrompt);
+    EXPECT_EQ(pty::ScreenRow(*program, 5), "");
+    EXPECT_EQ(pty::Cursor(*program), (pty::CursorPlace{5, 1}));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+}
+
+// The failure of a DIR file after a completed screen line: an empty line, the message line,
+// an empty line and the key wait.
+TEST(EndsOnATerminal, DirFileFailureShowsTheMessageBetweenEmptyLines) {
+    BoardWithAShortDirFile board;
+    pty::PtyOptions options;
+    options.workDir = board.dir.path;
+    auto program = StartAtFirstQuestion(options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "n\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, 4, "?")) << pty::ScreenDump(*program);
+    pty::Type(*program, "cd\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, 6, "?")) << pty::ScreenDump(*program);
+    // The k is typed ahead of the message: it must not end the wait.
+    pty::Type(*program, "d\rk");
+    ASSERT_TRUE(pty::WaitForText(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
+    EXPECT_TRUE(StillWaiting(*program));
+    EXPECT_EQ(pty::ScreenRow(*program, 10), "DIR2") << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 11), "");
+    EXPECT_EQ(pty::ScreenRow(*program, 12),
+              "Input past end of file in module KARVEX   at address 0003:0008");
+    EXPECT_EQ(pty::ScreenRow(*program, 13), "");
+    EXPECT_EQ(pty::ScreenRow(*program, 14), KeyWaitPrompt);
+    pty::Type(*program, pty::keys::Up);  // an arrow key: its bytes are taken as one key
+    EXPECT_EQ(pty::WaitForExit(*program), 2);
+    // The list files keep what DIR1 gave them.
+    EXPECT_EQ(testing::ReadFile(board.dir / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(testing::ReadFile(board.dir / "DIR.LST").size(), 96u);
 }
 
 // The key wait changes the terminal's modes for its one key; a signal that cuts it short
 // leaves them as they were before the run, and the failure's exit code stands.
 TEST(EndsOnATerminal, SignalDuringTheKeyWaitPutsTheTerminalBack) {
-    PtyProgram program;
-    StartOnPty(program);
-    termios before{};
-    ASSERT_EQ(tcgetattr(program.slave, &before), 0);
-    ASSERT_TRUE(ReadOutput(program, Patience, FirstQuestion)) << program.output;
-    Type(program, "\x04");
-    ASSERT_TRUE(ReadOutput(program, Patience, KeyWaitPrompt)) << program.output;
-    EXPECT_EQ(WaitForExit(program, 1000), -1);
-    termios waiting{};
-    ASSERT_EQ(tcgetattr(program.slave, &waiting), 0);
-    EXPECT_EQ(waiting.c_lflag & (ICANON | ECHO), 0u);
-    kill(program.pid, SIGTERM);
-    EXPECT_EQ(WaitForExit(program, Patience), 2);
-    termios after{};
-    ASSERT_EQ(tcgetattr(program.slave, &after), 0);
-    EXPECT_TRUE(testing::SameModes(before, after));
+    auto program = StartAtFirstQuestion();
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "\x04");
+    ASSERT_TRUE(pty::WaitForText(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
+    ASSERT_TRUE(StillWaiting(*program));
+    EXPECT_EQ(pty::Modes(*program).c_lflag & (ICANON | ECHO), 0u);
+    kill(program->pid, SIGTERM);
+    EXPECT_EQ(pty::WaitForExit(*program), 2);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
 }
 
 TEST(EndsOnATerminal, NoKeyWaitWhenStandardInputIsRedirected) {
-    PtyProgram program;
-    testing::PtyOptions options;
+    pty::PtyOptions options;
     options.inputFromPipe = true;
-    StartOnPty(program, options);
-    Type(program, "n\r\n");
-    close(program.inPipe);
-    program.inPipe = -1;
-    EXPECT_EQ(WaitForExit(program, Patience), 2);
-    EXPECT_EQ(program.output.find(KeyWaitPrompt), std::string::npos) << program.output;
-    EXPECT_NE(program.output.find("Input past end of file in module KARVEX   at address 0002:0001"),
-              std::string::npos)
-        << program.output;
+    options.input = "n\r\n";
+    auto program = pty::StartOnPty(options);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(pty::WaitForExit(*program), 2);
+    EXPECT_FALSE(pty::ScreenHolds(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
+    EXPECT_TRUE(pty::ScreenHolds(*program,
+                                 "Input past end of file in module KARVEX   at address 0002:0001"))
+        << pty::ScreenDump(*program);
 }
 
 TEST(EndsOnATerminal, CtrlCIsABreakWithTheKeyWaitOnTheNextLine) {
-    PtyProgram program;
-    StartOnPty(program);
-    ASSERT_TRUE(ReadOutput(program, Patience, FirstQuestion)) << program.output;
-    Type(program, "\x03");
-    ASSERT_TRUE(ReadOutput(program, Patience, KeyWaitPrompt)) << program.output;
-    const auto rows = ScreenRows(program);
-    EXPECT_EQ(rows[0], std::string(FirstQuestion) + "*Break*");
-    EXPECT_EQ(rows[1], KeyWaitPrompt);
-    // A key typed during the pause before the wait would be emptied away with the type-ahead.
-    EXPECT_EQ(WaitForExit(program, 1000), -1);
-    Type(program, " ");
-    EXPECT_EQ(WaitForExit(program, Patience), 130);
+    auto program = StartAtFirstQuestion();
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, pty::keys::CtrlC);
+    ASSERT_TRUE(pty::WaitForText(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 1), std::string(FirstQuestion) + "*Break*");
+    EXPECT_EQ(pty::ScreenRow(*program, 2), KeyWaitPrompt);
+    EXPECT_TRUE(StillWaiting(*program));
+    pty::Type(*program, " ");
+    EXPECT_EQ(pty::WaitForExit(*program), 130);
 }
 
-TEST(EndsOnATerminal, SigtermWhileAnAnswerIsAwaitedPutsTheTerminalBack) {
+// SIGTERM or SIGHUP while an answer is awaited: no key wait, since whoever sent the signal is
+// not at the keyboard; the terminal's modes are put back.
+TEST(EndsOnATerminal, StopSignalWhileAnAnswerIsAwaitedPutsTheTerminalBack) {
     for (const int signalNumber : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
-        PtyProgram program;
-        StartOnPty(program);
-        termios before{};
-        ASSERT_EQ(tcgetattr(program.slave, &before), 0);
-        ASSERT_TRUE(ReadOutput(program, Patience, FirstQuestion)) << program.output;
-        Type(program, "y\r");
-        ASSERT_TRUE(ReadOutput(program, Patience, "[1-n]")) << program.output;
-        kill(program.pid, signalNumber);
-        // No key wait: whoever sent the signal is not at the keyboard.
-        EXPECT_EQ(WaitForExit(program, Patience), 128 + signalNumber);
-        termios after{};
-        ASSERT_EQ(tcgetattr(program.slave, &after), 0);
-        EXPECT_TRUE(testing::SameModes(before, after));
-        EXPECT_EQ(program.output.find(KeyWaitPrompt), std::string::npos) << program.output;
-        const auto rows = ScreenRows(program);
-        EXPECT_EQ(rows[1], "How Many Disks in this set [1-n]*Break*");
+        auto program = StartAtFirstQuestion();
+        ASSERT_NE(program, nullptr);
+        pty::Type(*program, "y\r");
+        ASSERT_TRUE(pty::WaitForText(*program, "[1-n]")) << pty::ScreenDump(*program);
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+        kill(program->pid, signalNumber);
+        EXPECT_EQ(pty::WaitForExit(*program), 128 + signalNumber);
+        EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+        EXPECT_FALSE(pty::ScreenHolds(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
+        EXPECT_EQ(pty::ScreenRow(*program, 2), "How Many Disks in this set [1-n]*Break*");
     }
+}
+
+// As with Ctrl-C, "*Break*" follows the whole typed text, wherever the cursor stood in it.
+TEST(EndsOnATerminal, StopSignalBreakFollowsTheTypedText) {
+    auto program = StartAtFirstQuestion();
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "abc" + std::string(pty::keys::Left) + std::string(pty::keys::Left));
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+        return pty::Cursor(*program) == pty::CursorPlace{1, 30};
+    })) << pty::ScreenDump(*program);
+    kill(program->pid, SIGTERM);
+    EXPECT_EQ(pty::WaitForExit(*program), 143);
+    EXPECT_EQ(pty::ScreenRow(*program, 1), std::string(FirstQuestion) + "abc*Break*");
 }
 
 }  // namespace

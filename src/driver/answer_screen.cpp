@@ -93,7 +93,18 @@ std::string EditAnswerOnTerminal(Console& console) {
             RedrawAnswer(view, edit);
             FlushConsole(console);
         }
-        const Key key = ReadKey(device);
+        Key key;
+        try {
+            key = ReadKey(device);
+        } catch (const RunBreak&) {
+            // A stop signal ends the answer as Ctrl-C does: the cursor goes behind the answer
+            // first, so that "*Break*" follows the whole typed text.
+            edit.cursor = edit.text.size();
+            RedrawAnswer(view, edit);
+            if (onScreen)
+                console.position = screen.column - 1;
+            throw;
+        }
         const bool lineFeedAfterReturn =
             afterReturn && key.kind == KeyKind::Enter && key.character == 10;
         afterReturn = false;

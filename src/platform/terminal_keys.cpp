@@ -188,6 +188,9 @@ bool WaitForByte(int fd, int milliseconds) {
 bool ReadMore(ConsoleDevice& device) {
     char chunk[4096];
     for (;;) {
+        // A stop signal received just before the read must not wait for the next key.
+        if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
+            ActOnStopSignal();
         const ssize_t n = read(device.inFd, chunk, sizeof chunk);
         if (n > 0) {
             device.inBuffer.append(chunk, static_cast<std::size_t>(n));
