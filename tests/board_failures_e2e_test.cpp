@@ -66,6 +66,29 @@ TEST(BoardFailuresEndToEnd, DownloadPathListOnAFullDisk) {
     EXPECT_FALSE(FileExists(board / "DIR"));
 }
 
+TEST(BoardFailuresEndToEnd, DownloadPathListBlockOnAFullDisk) {
+    // 60 lines of 9 bytes: the 57th finds the 512-byte buffer full during the run.
+    TempDir board;
+    std::string records;
+    for (int i = 0; i < 60; ++i) {
+        char name[8], path[8];
+        std::snprintf(name, sizeof name, "DIR%02d", i);
+        std::snprintf(path, sizeof path, "\\P%02d", i);
+        WriteFile(board / ("cd/" + std::string(name)),
+                  DirText("Line", "PATH " + std::string(path)));
+        if (i < 56)
+            records += Record("CD\\" + std::string(name), "D:" + std::string(path), "Line");
+    }
+    ASSERT_EQ(symlink("/dev/full", (board / "DLPATH.LST").c_str()), 0);
+    const auto result = RunKarvex(OneCd, board.path);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(result.out, "DIR56\r\n" + Report("Disk full", "0003:0002")))
+        << result.out.substr(result.out.size() - 300);
+    // The records of the DIR files before the failing one are in the directory list.
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), records);
+    EXPECT_FALSE(FileExists(board / "DIR"));
+}
+
 TEST(BoardFailuresEndToEnd, DirectoryListOnAFullDisk) {
     Board board;
     ASSERT_EQ(symlink("/dev/full", (board / "DIR.LST").c_str()), 0);

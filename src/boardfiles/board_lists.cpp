@@ -56,10 +56,6 @@ std::string TrimTrailingBlanks(std::string text) {
 
 }  // namespace
 
-const std::string_view CreditLine = "Written in 2026 by the KARVEX project";
-const std::string_view AdvertLine =
-    "The Silver Lantern BBS  +1 555 0142  V.34bis  8-N-1  open 24 hours";
-
 std::string UpperCased(std::string_view text) {
     std::string upper(text);
     for (char& ch : upper) {
@@ -132,8 +128,11 @@ void CloseDirFile(RunFiles& files) {
 }
 
 std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
-    return "     " + std::string(" ") + std::to_string(n) + std::string(11, ' ') +
-           ReadField(record.description);
+    std::string line(6, ' ');
+    line += std::to_string(n);
+    line.append(11, ' ');
+    line += ReadField(record.description);
+    return line;
 }
 
 void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
