@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -383,6 +384,24 @@ TEST(BoardListsEndToEnd, LongestLineAndTheMemoryForText) {
             EXPECT_EQ(ReadFile(board / "DIR.LST"),
                       Record("CD\\DIR1", "D:\\X", longLine.substr(0, 35)));
         }
+    }
+}
+
+TEST(BoardListsEndToEnd, UpFromABoardWhoseDosNameANeighbourShares) {
+    // Both neighbours are KARVEX-A.AAA in DOS form: ".." leads back through the working
+    // directory's own host names, never into the neighbour.
+    TempDir top;
+    for (const auto& [here, there] : {std::pair{"karvex-aaaaab", "karvex-aaaaaa"},
+                                      std::pair{"karvex-aaaaaa", "karvex-aaaaab"}}) {
+        WriteFile(top / (std::string(here) + "/cd1/DIR1"), DirText("Here", "PATH \\HERE"));
+        WriteFile(top / (std::string(there) + "/cd1/DIR1"), DirText("There", "PATH \\THERE"));
+        const std::string board = top / (std::string(here) + "/board");
+        mkdir(board.c_str(), 0755);
+        const auto result = RunKarvex(Answers({{"../cd1", "d"}}), board);
+        EXPECT_EQ(result.exitCode, 0) << here << result.out;
+        EXPECT_EQ(ReadFile(board + "/DLPATH.LST"), "D:\\HERE\\\r\n") << here;
+        std::filesystem::remove_all(top / here);
+        std::filesystem::remove_all(top / there);
     }
 }
 

@@ -431,11 +431,24 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     struct Component {
         std::string written;
         std::string name;
+        std::string hostName;  // for a component of the working directory: its host name
     };
     std::vector<Component> components;
     if (rest.empty() || !IsSeparator(rest.front())) {
-        for (const std::string_view component : workingComponents)
-            components.push_back({std::string(component), WithoutFilling(component)});
+        std::vector<std::string_view> hostNames;
+        for (std::size_t start = 0, i = 0; i <= workingHost.size(); ++i) {
+            if (i == workingHost.size() || workingHost[i] == '/') {
+                if (i > start)
+                    hostNames.push_back(std::string_view(workingHost).substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        const bool paired = hostNames.size() == workingComponents.size();
+        for (std::size_t i = 0; i < workingComponents.size(); ++i) {
+            const std::string_view component = workingComponents[i];
+            components.push_back({std::string(component), WithoutFilling(component),
+                                  paired ? std::string(hostNames[i]) : std::string()});
+        }
     }
     for (const std::string_view component : SplitComponents(rest)) {
         const std::string_view trimmed = TrimTrailingBlanks(component);
@@ -449,7 +462,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
             components.pop_back();
             continue;
         }
-        components.push_back({std::string(component), WithoutFilling(component)});
+        components.push_back({std::string(component), WithoutFilling(component), std::string()});
     }
 
     // A name that begins with the working directory's DOS form resolves into it.
@@ -462,6 +475,13 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
                    })) {
         first = workingComponents.size();
         hostPath = workingHost;
+    } else {
+        // What ".." left of the working directory keeps its host names: a DOS form that a
+        // neighbouring directory shares would otherwise lead into the neighbour.
+        while (first < components.size() && !components[first].hostName.empty()) {
+            hostPath = JoinHost(hostPath, components[first].hostName);
+            ++first;
+        }
     }
 
     for (std::size_t i = first; i < components.size(); ++i) {
