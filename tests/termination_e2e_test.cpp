@@ -1,5 +1,6 @@
 // The ends of a run with the real program: on pipes, on a pseudo-terminal, and by signals.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstring>
@@ -63,6 +64,18 @@ TEST(EndsOnPipes, BreakByteGivesBreakAndNoKeyWait) {
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out,
               "Is this a multi-CD set [y/n]y\r\nHow Many Disks in this set [1-n]1*Break*");
+}
+
+// A break at the second CD's question: the lines of the first CD, still in the download path
+// list's buffer, reach the file as the run ends.
+TEST(EndsOnPipes, BreakKeepsTheBufferedOutput) {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
+    const auto result = RunKarvex("y\r\n2\r\ncd\r\nd\r\ncd2\x03", dir.path);
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_EQ(testing::ReadFile(dir / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(testing::ReadFile(dir / "DIR.LST").size(), 96u);
+    EXPECT_FALSE(testing::FileExists(dir / "DIR"));
 }
 
 // Standard output is a pipe that nobody reads any more: the failed write is a reported
@@ -235,6 +248,37 @@ TEST(EndsOnATerminal, StopSignalWhileAnAnswerIsAwaitedPutsTheTerminalBack) {
         EXPECT_FALSE(pty::ScreenHolds(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
         EXPECT_EQ(pty::ScreenRow(*program, 2), "How Many Disks in this set [1-n]*Break*");
     }
+}
+
+// SIGTERM at the second CD's question: the first CD's buffered lines are not lost.
+TEST(EndsOnATerminal, StopSignalKeepsTheBufferedOutput) {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
+    pty::PtyOptions options;
+    options.workDir = dir.path;
+    auto program = StartAtFirstQuestion(options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "y\r2\rcd\rd\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "CD number:  2")) << pty::ScreenDump(*program);
+    ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+    kill(program->pid, SIGTERM);
+    EXPECT_EQ(pty::WaitForExit(*program), 143);
+    EXPECT_EQ(testing::ReadFile(dir / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(testing::ReadFile(dir / "DIR.LST").size(), 96u);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+}
+
+// A signal that ends the process at once still puts the terminal back on its way.
+TEST(EndsOnATerminal, FatalSignalPutsTheTerminalBack) {
+    // No core file from the program in the test's directory.
+    const rlimit noCore{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    auto program = StartAtFirstQuestion();
+    ASSERT_NE(program, nullptr);
+    ASSERT_FALSE(SameModes(pty::Modes(*program), program->modesBefore));
+    kill(program->pid, SIGQUIT);
+    EXPECT_EQ(pty::WaitForExit(*program), 128 + SIGQUIT);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
 }
 
 // As with Ctrl-C, "*Break*" follows the whole typed text, wherever the cursor stood in it.
