@@ -107,7 +107,7 @@ std::int16_t Advance(bool first) {
         DosEntryStatus status;
         const DosError error = GetDosEntryStatus(listing, index, status);
         if (error.code == DosFileNotFound)
-            continue;  // gone since the listing, or a link to nothing
+            continue;  // gone since the listing
         if (!Succeeded(error)) {
             search.reset();
             return ResultOf(error);
