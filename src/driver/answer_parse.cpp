@@ -82,19 +82,22 @@ ScannedNumber ScanDecimalNumber(std::string_view line, std::size_t pos) {
         while (pos < line.size() && IsIgnoredInNumber(line[pos]))
             ++pos;
     };
-    const std::size_t start = pos;
-    if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
-        if (line[pos] == '-')
-            text.push_back('-');
-        ++pos;
-        skipIgnored();
-    }
-    bool anyDigit = false;
-    auto takeDigits = [&] {
+    // A sign: only a minus is kept.
+    auto takeSign = [&](std::string& into) {
+        if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
+            if (line[pos] == '-')
+                into.push_back('-');
+            ++pos;
+            skipIgnored();
+        }
+    };
+    // Digits, with ignored characters between them; tells whether there was any digit.
+    auto takeDigits = [&](std::string& into) {
+        bool any = false;
         for (;;) {
             if (pos < line.size() && IsDigit(line[pos])) {
-                text.push_back(line[pos++]);
-                anyDigit = true;
+                into.push_back(line[pos++]);
+                any = true;
                 continue;
             }
             const std::size_t save = pos;
@@ -102,57 +105,37 @@ ScannedNumber ScanDecimalNumber(std::string_view line, std::size_t pos) {
             if (pos < line.size() && IsDigit(line[pos]))
                 continue;
             pos = save;
-            return;
+            return any;
         }
     };
-    takeDigits();
-    {
+    // The next character behind ignored ones: taken when isMark accepts it, else left unread.
+    auto takeMark = [&](auto isMark) {
         const std::size_t save = pos;
         skipIgnored();
-        if (pos < line.size() && line[pos] == '.') {
-            integerForm = false;
-            text.push_back('.');
+        if (pos < line.size() && isMark(Upper(line[pos]))) {
             ++pos;
             skipIgnored();
-            takeDigits();
-        } else {
-            pos = save;
+            return true;
         }
+        pos = save;
+        return false;
+    };
+
+    const std::size_t start = pos;
+    takeSign(text);
+    bool anyDigit = takeDigits(text);
+    if (takeMark([](char ch) { return ch == '.'; })) {
+        integerForm = false;
+        text.push_back('.');
+        anyDigit = takeDigits(text) || anyDigit;
     }
-    {
-        const std::size_t save = pos;
-        skipIgnored();
-        if (pos < line.size() && (Upper(line[pos]) == 'E' || Upper(line[pos]) == 'D')) {
-            integerForm = false;
-            ++pos;
-            skipIgnored();
-            std::string exponent;
-            if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
-                if (line[pos] == '-')
-                    exponent.push_back('-');
-                ++pos;
-                skipIgnored();
-            }
-            bool anyExponentDigit = false;
-            for (;;) {
-                if (pos < line.size() && IsDigit(line[pos])) {
-                    exponent.push_back(line[pos++]);
-                    anyExponentDigit = true;
-                    continue;
-                }
-                const std::size_t back = pos;
-                skipIgnored();
-                if (pos < line.size() && IsDigit(line[pos]))
-                    continue;
-                pos = back;
-                break;
-            }
-            if (anyExponentDigit) {
-                text.push_back('e');
-                text += exponent;
-            }
-        } else {
-            pos = save;
+    if (takeMark([](char ch) { return ch == 'E' || ch == 'D'; })) {
+        integerForm = false;
+        std::string exponent;
+        takeSign(exponent);
+        if (takeDigits(exponent)) {
+            text.push_back('e');
+            text += exponent;
         }
     }
     double value = 0.0;

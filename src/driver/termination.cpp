@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <new>
 #include <optional>
 
@@ -25,17 +24,6 @@ constexpr int MostCloseCalls = 5;
 // The failure number of a fault of the program itself (an exception of no known kind). It has
 // no message text of its own, so its line reads "Unprintable error".
 constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
-
-std::terminate_handler previousTerminate = nullptr;
-
-// An exception that nothing can catch any more: the terminal is put back before the process
-// is ended the usual way (the standard handler names the exception on standard error).
-[[noreturn]] void EndOnTerminate() {
-    RestoreTerminalModes();
-    if (previousTerminate != nullptr)
-        previousTerminate();
-    std::abort();
-}
 
 // A line of this module goes to standard output directly, past the console's zones and
 // buffer. When standard output cannot take it (a closed pipe, a full disk), it goes to
@@ -163,8 +151,8 @@ int EndRun(RunState& run, RunOutcome outcome) {
 
 int RunProgram() {
     // Start-up: the signal handling and the terminal's modes first, so that no end, however
-    // early, leaves the terminal changed; then the console detection.
-    previousTerminate = std::set_terminate(EndOnTerminate);
+    // early, leaves the terminal changed; then the console detection. From its first change
+    // on, the terminal layer also puts the terminal back at exit and on std::terminate.
     InstallSignalHandling();
     SaveTerminalModes(0);
     RunState run;

@@ -130,10 +130,17 @@ int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
     return 0;
 }
 
-int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count) {
+namespace {
+
+// Writes all bytes, at the file position or, when offset is given, from that offset on. A
+// write that takes nothing counts as a full medium.
+int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
+                  std::size_t& count) {
     count = 0;
     while (count < bytes.size()) {
-        const ssize_t n = write(file.fd, bytes.data() + count, bytes.size() - count);
+        const ssize_t n = offset == nullptr ? write(fd, bytes.data() + count, bytes.size() - count)
+                                            : pwrite(fd, bytes.data() + count, bytes.size() - count,
+                                                     static_cast<off_t>(*offset + count));
         if (n > 0) {
             count += static_cast<std::size_t>(n);
             continue;
@@ -146,22 +153,15 @@ int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& coun
     return 0;
 }
 
+}  // namespace
+
+int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count) {
+    return WriteAllBytes(file.fd, bytes, nullptr, count);
+}
+
 int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
                     std::size_t& count) {
-    count = 0;
-    while (count < bytes.size()) {
-        const ssize_t n = pwrite(file.fd, bytes.data() + count, bytes.size() - count,
-                                 static_cast<off_t>(offset + count));
-        if (n > 0) {
-            count += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n == 0)
-            return ENOSPC;
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
+    return WriteAllBytes(file.fd, bytes, &offset, count);
 }
 
 int TruncateHostFile(HostFile& file) {
