@@ -1,6 +1,8 @@
 // The ends of a run with the real program: on pipes, on a pseudo-terminal, and by signals.
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
+#include <cstdlib>
 
 #include <csignal>
 #include <cstring>
@@ -120,6 +122,19 @@ TEST(EndsOnPipes, ClosedStandardOutputIsAReportedFailure) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(err, "\r\nDevice I/O error in module KARVEX   at address 0002:0002\r\n");
+}
+
+// Standard output redirected to a full disk: the failed write is "Disk full", reported on
+// standard error, at the first prompt.
+TEST(EndsOnPipes, FullStandardOutputIsDiskFull) {
+    const testing::TempDir scratch;
+    const std::string command = "cd '" + scratch.path + "' && printf 'n\\r\\n' | '" +
+                                KARVEX_BINARY + "' >/dev/full 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(testing::ReadFile(scratch.path + "/err.txt"),
+              "\r\nDisk full in module KARVEX   at address 0002:0002\r\n");
 }
 
 // Starts the program on a pseudo-terminal and waits until it reads the first answer.

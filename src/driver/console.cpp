@@ -1,9 +1,12 @@
 #include "driver/console.h"
 
+#include <cerrno>
+
 #include "driver/answer_parse.h"
 #include "driver/answer_screen.h"
 #include "driver/call_sites.h"
 #include "driver/run_error.h"
+#include "platform/host_errors.h"
 #include "platform/signals.h"
 
 namespace karvex {
@@ -125,6 +128,9 @@ void PrintNumber(Console& console, std::int16_t value, Separator separator) {
 }
 
 std::string ReadAnswerLine(Console& console) {
+    // The prompt is on its way before the answer is waited for; a standard output that can
+    // no longer take it ends the run here, not at some later write.
+    FlushConsole(console);
     if (console.device.inputIsTerminal)
         return EditAnswerOnTerminal(console);
     std::string answer;
@@ -209,8 +215,12 @@ void ClearScreen(Console& console) {
 }
 
 void FlushConsole(Console& console) {
-    if (!DeviceFlush(console.device))
-        RaiseRunError(ErrorCode::DeviceIoError, sites::WriteConsole);
+    if (!DeviceFlush(console.device)) {
+        // A full disk behind redirected output is "Disk full", a closed pipe a device error.
+        const DosError error = MapHostError(errno, HostOp::Write);
+        RaiseRunError(HostFailure(error, ErrorCode::DeviceIoError, console.device.outputIsTerminal),
+                      sites::WriteConsole);
+    }
     // Output is written out at every point where the run can end cleanly: a stop signal
     // received since is acted on here.
     ActOnStopSignal();
