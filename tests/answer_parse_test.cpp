@@ -58,6 +58,34 @@ TEST(ReadIntegerAnswer, FollowsTheNumberRules) {
     }
 }
 
+TEST(ReadIntegerAnswer, NumbersOfManyDigitsKeepTheirSize) {
+    // Written with hundreds of digits, a number may be too small or too large for the reading
+    // of its digits; its size still decides: a vanishing one rounds to 0, a huge one overflows.
+    const std::string zeros(400, '0');
+    const struct {
+        std::string typed;
+        IntegerVerdict verdict;
+        int value;
+    } cases[] = {
+        {"0." + zeros + "1", IntegerVerdict::Accepted, 0},
+        {"-0." + zeros + "9", IntegerVerdict::Accepted, 0},
+        {"1" + zeros + "E-10", IntegerVerdict::Overflow, 0},
+        {"1" + zeros + "E-399", IntegerVerdict::Accepted, 10},
+        {"1" + zeros + "E-410", IntegerVerdict::Accepted, 0},
+        {"0." + zeros + "1E395", IntegerVerdict::Accepted, 0},
+        {"0." + zeros + "1E420", IntegerVerdict::Overflow, 0},
+        {"1E-400", IntegerVerdict::Accepted, 0},
+        {"1" + zeros, IntegerVerdict::Overflow, 0},
+        {"1E99999999999999999999", IntegerVerdict::Overflow, 0},
+        {"1E-99999999999999999999", IntegerVerdict::Accepted, 0},
+    };
+    for (const auto& c : cases) {
+        const IntegerAnswer answer = ReadIntegerAnswer(c.typed);
+        EXPECT_EQ(answer.verdict, c.verdict) << "typed: " << c.typed;
+        EXPECT_EQ(answer.value, c.value) << "typed: " << c.typed;
+    }
+}
+
 struct TextCase {
     const char* typed;
     bool accepted;

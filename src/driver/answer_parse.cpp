@@ -74,6 +74,45 @@ ScannedNumber ScanRadixNumber(std::string_view line, std::size_t pos) {
     return {static_cast<double>(value), true, fits, pos};
 }
 
+// For a number too large or too small for a double (digits, an optional point, an optional
+// "e" exponent): whether it is huge rather than vanishing. Its leading digit's power of ten
+// decides; the exponent is counted only as far as it can matter.
+bool BeyondDoubleIsHuge(std::string_view text) {
+    long power = 0;  // of ten, of the leading non-zero digit
+    bool leadFound = false;
+    bool afterPoint = false;
+    std::size_t pos = 0;
+    for (; pos < text.size() && text[pos] != 'e'; ++pos) {
+        const char ch = text[pos];
+        if (ch == '.') {
+            afterPoint = true;
+        } else if (IsDigit(ch)) {
+            if (!leadFound && ch != '0') {
+                leadFound = true;
+                power = afterPoint ? power - 1 : 0;
+            } else if (leadFound && !afterPoint) {
+                ++power;
+            } else if (!leadFound && afterPoint) {
+                --power;
+            }
+        }
+    }
+    long exponent = 0;
+    bool negative = false;
+    if (pos < text.size()) {
+        ++pos;  // the e
+        if (pos < text.size() && text[pos] == '-') {
+            negative = true;
+            ++pos;
+        }
+        for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+            if (exponent < 1'000'000)
+                exponent = exponent * 10 + (text[pos] - '0');
+        }
+    }
+    return power + (negative ? -exponent : exponent) >= 0;
+}
+
 // Reads a decimal number with optional sign, point and E or D exponent.
 ScannedNumber ScanDecimalNumber(std::string_view line, std::size_t pos) {
     std::string text;  // the number without its ignored characters, for from_chars
@@ -143,11 +182,8 @@ ScannedNumber ScanDecimalNumber(std::string_view line, std::size_t pos) {
         const char* first = text.data();
         const char* last = text.data() + text.size();
         const auto result = std::from_chars(first, last, value);
-        if (result.ec == std::errc::result_out_of_range) {
-            // A mantissa or exponent beyond double: either huge or vanishing.
-            const bool negativeExponent = text.find("e-") != std::string::npos;
-            value = negativeExponent ? 0.0 : HUGE_VAL;
-        }
+        if (result.ec == std::errc::result_out_of_range)
+            value = BeyondDoubleIsHuge(text) ? HUGE_VAL : 0.0;
     }
     if (pos == start)
         return {0.0, true, true, start};
