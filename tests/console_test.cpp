@@ -113,6 +113,36 @@ TEST(ShowRecord, GivesTwoRowsOnEightyColumns) {
               description + std::string(7, ' ') + downloadPath + "\r\n" + dirFile + "\r\n");
 }
 
+TEST(ShowRecord, FollowsTheZoneRulesOfTheWidth) {
+    DirListRecord record{};
+    StoreField(record.description, "Arcade games");
+    StoreField(record.downloadPath, "E:\\GAMES");
+    StoreField(record.dirFile, "C:\\PCB\\CD1\\DIR1");
+    const std::string description = "Arcade games" + std::string(23, ' ');
+    const std::string downloadPath = "E:\\GAMES" + std::string(22, ' ');
+    const std::string dirFile = "C:\\PCB\\CD1\\DIR1" + std::string(15, ' ');
+    const struct {
+        int width;
+        std::string shown;
+    } cases[] = {
+        // From c = 72 the zone at column 85 still offers 14 columns; the DIR-file path then
+        // does not fit in the 16 left and starts a new row.
+        {100, description + std::string(7, ' ') + downloadPath + std::string(12, ' ') + "\r\n" +
+                  dirFile + "\r\n"},
+        // No zone move finds 14 columns behind its start: a new row for each field.
+        {40, description + "\r\n" + downloadPath + "\r\n" + dirFile + "\r\n"},
+        // A row narrower than a field: the description wraps at the width.
+        {20, description.substr(0, 20) + "\r\n" + description.substr(20) + "\r\n" +
+                 downloadPath.substr(0, 20) + "\r\n" + downloadPath.substr(20) + "\r\n" +
+                 dirFile.substr(0, 20) + "\r\n" + dirFile.substr(20) + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        Console console = MemoryConsole(c.width);
+        ShowRecord(console, record);
+        EXPECT_EQ(console.device.pending, c.shown) << "width " << c.width;
+    }
+}
+
 TEST(InputInteger, RejectionRowsThenTheSameRequestAgain) {
     Console console = MemoryConsole(80, "40000\r\nx\r\n7\r\n");
     EXPECT_EQ(InputInteger(console, "How Many Disks in this set [1-n]", false), 7);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -91,17 +92,144 @@ bool SameModes(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// A CD directory of its own, reachable by a short absolute path that is typed as C: and the
+// path with backslashes: DIR1 with a description and a download path longer than their fields,
+// DIR2 with short ones.
+struct CdDir {
+    std::string hostPath;  // /tmp/kvXXXXXX
+    std::string typed;     // c:\tmp\kvXXXXXX as the operator types it
+    CdDir() {
+        std::string name = "/tmp/kvXXXXXX";
+        if (mkdtemp(name.data()) == nullptr)
+            return;
+        hostPath = name;
+        typed = "c:" + name;
+        std::replace(typed.begin(), typed.end(), '/', '\\');
+        Write("DIR1", "The arcade games of the eighties, all of them",
+              "PATH \\GAMES\\ARCADE\\EIGHTIES\\CLASSICS\\ALL");
+        Write("DIR2", "Utilities", "CD \\UTILS");
+    }
+    void Write(const char* name, const std::string& description, const std::string& path) const {
+        std::ofstream file(hostPath + "/" + name, std::ios::binary);
+        file << "PCBoard DIR file\r\n" << description << "\r\n" << path << "\r\n";
+    }
+    ~CdDir() {
+        std::error_code ignored;
+        if (!hostPath.empty())
+            std::filesystem::remove_all(hostPath, ignored);
+    }
+};
+
+// A text as a record field shows it: cut at the width, blank-filled to it.
+std::string Field(const std::string& text, std::size_t width) {
+    std::string field = text.substr(0, std::min(width, text.size()));
+    field.resize(width, ' ');
+    return field;
+}
+
+std::string Upper(std::string text) {
+    for (char& ch : text) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return text;
+}
+
+// The three fields of each DIR file's record, as the echo shows them.
+struct EchoedRecord {
+    std::string name;
+    std::string description;   // 35 characters
+    std::string downloadPath;  // 30 characters
+    std::string dirFile;       // 30 characters
+};
+
+std::vector<EchoedRecord> EchoedRecords(const CdDir& cd) {
+    const std::string dirFiles = Upper(cd.typed) + "\\";
+    return {
+        {"DIR1", Field("The arcade games of the eighties, all of them", 35),
+         Field("E:\\GAMES\\ARCADE\\EIGHTIES\\CLASSICS\\ALL", 30), Field(dirFiles + "DIR1", 30)},
+        {"DIR2", Field("Utilities", 35), Field("E:\\UTILS", 30), Field(dirFiles + "DIR2", 30)},
+    };
+}
+
+// Runs one CD typed as its C: path, drive e, on a terminal of the given width, to its end.
+std::unique_ptr<PtyProgram> RunOneCd(const WorkDir& work, const CdDir& cd, int columns) {
+    PtyOptions options;
+    options.columns = columns;
+    auto program = StartAtFirstQuestion(work, options);
+    if (program == nullptr)
+        return nullptr;
+    pty::Type(*program, "n\r" + cd.typed + "\re\r");
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    return program;
+}
+
 TEST(TerminalDialogue, OneCdRows) {
     const WorkDir work;
+    const CdDir cd;
+    ASSERT_FALSE(cd.hostPath.empty());
     auto program = StartAtFirstQuestion(work);
     ASSERT_NE(program, nullptr);
     // On the screen the run starts at row 1, column 1, the answer directly behind the prompt.
     EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
-    pty::Type(*program, "n\rpcb\\cd1\re\r");
+    pty::Type(*program, "n\r" + cd.typed + "\re\r");
     EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
-    // Row 7 onwards: the echo of each DIR file, its name first.
-    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
-                          "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e", "DIR1"});
+    // Rows 7 to 12: each DIR file's name, then its record: the description in columns 1 to
+    // 35, 7 blanks, the download path in columns 43 to 72; the zone move behind it finds only
+    // 8 columns left, so the DIR-file path takes a row of its own.
+    std::vector<std::string> rows = {
+        std::string(MultiCdPrompt) + "n",  PathRequest, "CD number:  1 ", "? " + cd.typed,
+        std::string(DriveRequest) + " 1 ", "? e"};
+    for (const EchoedRecord& record : EchoedRecords(cd)) {
+        rows.push_back(record.name);
+        rows.push_back(record.description + std::string(7, ' ') + record.downloadPath);
+        rows.push_back(record.dirFile);
+    }
+    for (int row = 13; row <= 25; ++row)
+        rows.emplace_back();
+    ExpectRows(*program, rows);
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{13, 1}));
+}
+
+TEST(TerminalDialogue, TheRecordEchoOnOtherWidths) {
+    const CdDir cd;
+    ASSERT_FALSE(cd.hostPath.empty());
+    const std::vector<EchoedRecord> records = EchoedRecords(cd);
+    // On 100 columns the zone move behind the description takes column 43 (7 + 14 columns
+    // are left) and the one behind the download path column 85 (12 + 14 of 28 left); the
+    // DIR-file path then does not fit in the 16 columns left and starts a new row. On 40
+    // columns neither zone move finds 14 columns behind its zone start: each field takes
+    // a row of its own.
+    struct Case {
+        int columns;
+        int nameRow;       // the row of DIR1's name
+        bool rowPerField;  // each field on a row of its own
+    };
+    for (const Case& c : {Case{100, 7, false}, Case{40, 9, true}}) {
+        const WorkDir work;
+        auto program = RunOneCd(work, cd, c.columns);
+        ASSERT_NE(program, nullptr);
+        std::vector<std::string> rows;
+        for (const EchoedRecord& record : records) {
+            rows.push_back(record.name);
+            if (c.rowPerField) {
+                rows.push_back(record.description);
+                rows.push_back(record.downloadPath);
+            } else {
+                rows.push_back(record.description + std::string(7, ' ') + record.downloadPath);
+            }
+            rows.push_back(record.dirFile);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = c.nameRow + static_cast<int>(i);
+            EXPECT_EQ(pty::ScreenRow(*program, row), Trimmed(rows[i]))
+                << c.columns << " columns, row " << row << "\n"
+                << pty::ScreenDump(*program);
+        }
+        EXPECT_EQ(pty::Cursor(*program),
+                  (CursorPlace{c.nameRow + static_cast<int>(rows.size()), 1}))
+            << c.columns << " columns";
+    }
 }
 
 TEST(TerminalDialogue, MultiCdSetWithACount) {
