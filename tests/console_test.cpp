@@ -88,6 +88,21 @@ TEST(PrintText, ControlCharactersAct) {
     EXPECT_EQ(console.position, 1);
 }
 
+TEST(PrintText, RedirectedOutputTakesControlBytesAsTheyStand) {
+    // Only line ends and tabs are converted; the bell, home, clear and the cursor moves of a
+    // text reach redirected output as the bytes they are, and none of them moves the line
+    // position but the cursor moves along the row.
+    Console console = MemoryConsole(80);
+    PrintText(console,
+              "a\ab\x0b\x0c\x1c\x1d"
+              "c",
+              Separator::SameLine);
+    EXPECT_EQ(console.device.pending,
+              "a\ab\x0b\x0c\x1c\x1d"
+              "c");
+    EXPECT_EQ(console.position, 1);
+}
+
 TEST(PrintNumber, SignDigitsBlank) {
     EXPECT_EQ(NumberText(1), " 1 ");
     EXPECT_EQ(NumberText(12), " 12 ");
@@ -171,6 +186,8 @@ TEST(InputText, RedirectedInputLineEnds) {
 TEST(ReadAnswerLine, TheTwoHundredFiftySixthCharacterIsRefused) {
     Console console = MemoryConsole(80, std::string(300, 'a') + "\r");
     EXPECT_EQ(ReadAnswerLine(console), std::string(255, 'a'));
+    // The beep of a refused character is no part of the dialogue written out.
+    EXPECT_EQ(console.device.pending.find('\a'), std::string::npos);
 }
 
 TEST(ReadAnswerLine, ByteThreeIsABreakBehindTheTypedText) {

@@ -53,7 +53,7 @@ void NewLine(Console& console) {
 void WriteCharacter(Console& console, unsigned char ch) {
     switch (ch) {
         case Bell:
-            DeviceBell(console.device);
+            DeviceControl(console.device, ch);
             return;
         case Tab:
             // Blanks up to the next column of the form 8k + 1, at least one.

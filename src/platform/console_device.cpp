@@ -85,6 +85,9 @@ void DeviceControl(ConsoleDevice& device, unsigned char ch) {
     TerminalScreen& screen = device.screen;
     const int lastRow = screen.ownsRows ? LastOutputRow(screen) : screen.row + 1;
     switch (ch) {
+        case 7:
+            ScreenBell(screen);
+            break;
         case 11:
             ScreenHome(screen);
             break;

@@ -40,11 +40,12 @@ void OpenConsoleDevice(ConsoleDevice& device);
 void DeviceGlyph(ConsoleDevice& device, unsigned char ch);
 // The cursor to column 1 of the next row, scrolling the screen from its last output row.
 void DeviceNewLine(ConsoleDevice& device);
+// The beep of the answer editor: on the terminal only, never part of redirected output.
 void DeviceBell(ConsoleDevice& device);
 // The screen emptied and the cursor to row 1, column 1; nothing on redirected output.
 void DeviceClear(ConsoleDevice& device);
-// The control characters 11 (home), 12 (clear), 28 to 31 (cursor right, left, up, down): on a
-// terminal they act; redirected output receives them as they stand.
+// The control characters of a text: 7 (bell), 11 (home), 12 (clear), 28 to 31 (cursor right,
+// left, up, down): on a terminal they act; redirected output receives them as they stand.
 void DeviceControl(ConsoleDevice& device, unsigned char ch);
 
 // Writes out what is pending. Returns false when the host refused the write (errno is set).
