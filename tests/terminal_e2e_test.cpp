@@ -603,6 +603,29 @@ TEST(TerminalScreen, EscapeSequencesInATypedAnswerShowAsGlyphs) {
     EXPECT_EQ(program->bells, 0);
 }
 
+TEST(TerminalScreen, EscapeSequencesInADescriptionShowAsGlyphs) {
+    // A DIR file's description holding ESC, CSI and OSC sequences: shown as glyphs, so it
+    // cannot clear the screen, colour it or set the title. Its bell acts and takes no column,
+    // so the zone move behind the description starts from column 35 and still reaches 43.
+    const WorkDir work;
+    const CdDir cd;
+    ASSERT_FALSE(cd.hostPath.empty());
+    cd.Write("DIR2",
+             "\x1b[2J\x9b"
+             "31m\x1b]0;owned\x07\x9d"
+             "2;x",
+             "CD \\UTILS");
+    auto program = RunOneCd(work, cd, 80);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(pty::ScreenRow(*program, 10), "DIR2");
+    EXPECT_EQ(pty::ScreenRow(*program, 11),
+              "←[2J¢31m←]0;owned¥2;x" + std::string(21, ' ') + "E:\\UTILS")
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 1), std::string(MultiCdPrompt) + "n");
+    EXPECT_EQ(program->titleChanges, 0);
+    EXPECT_EQ(program->bells, 1);
+}
+
 TEST(TerminalScreen, EscapeSequencesFromRedirectedInputShowAsGlyphs) {
     struct Case {
         const char* locale;
