@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "program_runner.h"
+#include "pty_screen.h"
 #include "temp_dir.h"
 #include "unprivileged.h"
 
@@ -269,6 +271,26 @@ TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForWriting) {
     EXPECT_EQ(mismatches, 0);
     ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0644), 0);
     EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
+}
+
+// A DIR file that never ends (here a device that gives nothing but zero bytes, which the
+// reader drops) cannot hold up a stop signal: the run ends as a break, with the list files
+// closed and holding what the DIR files before it gave.
+TEST(BoardFailuresEndToEnd, StopSignalWhileADirFileIsReadEndsTheRun) {
+    Board board;
+    ASSERT_EQ(symlink("/dev/zero", (board / "cd/DIR2").c_str()), 0);
+    pty::PtyOptions options;
+    options.workDir = board.dir.path;
+    options.inputFromPipe = true;
+    options.input = OneCd;
+    auto program = pty::StartOnPty(options);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(pty::WaitForText(*program, "DIR2")) << pty::ScreenDump(*program);
+    kill(program->pid, SIGTERM);
+    EXPECT_EQ(pty::WaitForExit(*program, 3000), 128 + SIGTERM);
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
+    EXPECT_FALSE(FileExists(board / "DIR"));
 }
 
 }  // namespace

@@ -405,5 +405,64 @@ TEST(BoardListsEndToEnd, UpFromABoardWhoseDosNameANeighbourShares) {
     }
 }
 
+TEST(BoardListsEndToEnd, TypedPathWithBlanksAndLowerCaseHostNames) {
+    // Host names in lower case, a directory name with a blank, typed in either case.
+    Board board;
+    WriteFile(board / "my cd/pcboard/dir1", DirText("One", "PATH \\ONE"));
+    WriteFile(board / "my cd/pcboard/Dir2", DirText("Two", "PATH \\TWO"));
+    WriteFile(board / "my cd/pcboard/dir2.txt", DirText("Not a DIR file", "PATH \\NO"));
+    const struct {
+        std::string typed;
+        std::string dirFiles;  // the typed path as the records hold it
+    } cases[] = {
+        {"my cd/pcboard", "MY CD/PCBOARD\\"},
+        {"MY CD\\PCBOARD\\", "MY CD\\PCBOARD\\"},
+    };
+    for (const auto& c : cases) {
+        const auto result = board.Run(Answers({{c.typed, "d"}}));
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_NE(result.out.find("\r\nDIR1\r\n"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("\r\nDIR2\r\n"), std::string::npos) << result.out;
+        EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\ONE\\\r\nD:\\TWO\\\r\n");
+        EXPECT_EQ(ReadFile(board / "DIR.LST"), Record(c.dirFiles + "DIR1", "D:\\ONE", "One") +
+                                                   Record(c.dirFiles + "DIR2", "D:\\TWO", "Two"))
+            << c.typed;
+    }
+}
+
+TEST(BoardListsEndToEnd, TwoRunsInARowInTheSameBoard) {
+    // The second run has fewer DIR files: its own lines replace the first run's, the first
+    // run's surplus record stays and is listed.
+    Board board;
+    WriteFile(board / "cd/DIR1", DirText("One", "PATH \\ONE"));
+    WriteFile(board / "cd/DIR2", DirText("Two", "PATH \\TWO"));
+    ASSERT_EQ(board.Run(Answers({{"cd", "d"}})).exitCode, 0);
+    std::filesystem::remove(board / "cd/DIR1");
+    const auto second = board.Run(Answers({{"cd", "e"}}));
+    EXPECT_EQ(second.exitCode, 0) << second.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "E:\\TWO\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"),
+              Record("CD\\DIR2", "E:\\TWO", "Two") + Record("CD\\DIR2", "D:\\TWO", "Two"));
+    EXPECT_EQ(ReadFile(board / "DIR"),
+              Banner + SummaryLine(1, Field("Two", 35)) + SummaryLine(2, Field("Two", 35)));
+
+    // With the board as the CD, each run reads the summary the run before it wrote.
+    Board same;
+    WriteFile(same / "DIR1", DirText("Real", "PATH \\REAL"));
+    const std::string advertPath =
+        "D:SILVER LANTERN BBS  +1 555 0142  V.34BIS  8-N-1  OPEN 24 HOURS";
+    ASSERT_EQ(same.Run(Answers({{".", "d"}})).exitCode, 0);
+    EXPECT_EQ(ReadFile(same / "DLPATH.LST"), "D:\\REAL\\\r\n");
+    for (int run = 2; run <= 3; ++run) {
+        const auto result = same.Run(Answers({{".", "d"}}));
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_EQ(ReadFile(same / "DLPATH.LST"), advertPath + "\\\r\nD:\\REAL\\\r\n") << run;
+        EXPECT_EQ(ReadFile(same / "DIR"),
+                  Banner + SummaryLine(1, "Written in 2026 by the KARVEX proje") +
+                      SummaryLine(2, Field("Real", 35)))
+            << run;
+    }
+}
+
 }  // namespace
 }  // namespace karvex

@@ -99,6 +99,10 @@ int CreateHostFile(const std::string& hostPath, HostFile& file) {
 
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     count = 0;
+    // Each read is a point where the run can end cleanly: a stop signal received since the
+    // last one is acted on here, so that a file that never ends (a device) or one that takes
+    // long cannot hold up the end of the run.
+    ActOnStopSignal();
     for (;;) {
         const ssize_t n = read(file.fd, buffer.data(), buffer.size());
         if (n >= 0) {

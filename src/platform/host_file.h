@@ -36,7 +36,8 @@ int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file)
 // existing one, and gives it back open for writing only.
 int CreateHostFile(const std::string& hostPath, HostFile& file);
 
-// Reads up to buffer.size() bytes at the file position; count 0 at the end of the file.
+// Reads up to buffer.size() bytes at the file position; count 0 at the end of the file. A stop
+// signal received before the read ends the run as a break.
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count);
 
 // Reads up to buffer.size() bytes at offset, as many as the file has there; the file position
