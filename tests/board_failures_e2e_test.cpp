@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "expected_output.h"
 #include "program_runner.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
@@ -15,33 +16,18 @@
 namespace karvex {
 namespace {
 
+using testing::EndsWith;
+using testing::Field;
 using testing::FileExists;
 using testing::ReadFile;
+using testing::Record;
+using testing::Report;
 using testing::RunKarvex;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::string Field(const std::string& text, std::size_t width) {
-    return text + std::string(width - text.size(), ' ');
-}
-
-std::string Record(const std::string& dirFile, const std::string& downloadPath,
-                   const std::string& description) {
-    return Field(dirFile, 30) + Field(downloadPath, 30) + Field(description, 35) +
-           std::string(1, '\0');
-}
-
 std::string DirText(const std::string& description, const std::string& pathLine) {
     return "Header\r\n" + description + "\r\n" + pathLine + "\r\n";
-}
-
-std::string Report(const std::string& message, const std::string& location) {
-    return "\r\n" + message + " in module KARVEX   at address " + location + "\r\n";
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 const std::string OneCd = "n\r\ncd\r\nd\r\n";

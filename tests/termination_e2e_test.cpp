@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "expected_output.h"
 #include "program_runner.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
@@ -16,6 +17,7 @@
 namespace karvex {
 namespace {
 
+using testing::Report;
 using testing::RunKarvex;
 
 constexpr std::string_view FirstQuestion = "Is this a multi-CD set [y/n]";
@@ -29,10 +31,6 @@ struct BoardWithAShortDirFile {
         testing::WriteFile(dir / "cd/DIR2", "Header\r\nSecond\r\n");
     }
 };
-
-std::string Report(const std::string& message, const std::string& location) {
-    return "\r\n" + message + " in module KARVEX   at address " + location + "\r\n";
-}
 
 // The download path list cannot take its one line when the failure closes it: its failure
 // follows the first one with the same location, and the directory list is still closed with
