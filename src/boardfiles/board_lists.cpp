@@ -3,6 +3,7 @@
 #include "boardfiles/file_names.h"
 #include "driver/call_sites.h"
 #include "platform/dos_fs.h"
+#include "platform/dos_text.h"
 
 namespace karvex {
 namespace {
@@ -48,22 +49,7 @@ void CloseAllFilesAt(RunFiles& files, CallSite site) {
         RaiseRunError(*failure, site);
 }
 
-std::string TrimTrailingBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 }  // namespace
-
-std::string UpperCased(std::string_view text) {
-    std::string upper(text);
-    for (char& ch : upper) {
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return upper;
-}
 
 void OpenDownloadPathList(RunFiles& files) {
     OpenListTextFile(files, files.downloadPathList, DownloadPathListName,
@@ -71,10 +57,8 @@ void OpenDownloadPathList(RunFiles& files) {
 }
 
 void WriteDownloadPathLine(RunFiles& files, std::string_view downloadPath) {
-    std::string line(downloadPath);
-    if (line.empty() || line.back() != '\\')
-        line.push_back('\\');
-    WriteLine(files.downloadPathList, line, sites::WriteDownloadPathListBlock);
+    WriteLine(files.downloadPathList, WithTrailing(std::string(downloadPath), '\\'),
+              sites::WriteDownloadPathListBlock);
 }
 
 void CloseDownloadPathList(RunFiles& files, CallSite site) {
@@ -117,8 +101,8 @@ std::string ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath,
     const std::string_view path = firstBlank == std::string::npos
                                       ? std::string_view(headerLine)
                                       : std::string_view(headerLine).substr(firstBlank + 1);
-    const std::string downloadPath =
-        TrimTrailingBlanks(UpperCased(std::string(cdDrive) + std::string(path)));
+    const std::string downloadPath(
+        WithoutTrailingBlanks(UpperCased(std::string(cdDrive) + std::string(path))));
     StoreField(record.downloadPath, downloadPath);
     return downloadPath;
 }

@@ -16,9 +16,6 @@ inline constexpr std::string_view DownloadPathListName = "DLPATH.LST";
 inline constexpr std::string_view DirListName = "DIR.LST";
 inline constexpr std::string_view SummaryName = "DIR";
 
-// Upper-cases the letters a to z; every other byte stays as it is.
-std::string UpperCased(std::string_view text);
-
 // "DLPATH.LST" opened for text output; its old contents go when the first block is written.
 void OpenDownloadPathList(RunFiles& files);
 // One line: the path, a backslash unless it ends in one, carriage return, line feed.

@@ -1,13 +1,10 @@
 #include "boardfiles/file_names.h"
 
 #include "platform/dos_fs.h"
+#include "platform/dos_text.h"
 
 namespace karvex {
 namespace {
-
-bool IsSeparator(char ch) {
-    return ch == '\\' || ch == '/';
-}
 
 // The current drive and, when the name needs it, its current directory.
 NameContext CurrentNameContext(std::string_view name) {
@@ -15,7 +12,7 @@ NameContext CurrentNameContext(std::string_view name) {
     context.currentDrive = CurrentDosDrive();
     context.currentDirectoryDrive = context.currentDrive;
     const std::string_view path = name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;
-    if (!path.empty() && IsSeparator(path.front()))
+    if (!path.empty() && IsPathSeparator(path.front()))
         return context;  // from the root: no current directory goes into it
     const DosCurrentDirectory current = GetDosCurrentDirectory(context.currentDrive);
     context.currentDirectoryKnown = Succeeded(current.error);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/dos_fs.h"
+#include "platform/dos_text.h"
 
 namespace karvex {
 namespace {
@@ -12,20 +13,12 @@ namespace {
 constexpr std::array<std::string_view, 9> DeviceNames = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                                          "LPT1", "LPT2", "LPT3", "PIPE"};
 
-char Upper(char ch) {
-    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-bool IsSeparator(char ch) {
-    return ch == '\\' || ch == '/';
-}
-
 bool NamesDevice(std::string_view name) {
     if (name.size() < 5 || name[4] != ':')
         return false;
     std::string head;
     for (const char ch : name.substr(0, 4))
-        head.push_back(Upper(ch));
+        head.push_back(UpperLetter(ch));
     return std::find(DeviceNames.begin(), DeviceNames.end(), head) != DeviceNames.end();
 }
 
@@ -40,7 +33,7 @@ NameComponent DosComponent(std::string_view name) {
         component.dosForm = *dosForm;
     } else {
         for (const char ch : name)
-            component.dosForm.push_back(Upper(ch));
+            component.dosForm.push_back(UpperLetter(ch));
     }
     return component;
 }
@@ -56,10 +49,10 @@ QualifyResult QualifyFileName(std::string_view name, const NameContext& context)
     std::string_view rest = name;
     full.drive = context.currentDrive;
     if (name.size() >= 2 && name[1] == ':') {
-        full.drive = Upper(name[0]);
+        full.drive = UpperLetter(name[0]);
         rest = name.substr(2);
     }
-    if (rest.empty() || !IsSeparator(rest.front())) {
+    if (rest.empty() || !IsPathSeparator(rest.front())) {
         if (!context.currentDirectoryKnown || context.currentDirectoryDrive != full.drive) {
             result.failure = ErrorCode::DeviceUnavailable;
             return result;
@@ -71,7 +64,7 @@ QualifyResult QualifyFileName(std::string_view name, const NameContext& context)
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t end = start;
-        while (end < rest.size() && !IsSeparator(rest[end]))
+        while (end < rest.size() && !IsPathSeparator(rest[end]))
             ++end;
         const std::string_view part = rest.substr(start, end - start);
         start = end + 1;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/dos_text.h"
+
 namespace karvex {
 namespace {
 
@@ -18,10 +20,6 @@ std::size_t SkipSkippable(std::string_view line, std::size_t pos) {
 
 bool AtEndAfterValue(std::string_view line, std::size_t pos) {
     return SkipSkippable(line, pos) == line.size();
-}
-
-char Upper(char ch) {
-    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
 bool IsDigit(char ch) {
@@ -44,16 +42,16 @@ struct ScannedNumber {
 ScannedNumber ScanRadixNumber(std::string_view line, std::size_t pos) {
     ++pos;  // the &
     unsigned radix = 8;
-    if (pos < line.size() && Upper(line[pos]) == 'H') {
+    if (pos < line.size() && UpperLetter(line[pos]) == 'H') {
         radix = 16;
         ++pos;
-    } else if (pos < line.size() && Upper(line[pos]) == 'O') {
+    } else if (pos < line.size() && UpperLetter(line[pos]) == 'O') {
         ++pos;
     }
     std::uint32_t bits = 0;
     bool fits = true;
     for (; pos < line.size(); ++pos) {
-        const char ch = Upper(line[pos]);
+        const char ch = UpperLetter(line[pos]);
         unsigned digit;
         if (IsDigit(ch)) {
             digit = static_cast<unsigned>(ch - '0');
@@ -151,7 +149,7 @@ ScannedNumber ScanDecimalNumber(std::string_view line, std::size_t pos) {
     auto takeMark = [&](auto isMark) {
         const std::size_t save = pos;
         skipIgnored();
-        if (pos < line.size() && isMark(Upper(line[pos]))) {
+        if (pos < line.size() && isMark(UpperLetter(line[pos]))) {
             ++pos;
             skipIgnored();
             return true;
@@ -203,9 +201,7 @@ std::optional<std::string> ReadTextAnswer(std::string_view line) {
     } else {
         const std::size_t comma = line.find(',', pos);
         const std::size_t stop = comma == std::string_view::npos ? line.size() : comma;
-        value.assign(line.substr(pos, stop - pos));
-        while (!value.empty() && value.back() == ' ')
-            value.pop_back();
+        value.assign(WithoutTrailingBlanks(line.substr(pos, stop - pos)));
         pos = stop;
     }
     if (!AtEndAfterValue(line, pos))

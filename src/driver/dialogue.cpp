@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-namespace karvex {
+#include "platform/dos_text.h"
 
-std::string WithTrailing(std::string text, char mark) {
-    if (text.empty() || text.back() != mark)
-        text.push_back(mark);
-    return text;
-}
+namespace karvex {
 
 std::int16_t AskDiskCount(Console& console) {
     const std::string answer = InputText(console, "Is this a multi-CD set [y/n]", false);

@@ -17,7 +17,4 @@ void ShowEntryName(Console& console, std::string_view entryName, std::int16_t na
 void ShowRecord(Console& console, const DirListRecord& record);
 void ShowNoDirFiles(Console& console);
 
-// Appends the mark unless the text already ends in it (only the last character counts).
-std::string WithTrailing(std::string text, char mark);
-
 }  // namespace karvex

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/dos_text.h"
+
 namespace karvex {
 namespace {
 
@@ -42,21 +44,6 @@ DosError Plain(std::uint16_t code) {
     return error;
 }
 
-bool IsSeparator(char ch) {
-    return ch == '\\' || ch == '/';
-}
-
-char UpperChar(char ch) {
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& ch : upper)
-        ch = UpperChar(ch);
-    return upper;
-}
-
 bool RefusedCharacter(unsigned char ch, bool wildcards) {
     if (ch < 0x20)
         return true;
@@ -79,7 +66,7 @@ std::vector<std::string_view> SplitComponents(std::string_view text) {
     std::vector<std::string_view> components;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || IsSeparator(text[i])) {
+        if (i == text.size() || IsPathSeparator(text[i])) {
             if (i > start)
                 components.push_back(text.substr(start, i - start));
             start = i + 1;
@@ -88,17 +75,11 @@ std::vector<std::string_view> SplitComponents(std::string_view text) {
     return components;
 }
 
-std::string_view TrimTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperChar(a[i]) != UpperChar(b[i]))
+        if (UpperLetter(a[i]) != UpperLetter(b[i]))
             return false;
     }
     return true;
@@ -131,7 +112,7 @@ std::string DosFormOfHostPath(std::string_view hostPath) {
                 const std::optional<std::string> dosName = DosNameOf(component);
                 if (!dosForm.empty())
                     dosForm.push_back('\\');
-                dosForm += dosName ? *dosName : Upper(component);
+                dosForm += dosName ? *dosName : UpperCased(component);
             }
             start = i + 1;
         }
@@ -184,7 +165,7 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
     listing->byUpperName.reserve(entries.size());
     listing->byDosName.reserve(entries.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        listing->byUpperName.try_emplace(Upper(entries[i].hostName), i);
+        listing->byUpperName.try_emplace(UpperCased(entries[i].hostName), i);
         if (std::optional<std::string> dosName = DosNameOf(entries[i].hostName)) {
             entries[i].dosName = std::move(*dosName);
             listing->byDosName.try_emplace(entries[i].dosName, i);
@@ -253,7 +234,7 @@ std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string
         [](const ListedEntry& entry, std::string_view wanted) { return entry.hostName < wanted; });
     if (exact != entries.end() && exact->hostName == name)
         return static_cast<std::uint32_t>(exact - entries.begin());
-    if (const auto found = listing.byUpperName.find(Upper(name));
+    if (const auto found = listing.byUpperName.find(UpperCased(name));
         found != listing.byUpperName.end())
         return found->second;
     if (const std::optional<std::string> dosName = DosNameOf(name)) {
@@ -305,7 +286,7 @@ std::span<const DosDrive> DosDrives() {
 }
 
 const DosDrive* FindDosDrive(char letter) {
-    const char upper = UpperChar(letter);
+    const char upper = UpperLetter(letter);
     for (const DosDrive& drive : DriveTable) {
         if (drive.letter == upper)
             return &drive;
@@ -355,7 +336,7 @@ std::optional<std::string> ApplyComponentRule(std::string_view component, bool w
         }
         if (!inExtension) {
             if (nameLength < 8) {
-                result.push_back(UpperChar(ch));
+                result.push_back(UpperLetter(ch));
                 ++nameLength;
                 continue;
             }
@@ -363,7 +344,7 @@ std::optional<std::string> ApplyComponentRule(std::string_view component, bool w
             result.push_back('.');
         }
         if (extensionLength < 3) {
-            result.push_back(UpperChar(ch));
+            result.push_back(UpperLetter(ch));
             ++extensionLength;
         }
     }
@@ -372,9 +353,9 @@ std::optional<std::string> ApplyComponentRule(std::string_view component, bool w
 
 std::string WithoutFilling(std::string_view component) {
     const std::size_t dot = component.find('.');
-    std::string result(TrimTrailingBlanks(component.substr(0, dot)));
+    std::string result(WithoutTrailingBlanks(component.substr(0, dot)));
     if (dot != std::string_view::npos) {
-        const std::string_view extension = TrimTrailingBlanks(component.substr(dot + 1));
+        const std::string_view extension = WithoutTrailingBlanks(component.substr(dot + 1));
         if (!extension.empty()) {
             result.push_back('.');
             result.append(extension);
@@ -415,7 +396,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     if (onCurrentDrive) {
         int hostErrno = 0;
         haveWorking = HostWorkingDirectory(workingHost, hostErrno);
-        const bool relative = rest.empty() || !IsSeparator(rest.front());
+        const bool relative = rest.empty() || !IsPathSeparator(rest.front());
         if (!haveWorking && relative) {
             resolved.error = MapHostError(hostErrno, HostOp::ChangeDirectory, false);
             return resolved;
@@ -434,7 +415,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         std::string hostName;  // for a component of the working directory: its host name
     };
     std::vector<Component> components;
-    if (rest.empty() || !IsSeparator(rest.front())) {
+    if (rest.empty() || !IsPathSeparator(rest.front())) {
         std::vector<std::string_view> hostNames;
         for (std::size_t start = 0, i = 0; i <= workingHost.size(); ++i) {
             if (i == workingHost.size() || workingHost[i] == '/') {
@@ -451,7 +432,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         }
     }
     for (const std::string_view component : SplitComponents(rest)) {
-        const std::string_view trimmed = TrimTrailingBlanks(component);
+        const std::string_view trimmed = WithoutTrailingBlanks(component);
         if (trimmed == ".")
             continue;
         if (trimmed == "..") {

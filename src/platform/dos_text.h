@@ -1,0 +1,39 @@
+// The text rules of the DOS side, shared by every layer: upper-casing changes the letters a
+// to z only, trimming removes blanks (0x20) only, and / and \ both separate path components.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace karvex {
+
+inline char UpperLetter(char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+inline std::string UpperCased(std::string_view text) {
+    std::string upper(text);
+    for (char& ch : upper)
+        ch = UpperLetter(ch);
+    return upper;
+}
+
+inline std::string_view WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+inline bool IsPathSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
+
+// The text with the mark appended unless it already ends in it (only the last character
+// counts).
+inline std::string WithTrailing(std::string text, char mark) {
+    if (text.empty() || text.back() != mark)
+        text.push_back(mark);
+    return text;
+}
+
+}  // namespace karvex
