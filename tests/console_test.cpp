@@ -15,7 +15,6 @@ Console MemoryConsole(int width, std::string input = "") {
     console.device.inFd = -1;
     console.device.outFd = -1;
     console.device.width = width;
-    console.width = width;
     console.device.inBuffer = std::move(input);
     return console;
 }

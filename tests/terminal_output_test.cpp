@@ -22,7 +22,6 @@ Console TerminalConsole(int width, int rows = 25, bool utf8 = true) {
     console.device.utf8 = utf8;
     console.device.width = width;
     console.device.rows = rows;
-    console.width = width;
     console.device.screen.width = width;
     console.device.screen.rows = rows;
     console.device.screen.utf8 = utf8;
@@ -31,7 +30,7 @@ Console TerminalConsole(int width, int rows = 25, bool utf8 = true) {
 }
 
 RenderedScreen Render(const Console& console, int terminalRows = 25) {
-    return RenderBytes(console.device.screen.pending, terminalRows, console.width);
+    return RenderBytes(console.device.screen.pending, terminalRows, console.device.width);
 }
 
 TEST(TerminalOutput, ControlCharactersAct) {

@@ -34,12 +34,11 @@ void WriteCharacters(Console& console, std::string_view text) {
 
 void OpenConsole(Console& console) {
     OpenConsoleDevice(console.device);
-    console.width = console.device.width;
     console.position = 0;
 }
 
 void WriteGlyph(Console& console, unsigned char ch) {
-    if (console.position >= console.width)
+    if (console.position >= console.device.width)
         NewLine(console);
     DeviceGlyph(console.device, ch);
     ++console.position;
@@ -59,7 +58,7 @@ void WriteCharacter(Console& console, unsigned char ch) {
             // Blanks up to the next column of the form 8k + 1, at least one.
             do {
                 WriteGlyph(console, ' ');
-            } while (console.position % 8 != 0 && console.position < console.width);
+            } while (console.position % 8 != 0 && console.position < console.device.width);
             return;
         case LineFeed:
         case CarriageReturn:
@@ -71,7 +70,7 @@ void WriteCharacter(Console& console, unsigned char ch) {
             console.position = 0;
             return;
         case CursorRight:
-            if (console.position >= console.width)
+            if (console.position >= console.device.width)
                 NewLine(console);
             DeviceControl(console.device, ch);
             ++console.position;
@@ -93,7 +92,7 @@ void WriteCharacter(Console& console, unsigned char ch) {
 
 void PrintText(Console& console, std::string_view text, Separator separator) {
     const auto length = static_cast<long>(text.size());
-    if (length > console.width - console.position && console.position > 0)
+    if (length > console.device.width - console.position && console.position > 0)
         NewLine(console);
     WriteCharacters(console, text);
     switch (separator) {
@@ -104,7 +103,7 @@ void PrintText(Console& console, std::string_view text, Separator separator) {
             break;
         case Separator::NextZone: {
             const int step = PrintZoneWidth - console.position % PrintZoneWidth;
-            if (step + PrintZoneWidth <= console.width - console.position) {
+            if (step + PrintZoneWidth <= console.device.width - console.position) {
                 for (int i = 0; i < step; ++i)
                     WriteGlyph(console, ' ');
             } else if (console.position > 0) {

@@ -21,8 +21,7 @@ inline constexpr std::size_t MaxAnswerLength = 255;
 
 struct Console {
     ConsoleDevice device;        // where the characters go and the answers come from
-    int width = 80;              // W: the screen's columns
-    int position = 0;            // c: characters already written on the cursor's row, 0 to W
+    int position = 0;            // c: characters already written on the row, 0 to W (device.width)
     bool lastWasReturn = false;  // the previous input byte was a carriage return
 };
 
