@@ -210,6 +210,23 @@ TEST(GetEntryName, FillsTheFrontOfTheBuffer) {
     EXPECT_EQ(length, 12);
 }
 
+// Every getter's answer for the current entry.
+struct EntryFields {
+    std::int16_t attribute = 0, low = 0, high = 0;
+    std::int16_t hour = 0, minute = 0, second = 0, month = 0, day = 0, year = 0;
+    std::uint32_t size = 0;
+};
+
+EntryFields GetAllEntryFields() {
+    EntryFields f;
+    GetEntryAttribute(f.attribute);
+    GetEntrySize(f.low, f.high);
+    GetEntrySizeLong(f.size);
+    GetEntryTime(f.hour, f.minute, f.second);
+    GetEntryDate(f.month, f.day, f.year);
+    return f;
+}
+
 TEST(EntryGetters, FileOfKnownSizeAndTime) {
     TempTree tree;
     const std::string path = tree.File("cd/DIR5", std::string(70000, 'x'));
@@ -226,24 +243,17 @@ TEST(EntryGetters, FileOfKnownSizeAndTime) {
     std::int16_t result = 0;
     FindFirstEntry(tree.Path("cd/") + DriverPattern, 30, result);
     ASSERT_EQ(result, 0);
-    std::int16_t attribute = 0, low = 0, high = 0;
-    std::int16_t hour = 0, minute = 0, second = 0, month = 0, day = 0, year = 0;
-    std::uint32_t size = 0;
-    GetEntryAttribute(attribute);
-    GetEntrySize(low, high);
-    GetEntrySizeLong(size);
-    GetEntryTime(hour, minute, second);
-    GetEntryDate(month, day, year);
-    EXPECT_EQ(attribute, 32);
-    EXPECT_EQ(low, 70000 - 65536);
-    EXPECT_EQ(high, 1);
-    EXPECT_EQ(size, 70000u);
-    EXPECT_EQ(hour, 13);
-    EXPECT_EQ(minute, 45);
-    EXPECT_EQ(second, 30);
-    EXPECT_EQ(month, 7);
-    EXPECT_EQ(day, 4);
-    EXPECT_EQ(year, 1996);
+    const EntryFields f = GetAllEntryFields();
+    EXPECT_EQ(f.attribute, 32);
+    EXPECT_EQ(f.low, 70000 - 65536);
+    EXPECT_EQ(f.high, 1);
+    EXPECT_EQ(f.size, 70000u);
+    EXPECT_EQ(f.hour, 13);
+    EXPECT_EQ(f.minute, 45);
+    EXPECT_EQ(f.second, 30);
+    EXPECT_EQ(f.month, 7);
+    EXPECT_EQ(f.day, 4);
+    EXPECT_EQ(f.year, 1996);
 }
 
 TEST(EntryGetters, PackedFieldsAsTheyStand) {
@@ -256,26 +266,20 @@ TEST(EntryGetters, PackedFieldsAsTheyStand) {
     store16(SearchDateOffset, (16 << 9) | (7 << 5) | 4);
     store16(SearchSizeOffset, 0x8001);
     store16(SearchSizeOffset + 2, 0xFFFF);
-    std::int16_t attribute = 0, low = 0, high = 0;
-    std::int16_t hour = 0, minute = 0, second = 0, month = 0, day = 0, year = 0;
-    std::uint32_t size = 0;
-    GetEntryAttribute(attribute);
-    GetEntrySize(low, high);
-    GetEntrySizeLong(size);
-    GetEntryTime(hour, minute, second);
-    GetEntryDate(month, day, year);
-    EXPECT_EQ(attribute, -96);
-    EXPECT_EQ(low, -32767);
-    EXPECT_EQ(high, -1);
-    EXPECT_EQ(size, 0xFFFF8001u);
-    EXPECT_EQ(hour, 13);
-    EXPECT_EQ(minute, 45);
-    EXPECT_EQ(second, 30);
-    EXPECT_EQ(month, 7);
-    EXPECT_EQ(day, 4);
-    EXPECT_EQ(year, 1996);
+    const EntryFields f = GetAllEntryFields();
+    EXPECT_EQ(f.attribute, -96);
+    EXPECT_EQ(f.low, -32767);
+    EXPECT_EQ(f.high, -1);
+    EXPECT_EQ(f.size, 0xFFFF8001u);
+    EXPECT_EQ(f.hour, 13);
+    EXPECT_EQ(f.minute, 45);
+    EXPECT_EQ(f.second, 30);
+    EXPECT_EQ(f.month, 7);
+    EXPECT_EQ(f.day, 4);
+    EXPECT_EQ(f.year, 1996);
     // Not validated: a seconds field of 31 gives 62.
     store16(SearchTimeOffset, 31);
+    std::int16_t hour = 0, minute = 0, second = 0;
     GetEntryTime(hour, minute, second);
     EXPECT_EQ(second, 62);
 }
