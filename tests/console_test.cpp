@@ -4,7 +4,7 @@
 
 #include "boardfiles/dir_list_record.h"
 #include "driver/dialogue.h"
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex {
 namespace {

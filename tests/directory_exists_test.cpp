@@ -32,7 +32,7 @@ std::int16_t CheckBothForms(const std::string& path) {
     const std::int16_t value = DirectoryExistsValue(path);
     EXPECT_EQ(result, value) << path;
     EXPECT_EQ(std::filesystem::current_path().string(), before) << path;
-    EXPECT_FALSE(CriticalErrorTrap.installed);
+    EXPECT_EQ(CriticalErrorTrapFlag(), 0) << path;
     return value;
 }
 

@@ -114,7 +114,7 @@ TEST(FindFirstEntry, EmptyPatternGivesThreeWithoutTouchingTheHost) {
     std::int16_t result = 0;
     FindFirstEntry("", 30, result);
     EXPECT_EQ(result, DosPathNotFound);
-    EXPECT_EQ(PathBuffer[0], '\0');
+    EXPECT_EQ(PathBufferText(), "");
     EXPECT_EQ(DirectoryScans(), scans);
     std::string zeroFirst("\0DIR*", 5);
     FindFirstEntry(zeroFirst, 30, result);  // a zero byte ends the text
@@ -132,7 +132,7 @@ TEST(FindFirstEntry, PatternIsCutAt79Characters) {
     const std::string pattern = cd + "/DIR*.TXT  ";
     ASSERT_EQ(pattern.size(), 85u);
     EXPECT_EQ(SearchAll(pattern).names, std::vector<std::string>{"DIR1"});
-    EXPECT_EQ(std::string(PathBuffer.data()), cd + "/DIR*");
+    EXPECT_EQ(PathBufferText(), cd + "/DIR*");
     // The same pattern uncut, written relative to fit.
     WorkingDirectoryScope scope(tree.root);
     EXPECT_EQ(SearchAll(std::string(nameLength, 'a') + "/DIR*.TXT  ").names,
@@ -257,11 +257,13 @@ TEST(EntryGetters, FileOfKnownSizeAndTime) {
 }
 
 TEST(EntryGetters, PackedFieldsAsTheyStand) {
-    const auto store16 = [](std::size_t offset, std::uint16_t value) {
-        SearchArea[offset] = static_cast<std::uint8_t>(value & 0xFF);
-        SearchArea[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    std::array<std::uint8_t, SearchAreaSize> area{};
+    const auto store16 = [&area](std::size_t offset, std::uint16_t value) {
+        area[offset] = static_cast<std::uint8_t>(value & 0xFF);
+        area[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+        SetSearchArea(area);
     };
-    SearchArea[SearchAttributeOffset] = 160;
+    area[SearchAttributeOffset] = 160;
     store16(SearchTimeOffset, (13 << 11) | (45 << 5) | 15);
     store16(SearchDateOffset, (16 << 9) | (7 << 5) | 4);
     store16(SearchSizeOffset, 0x8001);
@@ -329,14 +331,12 @@ TEST(MatchesDosPattern, WildcardsOnTheTwoFields) {
 
 TEST(CriticalErrorTrap, CriticalErrorsBecomeResultsFrom19) {
     InstallCriticalErrorTrap();
-    EXPECT_TRUE(CriticalErrorTrap.installed);
     EXPECT_EQ(TrappedResult(0), 0);
     TrapCriticalError(CriticalNotReady);
-    EXPECT_EQ(CriticalErrorTrap.trapFlag, 3);
+    EXPECT_EQ(CriticalErrorTrapFlag(), 3);
     EXPECT_EQ(TrappedResult(0), 21);  // whatever the call itself gave
     EXPECT_EQ(TrappedResult(DosFileNotFound), 21);
     RemoveCriticalErrorTrap();
-    EXPECT_FALSE(CriticalErrorTrap.installed);
     // The host failures that DOS would have raised as critical errors.
     for (const auto& [hostErrno, result] :
          std::vector<std::pair<int, int>>{{EROFS, 19}, {ENXIO, 20}, {EIO, 31}}) {
@@ -348,8 +348,7 @@ TEST(CriticalErrorTrap, CriticalErrorsBecomeResultsFrom19) {
     // A search call installs the trap afresh and removes it before returning.
     std::int16_t result = 0;
     FindFirstEntry("/", 30, result);
-    EXPECT_EQ(CriticalErrorTrap.trapFlag, 0);
-    EXPECT_FALSE(CriticalErrorTrap.installed);
+    EXPECT_EQ(CriticalErrorTrapFlag(), 0);
 }
 
 }  // namespace

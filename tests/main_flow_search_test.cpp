@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 #include "temp_tree.h"
 
 namespace karvex {

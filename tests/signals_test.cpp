@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex {
 namespace {

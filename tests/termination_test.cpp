@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/call_sites.h"
+#include "dos/call_sites.h"
 #include "temp_dir.h"
 
 namespace karvex {

@@ -1,9 +1,9 @@
 #include "boardfiles/board_lists.h"
 
 #include "boardfiles/file_names.h"
-#include "driver/call_sites.h"
+#include "dos/call_sites.h"
 #include "platform/dos_fs.h"
-#include "platform/dos_text.h"
+#include "dos/dos_text.h"
 
 namespace karvex {
 namespace {

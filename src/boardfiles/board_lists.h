@@ -8,7 +8,7 @@
 
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/run_files.h"
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex {
 

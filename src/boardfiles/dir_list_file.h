@@ -7,7 +7,7 @@
 
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/full_name.h"
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 #include "platform/host_file.h"
 
 namespace karvex {

@@ -1,7 +1,7 @@
 #include "boardfiles/file_names.h"
 
+#include "dos/dos_text.h"
 #include "platform/dos_fs.h"
-#include "platform/dos_text.h"
 
 namespace karvex {
 namespace {
@@ -11,7 +11,7 @@ NameContext CurrentNameContext(std::string_view name) {
     NameContext context;
     context.currentDrive = CurrentDosDrive();
     context.currentDirectoryDrive = context.currentDrive;
-    const std::string_view path = name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;
+    const std::string_view path = WithoutDriveLetter(name);
     if (!path.empty() && IsPathSeparator(path.front()))
         return context;  // from the root: no current directory goes into it
     const DosCurrentDirectory current = GetDosCurrentDirectory(context.currentDrive);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "boardfiles/full_name.h"
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 #include "platform/host_errors.h"
 
 namespace karvex {

@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "dos/dos_text.h"
 #include "platform/dos_fs.h"
-#include "platform/dos_text.h"
 
 namespace karvex {
 namespace {
@@ -48,7 +48,7 @@ QualifyResult QualifyFileName(std::string_view name, const NameContext& context)
     }
     std::string_view rest = name;
     full.drive = context.currentDrive;
-    if (name.size() >= 2 && name[1] == ':') {
+    if (HasDriveLetter(name)) {
         full.drive = UpperLetter(name[0]);
         rest = name.substr(2);
     }

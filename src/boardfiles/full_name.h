@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex {
 

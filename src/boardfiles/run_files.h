@@ -7,7 +7,7 @@
 #include "boardfiles/dir_list_file.h"
 #include "boardfiles/text_input_file.h"
 #include "boardfiles/text_output_file.h"
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "boardfiles/full_name.h"
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 #include "platform/host_file.h"
 
 namespace karvex {

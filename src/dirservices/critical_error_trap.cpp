@@ -1,27 +1,39 @@
 #include "dirservices/critical_error_trap.h"
 
-namespace karvex {
+#include "dos/dos_errors.h"
 
-CriticalErrorTrapState CriticalErrorTrap;
+namespace karvex {
+namespace {
+
+struct CriticalErrorTrapState {
+    std::uint8_t trapFlag = 0;  // 0, or the critical-error code plus 1 of the last one reported
+    std::int16_t result = 0;    // the search result of that critical error
+};
+
+// The library's own trap, zero at program start.
+CriticalErrorTrapState trap;
+
+}  // namespace
 
 void InstallCriticalErrorTrap() {
-    CriticalErrorTrap.trapFlag = 0;
-    CriticalErrorTrap.installed = true;
+    trap = CriticalErrorTrapState{};
 }
 
-void TrapCriticalError(int criticalCode) {
+std::int16_t TrapCriticalError(int criticalCode) {
     // The flag is one byte, as DOS passes the code in one.
-    CriticalErrorTrap.trapFlag = static_cast<std::uint8_t>(criticalCode + 1);
+    trap.trapFlag = static_cast<std::uint8_t>(criticalCode + 1);
+    trap.result = CriticalErrorResult(criticalCode);
+    return trap.result;
+}
+
+std::uint8_t CriticalErrorTrapFlag() {
+    return trap.trapFlag;
 }
 
 std::int16_t TrappedResult(std::int16_t result) {
-    if (CriticalErrorTrap.trapFlag != 0)
-        return static_cast<std::int16_t>(CriticalErrorTrap.trapFlag + 18);
-    return result;
+    return trap.trapFlag != 0 ? trap.result : result;
 }
 
-void RemoveCriticalErrorTrap() {
-    CriticalErrorTrap.installed = false;
-}
+void RemoveCriticalErrorTrap() {}
 
 }  // namespace karvex

@@ -8,23 +8,19 @@
 
 namespace karvex {
 
-struct CriticalErrorTrapState {
-    std::uint8_t trapFlag = 0;  // 0, or the critical-error code plus 1 of the last one reported
-    bool installed = false;     // within a call of the directory services
-};
-
-// The library's own trap, zero at program start.
-extern CriticalErrorTrapState CriticalErrorTrap;
-
-// Sets trapFlag to 0 and takes critical errors until RemoveCriticalErrorTrap.
+// Sets the trap's flag to 0 and takes critical errors until RemoveCriticalErrorTrap.
 void InstallCriticalErrorTrap();
 
-// The handler: notes the critical-error code (0 to 12) in trapFlag and answers "ignore", so
-// the failing operation returns to the library with its failure.
-void TrapCriticalError(int criticalCode);
+// The handler: notes the critical-error code (0 to 12) and answers "ignore", so the failing
+// operation returns to the library with its failure. Gives the result of the call that the
+// critical error now stands for.
+std::int16_t TrapCriticalError(int criticalCode);
 
-// The result of a search call as the trap leaves it: trapFlag + 18 when a critical error was
-// reported, else the call's own result.
+// The trap's flag: 0, or the critical-error code plus 1 of the last one reported.
+std::uint8_t CriticalErrorTrapFlag();
+
+// The result of a search call as the trap leaves it: the result of the critical error
+// reported, when one was, else the call's own result.
 std::int16_t TrappedResult(std::int16_t result);
 
 void RemoveCriticalErrorTrap();

@@ -9,7 +9,7 @@ namespace karvex {
 std::int16_t DirectoryExistsValue(std::string_view path) {
     InstallCriticalErrorTrap();
     // The answer rests on what the host reports; a critical error is one more "no".
-    const std::string_view text = FillPathBuffer(path);
+    const std::string text = FillPathBuffer(path);
     const std::int16_t answer = !text.empty() && Succeeded(CheckDosDirectory(text)) ? -1 : 0;
     RemoveCriticalErrorTrap();
     return answer;

@@ -1,24 +1,23 @@
 #include "dirservices/entry_search.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "dirservices/critical_error_trap.h"
+#include "dos/wildcards.h"
 #include "platform/dos_fs.h"
 
 namespace karvex {
 
+namespace {
+
+// The library's own areas, zero at program start and lasting for the whole run.
 std::array<std::uint8_t, SearchAreaSize> SearchArea{};
 std::array<char, PathBufferSize> PathBuffer{};
 
-namespace {
-
 constexpr std::int16_t AttributeDirectory = 16;
 constexpr std::int16_t AttributeVolumeLabel = 8;
-
-// A name or pattern as DOS compares it: the 8-character name field and the 3-character
-// extension field, blank-filled.
-using NameFields = std::array<char, 11>;
 
 // The running search: the host layer's part of the search state.
 struct RunningSearch {
@@ -30,43 +29,10 @@ struct RunningSearch {
 
 std::optional<RunningSearch> search;
 
-void FillField(std::string_view part, char* field, std::size_t width) {
-    for (std::size_t i = 0; i < part.size() && i < width; ++i) {
-        if (part[i] == '*') {
-            for (std::size_t j = i; j < width; ++j)
-                field[j] = '?';
-            return;
-        }
-        field[i] = part[i];
-    }
-}
-
-// The fields of a name or pattern that has passed the component rule.
-NameFields Fields(std::string_view ruled) {
-    NameFields fields;
-    fields.fill(' ');
-    const std::size_t dot = ruled.find('.');
-    FillField(ruled.substr(0, dot), fields.data(), 8);
-    if (dot != std::string_view::npos)
-        FillField(ruled.substr(dot + 1), fields.data() + 8, 3);
-    return fields;
-}
-
-bool Matches(const NameFields& pattern, std::string_view dosName) {
-    const NameFields name = Fields(dosName);
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '?' && pattern[i] != name[i])
-            return false;
-    }
-    return true;
-}
-
 // The result for a failure of the host layer; critical errors go to the trap.
 std::int16_t ResultOf(const DosError& error) {
-    if (error.critical >= 0) {
-        TrapCriticalError(error.critical);
-        return static_cast<std::int16_t>(error.critical + 19);
-    }
+    if (error.critical >= 0)
+        return TrapCriticalError(error.critical);
     if (error.badFileName)
         return DosPathNotFound;
     return static_cast<std::int16_t>(error.code);
@@ -102,7 +68,7 @@ std::int16_t Advance(bool first) {
     while (!labelsOnly && running.next < listing.dosOrder.size()) {
         const std::uint32_t index = listing.dosOrder[running.next++];
         const std::string& dosName = listing.entries[index].dosName;
-        if (!Matches(running.pattern, dosName))
+        if (!MatchesWildcard(running.pattern, dosName))
             continue;
         DosEntryStatus status;
         const DosError error = GetDosEntryStatus(listing, index, status);
@@ -125,12 +91,7 @@ std::int16_t Advance(bool first) {
 
 std::int16_t StartSearch(std::string_view pattern, std::int16_t attribute) {
     // The directory part ends at the last separator, or after a drive alone.
-    std::size_t split = pattern.find_last_of("\\/");
-    if (split != std::string_view::npos) {
-        ++split;
-    } else {
-        split = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
-    }
+    const std::size_t split = DirectoryPartLength(pattern);
     RunningSearch running;
     const DosError error = ListDosDirectory(pattern.substr(0, split), running.listing);
     if (!Succeeded(error))
@@ -138,7 +99,7 @@ std::int16_t StartSearch(std::string_view pattern, std::int16_t attribute) {
     const std::optional<std::string> ruled = ApplyComponentRule(pattern.substr(split), true);
     if (!ruled)
         return DosFileNotFound;  // no DOS name can match it
-    running.pattern = Fields(*ruled);
+    running.pattern = WildcardFields(*ruled);
     running.attribute = attribute;
     search = std::move(running);
     return Advance(true);
@@ -146,20 +107,32 @@ std::int16_t StartSearch(std::string_view pattern, std::int16_t attribute) {
 
 }  // namespace
 
-std::string_view FillPathBuffer(std::string_view text) {
+std::string FillPathBuffer(std::string_view text) {
     std::size_t length = 0;
     while (length < text.size() && length < MaxPathLength && text[length] != '\0') {
         PathBuffer[length] = text[length];
         ++length;
     }
     PathBuffer[length] = '\0';
-    return std::string_view(PathBuffer.data(), length);
+    return std::string(PathBuffer.data(), length);
+}
+
+std::string PathBufferText() {
+    return std::string(PathBuffer.data());
+}
+
+std::span<const std::uint8_t, SearchAreaSize> SearchAreaBytes() {
+    return SearchArea;
+}
+
+void SetSearchArea(std::span<const std::uint8_t, SearchAreaSize> bytes) {
+    std::copy(bytes.begin(), bytes.end(), SearchArea.begin());
 }
 
 void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result) {
     InstallCriticalErrorTrap();
     search.reset();
-    const std::string_view text = FillPathBuffer(pattern);
+    const std::string text = FillPathBuffer(pattern);
     std::int16_t found = DosPathNotFound;
     if (!text.empty())
         found = TrappedResult(StartSearch(text, attribute));
@@ -217,7 +190,7 @@ void GetEntryDate(std::int16_t& month, std::int16_t& day, std::int16_t& year) {
 bool MatchesDosPattern(std::string_view patternComponent, std::string_view dosName) {
     const std::optional<std::string> ruled = ApplyComponentRule(patternComponent, true);
     const std::optional<std::string> name = DosNameOf(dosName);
-    return ruled && name && Matches(Fields(*ruled), *name);
+    return ruled && name && MatchesWildcard(WildcardFields(*ruled), *name);
 }
 
 }  // namespace karvex

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,13 +41,20 @@ inline constexpr std::size_t SearchNameOffset = 30;       // 13 bytes, NAME.EXT,
 inline constexpr std::size_t PathBufferSize = 80;
 inline constexpr std::size_t MaxPathLength = PathBufferSize - 1;
 
-// The library's own areas, zero at program start and lasting for the whole run.
-extern std::array<std::uint8_t, SearchAreaSize> SearchArea;
-extern std::array<char, PathBufferSize> PathBuffer;
+// The library keeps its own search area and path buffer, zero at program start and lasting
+// for the whole run; only the calls below reach them.
 
-// Copies text into PathBuffer as the library hands it on: its first 79 characters at most,
-// up to a zero byte, then a zero byte. Gives the text now in the buffer.
-std::string_view FillPathBuffer(std::string_view text);
+// Copies text into the path buffer as the library hands it on: its first 79 characters at
+// most, up to a zero byte, then a zero byte. Gives the text now in the buffer.
+std::string FillPathBuffer(std::string_view text);
+
+// The text in the path buffer, up to its zero byte.
+std::string PathBufferText();
+
+// The search area as the last search call left it, and its bytes set at once (for tests of
+// the getters).
+std::span<const std::uint8_t, SearchAreaSize> SearchAreaBytes();
+void SetSearchArea(std::span<const std::uint8_t, SearchAreaSize> bytes);
 
 // Starts a new search, abandoning any earlier one, and makes the first match current.
 void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result);
@@ -59,7 +67,7 @@ void FindNextEntry(std::int16_t& result);
 // than 12 characters is left alone, and so is length.
 void GetEntryName(std::string& buffer, std::int16_t& length);
 
-// The getters report SearchArea as the last search call left it.
+// The getters report the search area as the last search call left it.
 void GetEntryAttribute(std::int16_t& attribute);  // the byte widened with its sign
 void GetEntrySize(std::int16_t& low, std::int16_t& high);
 void GetEntrySizeLong(std::uint32_t& size);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/dos_text.h"
+#include "dos/dos_text.h"
 
 namespace karvex {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "driver/answer_edit.h"
-#include "driver/call_sites.h"
-#include "driver/run_error.h"
+#include "dos/call_sites.h"
+#include "dos/run_error.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
 

@@ -4,8 +4,8 @@
 
 #include "driver/answer_parse.h"
 #include "driver/answer_screen.h"
-#include "driver/call_sites.h"
-#include "driver/run_error.h"
+#include "dos/call_sites.h"
+#include "dos/run_error.h"
 #include "platform/host_errors.h"
 #include "platform/signals.h"
 

@@ -3,7 +3,7 @@
 #include "boardfiles/board_lists.h"
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
-#include "driver/call_sites.h"
+#include "dos/call_sites.h"
 #include "driver/dialogue.h"
 #include "platform/host_errors.h"
 

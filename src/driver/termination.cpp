@@ -5,7 +5,7 @@
 #include <new>
 #include <optional>
 
-#include "driver/call_sites.h"
+#include "dos/call_sites.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"

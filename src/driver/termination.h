@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "driver/main_flow.h"
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex {
 

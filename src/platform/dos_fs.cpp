@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/dos_text.h"
+#include "dos/dos_text.h"
+#include "dos/dos_time.h"
 
 namespace karvex {
 namespace {
@@ -37,42 +38,12 @@ timespec ModifiedTime(const struct stat& status) {
 #endif
 }
 
-DosError Plain(std::uint16_t code) {
-    DosError error;
-    error.code = code;
-    error.extended = code;
-    return error;
-}
-
-bool RefusedCharacter(unsigned char ch, bool wildcards) {
-    if (ch < 0x20)
-        return true;
-    if (ch == '*' || ch == '?')
-        return !wildcards;
-    return std::string_view("\"+,:;<=>[]|\\/").find(static_cast<char>(ch)) !=
-           std::string_view::npos;
-}
-
 std::string JoinHost(std::string_view directory, std::string_view name) {
     std::string path(directory);
     if (path.empty() || path.back() != '/')
         path.push_back('/');
     path.append(name);
     return path;
-}
-
-// The components of a DOS name, split at both separators, empty ones left out.
-std::vector<std::string_view> SplitComponents(std::string_view text) {
-    std::vector<std::string_view> components;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || IsPathSeparator(text[i])) {
-            if (i > start)
-                components.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return components;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -302,7 +273,7 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
     DosCurrentDirectory current;
     const DosDrive* drive = FindDosDrive(driveLetter);
     if (drive == nullptr) {
-        current.error = Plain(DosInvalidDrive);
+        current.error = PlainDosError(DosInvalidDrive);
         return current;
     }
     if (drive->letter != CurrentDosDrive())
@@ -317,72 +288,15 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
     return current;
 }
 
-std::optional<std::string> ApplyComponentRule(std::string_view component, bool wildcards) {
-    if (component.empty() || component.front() == '.')
-        return std::nullopt;
-    std::string result;
-    bool inExtension = false;
-    std::size_t nameLength = 0;
-    std::size_t extensionLength = 0;
-    for (const char ch : component) {
-        if (RefusedCharacter(static_cast<unsigned char>(ch), wildcards))
-            return std::nullopt;
-        if (ch == '.') {
-            if (inExtension)
-                return std::nullopt;
-            inExtension = true;
-            result.push_back('.');
-            continue;
-        }
-        if (!inExtension) {
-            if (nameLength < 8) {
-                result.push_back(UpperLetter(ch));
-                ++nameLength;
-                continue;
-            }
-            inExtension = true;
-            result.push_back('.');
-        }
-        if (extensionLength < 3) {
-            result.push_back(UpperLetter(ch));
-            ++extensionLength;
-        }
-    }
-    return result;
-}
-
-std::string WithoutFilling(std::string_view component) {
-    const std::size_t dot = component.find('.');
-    std::string result(WithoutTrailingBlanks(component.substr(0, dot)));
-    if (dot != std::string_view::npos) {
-        const std::string_view extension = WithoutTrailingBlanks(component.substr(dot + 1));
-        if (!extension.empty()) {
-            result.push_back('.');
-            result.append(extension);
-        }
-    }
-    return result;
-}
-
-std::optional<std::string> DosNameOf(std::string_view hostName) {
-    const std::optional<std::string> ruled = ApplyComponentRule(hostName);
-    if (!ruled)
-        return std::nullopt;
-    std::string dosName = WithoutFilling(*ruled);
-    if (dosName.empty() || dosName.front() == '.')
-        return std::nullopt;
-    return dosName;
-}
-
 ResolvedPath ResolveDosPath(std::string_view dosName) {
     ResolvedPath resolved;
     std::string_view rest = dosName;
     const DosDrive* drive = FindDosDrive(CurrentDosDrive());
-    if (rest.size() >= 2 && rest[1] == ':') {
+    if (HasDriveLetter(rest)) {
         drive = FindDosDrive(rest[0]);
         rest.remove_prefix(2);
         if (drive == nullptr) {
-            resolved.error = Plain(DosPathNotFound);
+            resolved.error = PlainDosError(DosPathNotFound);
             return resolved;
         }
     }
@@ -437,7 +351,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
             continue;
         if (trimmed == "..") {
             if (components.empty()) {
-                resolved.error = Plain(DosPathNotFound);
+                resolved.error = PlainDosError(DosPathNotFound);
                 return resolved;
             }
             components.pop_back();
@@ -478,11 +392,11 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         const bool last = i + 1 == components.size();
         if (found == Lookup::Missing) {
             if (last) {
-                resolved.error = Plain(DosFileNotFound);
+                resolved.error = PlainDosError(DosFileNotFound);
                 resolved.parentExists = true;
                 resolved.hostPath = JoinHost(hostPath, component.name);
             } else {
-                resolved.error = Plain(DosPathNotFound);
+                resolved.error = PlainDosError(DosPathNotFound);
             }
             return resolved;
         }
@@ -496,12 +410,13 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
 DosError CheckDosDirectory(std::string_view dosName) {
     const ResolvedPath resolved = ResolveDosPath(dosName);
     if (!Succeeded(resolved.error))
-        return resolved.error.code == DosFileNotFound ? Plain(DosPathNotFound) : resolved.error;
+        return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
+                                                      : resolved.error;
     struct stat status {};
     if (stat(resolved.hostPath.c_str(), &status) != 0)
         return MapHostError(errno, HostOp::ChangeDirectory, false);
     if (!S_ISDIR(status.st_mode))
-        return Plain(DosPathNotFound);
+        return PlainDosError(DosPathNotFound);
     if (faccessat(AT_FDCWD, resolved.hostPath.c_str(), X_OK, AT_EACCESS) != 0)
         return MapHostError(errno, HostOp::ChangeDirectory, true);
     return DosError{};
@@ -511,16 +426,17 @@ DosError ListDosDirectory(std::string_view dosDirectory,
                           std::shared_ptr<const DirectoryListing>& listing) {
     const ResolvedPath resolved = ResolveDosPath(dosDirectory);
     if (!Succeeded(resolved.error))
-        return resolved.error.code == DosFileNotFound ? Plain(DosPathNotFound) : resolved.error;
+        return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
+                                                      : resolved.error;
     struct stat status {};
     if (stat(resolved.hostPath.c_str(), &status) != 0)
         return MapHostError(errno, HostOp::Search, false);
     if (!S_ISDIR(status.st_mode))
-        return Plain(DosPathNotFound);
+        return PlainDosError(DosPathNotFound);
     DosError error;
     std::shared_ptr<const DirectoryListing> fresh = ScanDirectory(resolved.hostPath, error);
     if (fresh == nullptr)
-        return error.code == DosFileNotFound ? Plain(DosPathNotFound) : error;
+        return error.code == DosFileNotFound ? PlainDosError(DosPathNotFound) : error;
     Keep(fresh);
     listing = std::move(fresh);
     return DosError{};
@@ -561,34 +477,18 @@ DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
 }
 
 void PackDosTimestamp(std::int64_t hostSeconds, std::uint16_t& time, std::uint16_t& date) {
-    constexpr std::uint16_t EarliestTime = 0;
-    constexpr std::uint16_t EarliestDate = (0 << 9) | (1 << 5) | 1;
-    constexpr std::uint16_t LatestTime = (23 << 11) | (59 << 5) | 29;
-    constexpr std::uint16_t LatestDate = (127 << 9) | (12 << 5) | 31;
     std::tm local{};
     const std::time_t seconds = static_cast<std::time_t>(hostSeconds);
+    PackedDosTime packed;
     if (static_cast<std::int64_t>(seconds) != hostSeconds ||
         localtime_r(&seconds, &local) == nullptr) {
-        const bool early = hostSeconds < 0;
-        time = early ? EarliestTime : LatestTime;
-        date = early ? EarliestDate : LatestDate;
-        return;
+        packed = hostSeconds < 0 ? EarliestDosTime : LatestDosTime;
+    } else {
+        packed = PackDosTime(CalendarTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                          local.tm_hour, local.tm_min, local.tm_sec});
     }
-    const int year = local.tm_year + 1900;
-    if (year < 1980) {
-        time = EarliestTime;
-        date = EarliestDate;
-        return;
-    }
-    if (year > 2107) {
-        time = LatestTime;
-        date = LatestDate;
-        return;
-    }
-    time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
-                                      (std::min(local.tm_sec, 59) / 2));
-    date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) |
-                                      local.tm_mday);
+    time = packed.time;
+    date = packed.date;
 }
 
 }  // namespace karvex

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dos/dos_names.h"
 #include "platform/host_errors.h"
 
 namespace karvex {
@@ -56,24 +57,6 @@ struct DosCurrentDirectory {
 
 DosCurrentDirectory GetDosCurrentDirectory(char driveLetter);
 
-// The component rule of the full-name rule: letters a to z upper-cased; the first dot starts
-// the extension; a name part that reaches a ninth character without a dot gets a dot after
-// its eighth and the rest becomes the extension; an extension keeps its first three
-// characters. Blanks are ordinary characters and stay. A leading dot, a second dot, a
-// character below 0x20, the double quote, one of +,:;<=>[]|, a backslash or a slash refuse
-// the component (nullopt); so do the wildcards * and ? unless wildcards is true. An empty
-// component is refused.
-std::optional<std::string> ApplyComponentRule(std::string_view component, bool wildcards = false);
-
-// A component with its filling removed: the blanks at the end of its name part and of its
-// extension, and the dot of an extension left empty. "DIR1    .   " gives "DIR1".
-std::string WithoutFilling(std::string_view component);
-
-// The DOS name of a host entry: its name through the component rule, without filling.
-// nullopt when the rule refuses it or nothing is left: the entry is then invisible to the
-// search (it can still be reached by its exact name).
-std::optional<std::string> DosNameOf(std::string_view hostName);
-
 // A DOS name resolved onto the host.
 struct ResolvedPath {
     DosError error;             // code 0 and no critical error: the name names a host entry
@@ -81,10 +64,6 @@ struct ResolvedPath {
     std::string hostPath;       // the entry's host path; for a missing last component
                                 // (code 2) the host path under which it would be created
 };
-
-inline bool Succeeded(const DosError& error) {
-    return error.code == 0 && error.critical < 0 && !error.badFileName && !error.shortWrite;
-}
 
 // Resolves a DOS name (full or relative, with or without drive) onto the host:
 //   code 0   found;

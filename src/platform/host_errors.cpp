@@ -3,98 +3,51 @@
 #include <cerrno>
 
 namespace karvex {
-namespace {
-
-DosError Plain(std::uint16_t code) {
-    return DosError{code, code, -1, false, false};
-}
-
-DosError Critical(int code) {
-    return DosError{0, static_cast<std::uint16_t>(code + 19), code, false, false};
-}
-
-}  // namespace
 
 DosError MapHostError(int hostErrno, HostOp op, bool parentExists) {
     switch (hostErrno) {
         case ENOENT:
-            return Plain(parentExists ? DosFileNotFound : DosPathNotFound);
+            return PlainDosError(parentExists ? DosFileNotFound : DosPathNotFound);
         case ENOTDIR:
         case ELOOP:
-            return Plain(DosPathNotFound);
+            return PlainDosError(DosPathNotFound);
         case EMFILE:
         case ENFILE:
-            return Plain(DosTooManyOpenFiles);
+            return PlainDosError(DosTooManyOpenFiles);
         case EACCES:
         case EPERM:
         case EISDIR:
         case EBADF:
-            return Plain(DosAccessDenied);
+            return PlainDosError(DosAccessDenied);
         case ENOSPC:
             if (op == HostOp::Write || op == HostOp::Close) {
                 DosError full;
                 full.shortWrite = true;
                 return full;
             }
-            return DosError{DosAccessDenied, DosCannotMake, -1, false, false};
+            return DosError{DosAccessDenied, DosCannotMake, -1, false, false, 0};
         case ETXTBSY:
         case EBUSY:
         case EWOULDBLOCK:
-            return DosError{DosAccessDenied, DosSharingViolation, -1, false, false};
+            return DosError{DosAccessDenied, DosSharingViolation, -1, false, false, 0};
         case ENAMETOOLONG: {
             DosError tooLong;
             tooLong.badFileName = true;
             return tooLong;
         }
         case EROFS:
-            return Critical(CriticalWriteProtect);
+            return CriticalDosError(CriticalWriteProtect);
         case ENXIO:
         case ENODEV:
-            return Critical(CriticalUnknownUnit);
+            return CriticalDosError(CriticalUnknownUnit);
 #ifdef ENOMEDIUM
         // Linux only: a drive without a medium in it.
         case ENOMEDIUM:
-            return Critical(CriticalNotReady);
+            return CriticalDosError(CriticalNotReady);
 #endif
         default:
-            return Critical(CriticalGeneralFailure);
+            return CriticalDosError(CriticalGeneralFailure);
     }
-}
-
-ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice) {
-    switch (criticalCode) {
-        case CriticalWriteProtect:
-            return ErrorCode::PermissionDenied;
-        case CriticalUnknownUnit:
-            return ErrorCode::DeviceUnavailable;
-        case CriticalNotReady:
-            return characterDevice ? ErrorCode::DeviceTimeout : ErrorCode::DiskNotReady;
-        case CriticalUnknownMedium:
-            return characterDevice ? ErrorCode::DeviceIoError : ErrorCode::DiskMediaError;
-        case CriticalOutOfPaper:
-            return ErrorCode::OutOfPaper;
-        case CriticalWriteFault:
-            return ErrorCode::DeviceFault;
-        default:
-            return ErrorCode::DeviceIoError;
-    }
-}
-
-ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool characterDevice) {
-    if (error.badFileName)
-        return ErrorCode::BadFileName;
-    if (error.shortWrite)
-        return ErrorCode::DiskFull;
-    if (error.critical >= 0)
-        return CriticalErrorFailure(error.critical, characterDevice);
-    if (error.extended == DosSharingViolation || error.extended == DosLockViolation)
-        return ErrorCode::PermissionDenied;
-    if (error.code == DosPathNotFound)
-        return ErrorCode::PathNotFound;
-    if (error.code == DosAccessDenied)
-        return error.extended == DosCannotMake ? ErrorCode::TooManyFiles
-                                               : ErrorCode::PathFileAccessError;
-    return otherFailure;
 }
 
 }  // namespace karvex

@@ -2,56 +2,15 @@
 // code, extended error or critical error that DOS would have reported for the same trouble.
 #pragma once
 
-#include <cstdint>
-
-#include "driver/run_error.h"
+#include "dos/dos_errors.h"
 
 namespace karvex {
-
-// DOS error codes and extended errors, with their DOS values.
-inline constexpr std::uint16_t DosFileNotFound = 2;
-inline constexpr std::uint16_t DosPathNotFound = 3;
-inline constexpr std::uint16_t DosTooManyOpenFiles = 4;
-inline constexpr std::uint16_t DosAccessDenied = 5;
-inline constexpr std::uint16_t DosInvalidDrive = 15;
-inline constexpr std::uint16_t DosNoMoreFiles = 18;
-inline constexpr std::uint16_t DosSharingViolation = 32;
-inline constexpr std::uint16_t DosLockViolation = 33;
-inline constexpr std::uint16_t DosCannotMake = 82;
-
-// Critical-error codes.
-inline constexpr int CriticalWriteProtect = 0;
-inline constexpr int CriticalUnknownUnit = 1;
-inline constexpr int CriticalNotReady = 2;
-inline constexpr int CriticalUnknownMedium = 7;
-inline constexpr int CriticalOutOfPaper = 9;
-inline constexpr int CriticalWriteFault = 10;
-inline constexpr int CriticalGeneralFailure = 12;
 
 // What the host was asked to do when it failed.
 enum class HostOp { Open, Create, Read, Write, Search, ChangeDirectory, Close };
 
-struct DosError {
-    std::uint16_t code = 0;      // DOS error code; 0 when the failure is a critical error
-    std::uint16_t extended = 0;  // DOS extended error (32 sharing, 82 no entry, else code)
-    int critical = -1;           // critical-error code 0 to 12, or -1 for none
-    bool badFileName = false;    // the name is too long for the host: "Bad file name"
-    bool shortWrite = false;     // the medium is full: the write counts as short ("Disk full")
-};
-
 // hostErrno as DOS would have reported it. parentExists tells, for ENOENT, whether the
 // directory that should hold the name exists (file not found) or not (path not found).
 DosError MapHostError(int hostErrno, HostOp op, bool parentExists = true);
-
-// The failure of a critical error, on a disk or on a character device.
-ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice);
-
-// The failure that a file or console operation reports for a host error, by the rules that the
-// file operations share: a name too long for the host is "Bad file name", a full medium "Disk
-// full", a critical error the failure of the critical-error table, a sharing or lock violation
-// "Permission denied", a missing directory "Path not found", a refused directory entry "Too
-// many files", any other access refusal "Path/File access error". What is left (a file that
-// does not exist, no handle free) differs from one operation to the next: otherFailure.
-ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool characterDevice = false);
 
 }  // namespace karvex

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <iterator>
 
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 #include "platform/terminal.h"
 
 namespace karvex {

@@ -14,7 +14,7 @@
 // - the manual page lists every location with the operation it names.
 #pragma once
 
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex::sites {
 

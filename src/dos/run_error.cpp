@@ -1,4 +1,4 @@
-#include "driver/run_error.h"
+#include "dos/run_error.h"
 
 namespace karvex {
 

@@ -1,0 +1,41 @@
+#include "dos/dos_errors.h"
+
+namespace karvex {
+
+ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice) {
+    switch (criticalCode) {
+        case CriticalWriteProtect:
+            return ErrorCode::PermissionDenied;
+        case CriticalUnknownUnit:
+            return ErrorCode::DeviceUnavailable;
+        case CriticalNotReady:
+            return characterDevice ? ErrorCode::DeviceTimeout : ErrorCode::DiskNotReady;
+        case CriticalUnknownMedium:
+            return characterDevice ? ErrorCode::DeviceIoError : ErrorCode::DiskMediaError;
+        case CriticalOutOfPaper:
+            return ErrorCode::OutOfPaper;
+        case CriticalWriteFault:
+            return ErrorCode::DeviceFault;
+        default:
+            return ErrorCode::DeviceIoError;
+    }
+}
+
+ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool characterDevice) {
+    if (error.badFileName)
+        return ErrorCode::BadFileName;
+    if (error.shortWrite)
+        return ErrorCode::DiskFull;
+    if (error.critical >= 0)
+        return CriticalErrorFailure(error.critical, characterDevice);
+    if (error.extended == DosSharingViolation || error.extended == DosLockViolation)
+        return ErrorCode::PermissionDenied;
+    if (error.code == DosPathNotFound)
+        return ErrorCode::PathNotFound;
+    if (error.code == DosAccessDenied)
+        return error.extended == DosCannotMake ? ErrorCode::TooManyFiles
+                                               : ErrorCode::PathFileAccessError;
+    return otherFailure;
+}
+
+}  // namespace karvex
