@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "dos/run_error.h"
+#include "driver/run_stop.h"
 
 namespace karvex {
 namespace {

@@ -113,8 +113,8 @@ TEST(ReadTextLine, OneEndlessLineIsReadOnlyAsFarAsTheLimit) {
     std::string line;
     EXPECT_EQ(ReadTextLine(input, line, TextMemorySize), ErrorCode::IllegalFunctionCall);
     // Read in blocks of 512 bytes, and no further than the limit needed.
-    EXPECT_LE(lseek(input.file.fd, 0, SEEK_CUR), 32768 + 512);
-    EXPECT_EQ(lseek(input.file.fd, 0, SEEK_CUR) % 512, 0);
+    EXPECT_LE(lseek(input.file.host.fd, 0, SEEK_CUR), 32768 + 512);
+    EXPECT_EQ(lseek(input.file.host.fd, 0, SEEK_CUR) % 512, 0);
 }
 
 TEST(TextInputFile, OpenFailures) {

@@ -2,8 +2,8 @@
 
 #include "boardfiles/file_names.h"
 #include "dos/call_sites.h"
-#include "platform/dos_fs.h"
 #include "dos/dos_text.h"
+#include "platform/dos_fs.h"
 
 namespace karvex {
 namespace {
@@ -19,8 +19,8 @@ FileToOpen NameOrFail(RunFiles& files, std::string_view name, ErrorCode otherFai
                       CallSite site) {
     FileToOpen target = NameFileToOpen(name);
     RaiseOnFailure(target.failure, site);
-    if (!Succeeded(target.hostError))
-        RaiseRunError(HostFailure(target.hostError, otherFailure), site);
+    if (!Succeeded(target.nameError))
+        RaiseRunError(HostFailure(target.nameError, otherFailure), site);
     if (IsFileOpen(files, target.fullName))
         RaiseRunError(ErrorCode::FileAlreadyOpen, site);
     return target;
@@ -30,12 +30,12 @@ FileToOpen NameOrFail(RunFiles& files, std::string_view name, ErrorCode otherFai
 void OpenListTextFile(RunFiles& files, TextOutputFile& output, std::string_view name,
                       CallSite site) {
     const FileToOpen target = NameOrFail(files, name, ErrorCode::TooManyFiles, site);
-    RaiseOnFailure(OpenTextOutputFile(output, target.fullName, target.hostPath), site);
+    RaiseOnFailure(OpenTextOutputFile(output, target.fullName, target.dosName), site);
 }
 
 void OpenDirListAt(RunFiles& files, CallSite site) {
     const FileToOpen target = NameOrFail(files, DirListName, ErrorCode::PathFileAccessError, site);
-    RaiseOnFailure(OpenDirListFile(files.dirList, target.fullName, target.hostPath), site);
+    RaiseOnFailure(OpenDirListFile(files.dirList, target.fullName, target.dosName), site);
 }
 
 void WriteLine(TextOutputFile& output, std::string_view text, CallSite site) {
@@ -83,7 +83,7 @@ std::string ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath,
     const std::string name = std::string(dirFilesPath) + std::string(entryName);
     TextInputFile& input = files.dirFile;
     const FileToOpen target = NameOrFail(files, name, ErrorCode::FileNotFound, sites::OpenDirFile);
-    RaiseOnFailure(OpenTextInputFile(input, target.fullName, target.hostPath), sites::OpenDirFile);
+    RaiseOnFailure(OpenTextInputFile(input, target.fullName, target.dosName), sites::OpenDirFile);
 
     // The texts held beside the line being read take their part of the memory for text.
     const std::size_t held = dirFilesPath.size() + entryName.size() + cdDrive.size();

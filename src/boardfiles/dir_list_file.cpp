@@ -1,38 +1,17 @@
 #include "boardfiles/dir_list_file.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include "platform/host_errors.h"
 
 namespace karvex {
 
-ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName,
-                          const std::string& hostPath) {
+ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& dosName) {
     list = DirListFile{};
-    int error = OpenHostFile(hostPath, HostAccess::ReadWrite, list.file);
-    if (error == ENOENT && HostParentExists(hostPath)) {
-        HostFile created;
-        error = CreateHostFile(hostPath, created);
-        if (error != 0)
-            return HostFailure(MapHostError(error, HostOp::Create), ErrorCode::PathFileAccessError);
-        if (const int closeError = CloseHostFile(created); closeError != 0)
-            return HostFailure(MapHostError(closeError, HostOp::Close),
-                               ErrorCode::PathFileAccessError);
-        error = OpenHostFile(hostPath, HostAccess::ReadWrite, list.file);
-    }
-    // Refused: lesser access may still do, for reading back or for appending.
-    for (const HostAccess lesser : {HostAccess::WriteOnly, HostAccess::ReadOnly}) {
-        if (error == 0 || MapHostError(error, HostOp::Open).code != DosAccessDenied)
-            break;
-        error = OpenHostFile(hostPath, lesser, list.file);
-    }
-    if (error != 0) {
-        return HostFailure(
-            MapHostError(error, HostOp::Open, error != ENOENT || HostParentExists(hostPath)),
-            ErrorCode::PathFileAccessError);
-    }
-    list.file.syncAtClose = true;
+    // Refused: lesser access may still do, for appending or for reading back.
+    const DosError error = CreateOrOpenDosFile(
+        dosName, {DosAccess::ReadWrite, DosAccess::WriteOnly, DosAccess::ReadOnly}, true,
+        list.file);
+    if (!Succeeded(error))
+        return HostFailure(error, ErrorCode::PathFileAccessError);
     list.fullName = fullName;
     list.nextRecord = 1;
     list.open = true;
@@ -41,15 +20,13 @@ ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName,
 
 ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record) {
     const std::uint64_t offset = std::uint64_t{list.nextRecord - 1} * DirListRecordSize;
-    std::size_t written = 0;
-    const int error = WriteHostFileAt(list.file, offset, RecordBytes(record), written);
-    if (error != 0 || written < DirListRecordSize) {
-        const DosError dos = MapHostError(error != 0 ? error : ENOSPC, HostOp::Write);
-        if (dos.shortWrite) {
-            CloseHostFile(list.file);
+    const DosError error = WriteDosFileAt(list.file, offset, RecordBytes(record));
+    if (!Succeeded(error)) {
+        if (error.shortWrite) {
+            CloseDosFile(list.file);
             list.open = false;
         }
-        return HostFailure(dos, ErrorCode::PathFileAccessError, !list.file.regular);
+        return HostFailure(error, ErrorCode::PathFileAccessError, IsCharacterDevice(list.file));
     }
     ++list.nextRecord;
     return ErrorCode::None;
@@ -69,9 +46,8 @@ std::uint64_t RoundedRecordCount(std::uint64_t length) {
 ErrorCode CountDirListRecords(DirListFile& list, std::int16_t& recordCount) {
     recordCount = 0;
     std::uint64_t length = 0;
-    if (const int error = HostFileLength(list.file, length); error != 0)
-        return HostFailure(MapHostError(error, HostOp::Read), ErrorCode::PathFileAccessError,
-                           !list.file.regular);
+    if (const DosError error = DosFileLength(list.file, length); !Succeeded(error))
+        return HostFailure(error, ErrorCode::PathFileAccessError, IsCharacterDevice(list.file));
     const std::uint64_t count = RoundedRecordCount(length);
     if (count > static_cast<std::uint64_t>(MaxRecordCount))
         return ErrorCode::Overflow;
@@ -85,9 +61,8 @@ ErrorCode ReadDirListRecord(DirListFile& list, std::int32_t n, DirListRecord& re
     const std::uint64_t offset = std::uint64_t(n - 1) * DirListRecordSize;
     const auto bytes = RecordBytes(record);
     std::size_t got = 0;
-    if (const int error = ReadHostFileAt(list.file, offset, bytes, got); error != 0)
-        return HostFailure(MapHostError(error, HostOp::Read), ErrorCode::PathFileAccessError,
-                           !list.file.regular);
+    if (const DosError error = ReadDosFileAt(list.file, offset, bytes, got); !Succeeded(error))
+        return HostFailure(error, ErrorCode::PathFileAccessError, IsCharacterDevice(list.file));
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), '\0');
     list.nextRecord = static_cast<std::uint32_t>(n) + 1;
     return ErrorCode::None;
@@ -96,11 +71,10 @@ ErrorCode ReadDirListRecord(DirListFile& list, std::int32_t n, DirListRecord& re
 ErrorCode CloseDirListFile(DirListFile& list) {
     if (!list.open)
         return ErrorCode::None;
-    const int error = CloseHostFile(list.file);
+    const DosError error = CloseDosFile(list.file);
     list.open = false;
-    if (error != 0)
-        return HostFailure(MapHostError(error, HostOp::Close), ErrorCode::PathFileAccessError,
-                           false);
+    if (!Succeeded(error))
+        return HostFailure(error, ErrorCode::PathFileAccessError, false);
     return ErrorCode::None;
 }
 

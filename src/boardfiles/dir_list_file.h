@@ -8,7 +8,7 @@
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/full_name.h"
 #include "dos/run_error.h"
-#include "platform/host_file.h"
+#include "platform/dos_file.h"
 
 namespace karvex {
 
@@ -18,13 +18,14 @@ inline constexpr std::int32_t MaxRecordCount = 32767;
 struct DirListFile {
     bool open = false;
     FullName fullName;
-    HostFile file;
+    DosFile file;
     std::uint32_t nextRecord = 1;  // where the next append goes, counted from 1
 };
 
-// Opens the file for reading and writing, creating it empty when it is missing and keeping an
-// existing file's records. When access is refused it tries writing only, then reading only.
-ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& hostPath);
+// Opens the file that dosName names for reading and writing, creating it empty when it is missing
+// and keeping an existing file's records. When access is refused it tries writing only, then
+// reading only.
+ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& dosName);
 
 // Writes the record at nextRecord in one positioned write of 96 bytes. A short write closes
 // the file and gives "Disk full".

@@ -41,23 +41,23 @@ FileToOpen NameFileToOpen(std::string_view name) {
         return result;
     }
     result.fullName = std::move(qualified.fullName);
-    const ResolvedPath resolved = ResolveDosPath(name);
+    const DosNameLookup resolved = LookUpDosName(name);
     if (IsMissing(resolved.error)) {
         // A refused component that no host entry answers to is the name's fault.
         for (const NameComponent& component : result.fullName.components) {
             if (component.refused &&
-                IsMissing(ResolveDosPath(name.substr(0, component.end)).error)) {
+                IsMissing(LookUpDosName(name.substr(0, component.end)).error)) {
                 result.failure = ErrorCode::BadFileName;
                 return result;
             }
         }
     }
     if (resolved.error.code == DosFileNotFound && resolved.parentExists) {
-        result.hostPath = resolved.hostPath;
+        result.dosName = name;
     } else if (!Succeeded(resolved.error)) {
-        result.hostError = resolved.error;
+        result.nameError = resolved.error;
     } else {
-        result.hostPath = resolved.hostPath;
+        result.dosName = name;
     }
     return result;
 }

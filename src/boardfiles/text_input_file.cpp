@@ -1,9 +1,5 @@
 #include "boardfiles/text_input_file.h"
 
-#include <cerrno>
-
-#include "platform/host_errors.h"
-
 namespace karvex {
 namespace {
 
@@ -21,10 +17,10 @@ ErrorCode PeekByte(TextInputFile& input, int& byte) {
         }
         if (input.position == input.count) {
             std::size_t got = 0;
-            const int error = ReadHostFile(input.file, input.buffer, got);
-            if (error != 0)
-                return HostFailure(MapHostError(error, HostOp::Read),
-                                   ErrorCode::PathFileAccessError, !input.file.regular);
+            const DosError error = ReadDosFile(input.file, input.buffer, got);
+            if (!Succeeded(error))
+                return HostFailure(error, ErrorCode::PathFileAccessError,
+                                   IsCharacterDevice(input.file));
             input.position = 0;
             input.count = got;
             if (got == 0) {
@@ -55,13 +51,11 @@ bool JoinFits(std::size_t lengthAfter, std::size_t pieceLength, std::size_t text
 }  // namespace
 
 ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
-                            const std::string& hostPath) {
+                            const std::string& dosName) {
     input = TextInputFile{};
-    if (const int error = OpenHostFile(hostPath, HostAccess::ReadOnly, input.file); error != 0) {
-        const bool parentExists = error != ENOENT || HostParentExists(hostPath);
-        return HostFailure(MapHostError(error, HostOp::Open, parentExists),
-                           ErrorCode::FileNotFound);
-    }
+    if (const DosError error = OpenDosFile(dosName, DosAccess::ReadOnly, input.file);
+        !Succeeded(error))
+        return HostFailure(error, ErrorCode::FileNotFound);
     input.fullName = fullName;
     input.open = true;
     return ErrorCode::None;
@@ -70,10 +64,10 @@ ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
 ErrorCode CloseTextInputFile(TextInputFile& input) {
     if (!input.open)
         return ErrorCode::None;
-    const int error = CloseHostFile(input.file);
+    const DosError error = CloseDosFile(input.file);
     input.open = false;
-    if (error != 0)
-        return HostFailure(MapHostError(error, HostOp::Close), ErrorCode::PathFileAccessError);
+    if (!Succeeded(error))
+        return HostFailure(error, ErrorCode::PathFileAccessError);
     return ErrorCode::None;
 }
 

@@ -7,7 +7,7 @@
 
 #include "boardfiles/full_name.h"
 #include "dos/run_error.h"
-#include "platform/host_file.h"
+#include "platform/dos_file.h"
 
 namespace karvex {
 
@@ -24,17 +24,17 @@ inline constexpr std::size_t TextPieceSize = 255;
 struct TextInputFile {
     bool open = false;
     FullName fullName;                          // as the file was opened
-    HostFile file;                              // opened for reading only
+    DosFile file;                               // opened for reading only
     std::array<char, TextBufferSize> buffer{};  // bytes read ahead
     std::size_t count = 0;                      // bytes in buffer
     std::size_t position = 0;                   // next unread byte of buffer
     bool ended = false;  // the end of the file or a Ctrl-Z was met: nothing more is read
 };
 
-// Opens the file of fullName for reading. "File not found" stands for every refusal that
-// has no failure of its own.
+// Opens the file that dosName names, fullName in its full form, for reading. "File not found"
+// stands for every refusal that has no failure of its own.
 ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
-                            const std::string& hostPath);
+                            const std::string& dosName);
 
 // Closes the file; nothing is written to it.
 ErrorCode CloseTextInputFile(TextInputFile& input);

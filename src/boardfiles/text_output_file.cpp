@@ -1,16 +1,12 @@
 #include "boardfiles/text_output_file.h"
 
-#include <cerrno>
-
-#include "platform/host_errors.h"
-
 namespace karvex {
 namespace {
 
 // Closes the file after a failed write, keeping what reached it; the failure stands.
 ErrorCode DropAfter(TextOutputFile& output, ErrorCode failure) {
     output.count = 0;
-    CloseHostFile(output.file);
+    CloseDosFile(output.file);
     output.open = false;
     return failure;
 }
@@ -18,21 +14,18 @@ ErrorCode DropAfter(TextOutputFile& output, ErrorCode failure) {
 ErrorCode WriteBuffer(TextOutputFile& output) {
     if (output.truncationPending) {
         output.truncationPending = false;
-        if (const int error = TruncateHostFile(output.file); error != 0) {
-            return DropAfter(output,
-                             HostFailure(MapHostError(error, HostOp::Write),
-                                         ErrorCode::PathFileAccessError, !output.file.regular));
+        if (const DosError error = TruncateDosFile(output.file); !Succeeded(error)) {
+            return DropAfter(output, HostFailure(error, ErrorCode::PathFileAccessError,
+                                                 IsCharacterDevice(output.file)));
         }
     }
     if (output.count == 0)
         return ErrorCode::None;
-    std::size_t written = 0;
-    const int error = WriteHostFile(
-        output.file, std::span<const char>(output.buffer.data(), output.count), written);
-    if (error != 0 || written < output.count) {
-        const DosError dos = MapHostError(error != 0 ? error : ENOSPC, HostOp::Write);
-        return DropAfter(output,
-                         HostFailure(dos, ErrorCode::PathFileAccessError, !output.file.regular));
+    const DosError error =
+        WriteDosFile(output.file, std::span<const char>(output.buffer.data(), output.count));
+    if (!Succeeded(error)) {
+        return DropAfter(output, HostFailure(error, ErrorCode::PathFileAccessError,
+                                             IsCharacterDevice(output.file)));
     }
     output.count = 0;
     return ErrorCode::None;
@@ -41,25 +34,11 @@ ErrorCode WriteBuffer(TextOutputFile& output) {
 }  // namespace
 
 ErrorCode OpenTextOutputFile(TextOutputFile& output, const FullName& fullName,
-                             const std::string& hostPath) {
+                             const std::string& dosName) {
     output = TextOutputFile{};
-    int error = OpenHostFile(hostPath, HostAccess::WriteOnly, output.file);
-    if (error == ENOENT && HostParentExists(hostPath)) {
-        // Missing: create it empty, close it, and open it as any existing file.
-        HostFile created;
-        error = CreateHostFile(hostPath, created);
-        if (error != 0)
-            return HostFailure(MapHostError(error, HostOp::Create), ErrorCode::TooManyFiles);
-        if (const int closeError = CloseHostFile(created); closeError != 0)
-            return HostFailure(MapHostError(closeError, HostOp::Close), ErrorCode::TooManyFiles);
-        error = OpenHostFile(hostPath, HostAccess::WriteOnly, output.file);
-    }
-    if (error != 0) {
-        return HostFailure(
-            MapHostError(error, HostOp::Open, error != ENOENT || HostParentExists(hostPath)),
-            ErrorCode::TooManyFiles);
-    }
-    output.file.syncAtClose = true;
+    const DosError error = CreateOrOpenDosFile(dosName, {DosAccess::WriteOnly}, true, output.file);
+    if (!Succeeded(error))
+        return HostFailure(error, ErrorCode::TooManyFiles);
     output.fullName = fullName;
     output.open = true;
     output.truncationPending = true;
@@ -86,11 +65,10 @@ ErrorCode CloseTextOutputFile(TextOutputFile& output) {
         return ErrorCode::None;
     if (const ErrorCode failure = WriteBuffer(output); failure != ErrorCode::None)
         return failure;
-    const int error = CloseHostFile(output.file);
+    const DosError error = CloseDosFile(output.file);
     output.open = false;
-    if (error != 0)
-        return HostFailure(MapHostError(error, HostOp::Close), ErrorCode::PathFileAccessError,
-                           false);
+    if (!Succeeded(error))
+        return HostFailure(error, ErrorCode::PathFileAccessError, false);
     return ErrorCode::None;
 }
 

@@ -12,7 +12,7 @@
 
 #include "boardfiles/full_name.h"
 #include "dos/run_error.h"
-#include "platform/host_file.h"
+#include "platform/dos_file.h"
 
 namespace karvex {
 
@@ -21,16 +21,17 @@ inline constexpr std::size_t TextOutputBufferSize = 512;
 struct TextOutputFile {
     bool open = false;
     FullName fullName;                                // fixed when the file is opened
-    HostFile file;                                    // opened for writing only
+    DosFile file;                                     // opened for writing only
     std::array<char, TextOutputBufferSize> buffer{};  // output not yet written
     std::size_t count = 0;                            // bytes in buffer, 0 to 512
     bool truncationPending = false;                   // the old contents are still to be discarded
 };
 
-// Opens (creating when missing) the file of fullName for output. Its old contents stay until
+// Opens (creating when missing) the file that dosName names, fullName in its full form, for
+// output. Its old contents stay until
 // the first block is written.
 ErrorCode OpenTextOutputFile(TextOutputFile& output, const FullName& fullName,
-                             const std::string& hostPath);
+                             const std::string& dosName);
 
 // Writes the characters of text as they stand.
 ErrorCode WriteText(TextOutputFile& output, std::string_view text);

@@ -107,6 +107,7 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key) {
         case KeyKind::Up:
         case KeyKind::Down:
         case KeyKind::Useless:
+        case KeyKind::Stop:  // acted on before the editor sees a key
             break;
     }
     return KeyEffect::Beep;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "driver/answer_edit.h"
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
+#include "driver/answer_edit.h"
+#include "driver/run_stop.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
 
@@ -93,17 +94,15 @@ std::string EditAnswerOnTerminal(Console& console) {
             RedrawAnswer(view, edit);
             FlushConsole(console);
         }
-        Key key;
-        try {
-            key = ReadKey(device);
-        } catch (const RunBreak&) {
+        const Key key = ReadKey(device);
+        if (key.kind == KeyKind::Stop) {
             // A stop signal ends the answer as Ctrl-C does: the cursor goes behind the answer
             // first, so that "*Break*" follows the whole typed text.
             edit.cursor = edit.text.size();
             RedrawAnswer(view, edit);
             if (onScreen)
                 console.position = screen.column - 1;
-            throw;
+            ActOnStopSignal();
         }
         const bool lineFeedAfterReturn =
             afterReturn && key.kind == KeyKind::Enter && key.character == 10;

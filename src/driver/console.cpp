@@ -1,13 +1,10 @@
 #include "driver/console.h"
 
-#include <cerrno>
-
-#include "driver/answer_parse.h"
-#include "driver/answer_screen.h"
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
-#include "platform/host_errors.h"
-#include "platform/signals.h"
+#include "driver/answer_parse.h"
+#include "driver/answer_screen.h"
+#include "driver/run_stop.h"
 
 namespace karvex {
 namespace {
@@ -135,6 +132,8 @@ std::string ReadAnswerLine(Console& console) {
     std::string answer;
     for (;;) {
         const int byte = DeviceReadByte(console.device);
+        if (byte == DeviceStopped)
+            ActOnStopSignal();
         if (byte < 0) {
             FlushConsole(console);
             RaiseRunError(ErrorCode::InputPastEndOfFile, sites::ReadAnswer);
@@ -214,9 +213,8 @@ void ClearScreen(Console& console) {
 }
 
 void FlushConsole(Console& console) {
-    if (!DeviceFlush(console.device)) {
+    if (const DosError error = DeviceFlush(console.device); !Succeeded(error)) {
         // A full disk behind redirected output is "Disk full", a closed pipe a device error.
-        const DosError error = MapHostError(errno, HostOp::Write);
         RaiseRunError(HostFailure(error, ErrorCode::DeviceIoError, console.device.outputIsTerminal),
                       sites::WriteConsole);
     }

@@ -1,6 +1,5 @@
 #include "driver/termination.h"
 
-#include <csignal>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -29,14 +28,14 @@ constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
 // buffer. When standard output cannot take it (a closed pipe, a full disk), it goes to
 // standard error, so that a failure is never silent.
 void WriteReportLine(const ConsoleDevice& device, std::string_view line) {
-    if (!WriteStraight(device.outFd, line))
-        WriteStraight(2, line);
+    if (!WriteStraight(device, line))
+        WriteToErrorStream(line);
 }
 
 // Writes out what the console still holds, so that the report follows it. Output that cannot
 // be written is dropped: the failure being reported may be that very write.
 void WriteOutConsole(Console& console) {
-    if (!DeviceFlush(console.device))
+    if (!Succeeded(DeviceFlush(console.device)))
         console.device.pending.clear();
 }
 
@@ -46,12 +45,7 @@ void WriteOutConsole(Console& console) {
 bool CloseFilesReporting(RunState& run, CallSite site) {
     bool failed = false;
     for (int call = 0; call < MostCloseCalls; ++call) {
-        std::optional<ErrorCode> failure;
-        try {
-            failure = CloseAllFiles(run.files);
-        } catch (const RunFailure& raised) {
-            failure = raised.code;
-        }
+        const std::optional<ErrorCode> failure = CloseAllFiles(run.files);
         if (!failure)
             break;
         WriteReportLine(run.console.device, FailureReport(*failure, site));
@@ -65,17 +59,17 @@ bool CloseFilesReporting(RunState& run, CallSite site) {
 void KeyWait(const ConsoleDevice& device) {
     if (!device.inputIsTerminal || !device.outputIsTerminal)
         return;
-    WriteStraight(device.outFd, LineEnd);
-    WriteStraight(device.outFd, KeyWaitPrompt);
-    WaitForKey(device.inFd);
-    WriteStraight(device.outFd, LineEnd);
+    WriteStraight(device, LineEnd);
+    WriteStraight(device, KeyWaitPrompt);
+    WaitForKey(device);
+    WriteStraight(device, LineEnd);
 }
 
 // On a terminal, an end without a key wait leaves the cursor at the start of a row, so that
 // what the shell writes next does not run on from the program's last row.
 void EndRow(const Console& console) {
     if (console.device.outputIsTerminal && console.position > 0)
-        WriteStraight(console.device.outFd, LineEnd);
+        WriteStraight(console.device, LineEnd);
 }
 
 // The last step of every end.
@@ -123,7 +117,7 @@ int ReportBreak(RunState& run, int signalNumber) {
     }
     WriteOutConsole(run.console);
     const bool closeFailed = CloseFilesReporting(run, sites::CloseAtEnd);
-    const bool atTheKeyboard = signalNumber == 0 || signalNumber == SIGINT;
+    const bool atTheKeyboard = signalNumber == 0 || IsInterruptSignal(signalNumber);
     if (atTheKeyboard && run.console.device.inputIsTerminal &&
         run.console.device.outputIsTerminal) {
         KeyWait(run.console.device);
@@ -137,7 +131,7 @@ int ReportBreak(RunState& run, int signalNumber) {
 }
 
 int EndRun(RunState& run, RunOutcome outcome) {
-    if (!DeviceFlush(run.console.device))
+    if (!Succeeded(DeviceFlush(run.console.device)))
         return ReportRunError(run, ErrorCode::DeviceIoError, sites::WriteConsole);
     if (CloseFilesReporting(run, sites::CloseAtEnd)) {
         KeyWait(run.console.device);
@@ -160,6 +154,9 @@ int RunProgram() {
     try {
         return EndRun(run, RunMainFlow(run));
     } catch (const RunFailure& failure) {
+        // A stop request that ended an operation below the driver becomes the break here.
+        if (failure.code == ErrorCode::Stopped)
+            return ReportBreak(run, TakeStopSignal());
         return ReportRunError(run, failure.code, failure.site);
     } catch (const RunBreak& brk) {
         return ReportBreak(run, brk.signalNumber);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/host_errors.h"
+#include "platform/host_file.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -111,25 +113,15 @@ void DeviceControl(ConsoleDevice& device, unsigned char ch) {
     }
 }
 
-bool DeviceFlush(ConsoleDevice& device) {
-    if (!ScreenFlush(device.screen))
-        return false;
+DosError DeviceFlush(ConsoleDevice& device) {
+    if (const int error = ScreenFlush(device.screen); error != 0)
+        return MapHostError(error, HostOp::Write);
     if (device.outFd < 0)
-        return true;
+        return DosError{};
     std::size_t done = 0;
-    while (done < device.pending.size()) {
-        const ssize_t n =
-            write(device.outFd, device.pending.data() + done, device.pending.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            device.pending.erase(0, done);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    device.pending.clear();
-    return true;
+    const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done);
+    device.pending.erase(0, done);
+    return error == 0 ? DosError{} : MapHostError(error, HostOp::Write);
 }
 
 int DeviceReadByte(ConsoleDevice& device) {
@@ -143,7 +135,7 @@ int DeviceReadByte(ConsoleDevice& device) {
         for (;;) {
             // A signal that ends the run also ends the wait for an answer.
             if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
-                ActOnStopSignal();
+                return DeviceStopped;
             const ssize_t n = read(device.inFd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR)
                 continue;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_errors.h"
 #include "platform/terminal_screen.h"
 
 namespace karvex {
@@ -48,10 +49,16 @@ void DeviceClear(ConsoleDevice& device);
 // left, up, down): on a terminal they act; redirected output receives them as they stand.
 void DeviceControl(ConsoleDevice& device, unsigned char ch);
 
-// Writes out what is pending. Returns false when the host refused the write (errno is set).
-bool DeviceFlush(ConsoleDevice& device);
+// Writes out what is pending; the error tells why the host refused the write (what was not
+// written stays pending).
+DosError DeviceFlush(ConsoleDevice& device);
 
-// The next byte of standard input, or -1 at its end. Output is written out first.
+// What DeviceReadByte gives when a stop signal ended the wait for input: the caller ends the
+// run.
+inline constexpr int DeviceStopped = -2;
+
+// The next byte of standard input, -1 at its end, or DeviceStopped. Output is written out
+// first.
 int DeviceReadByte(ConsoleDevice& device);
 
 // Empties the type-ahead: bytes read ahead and bytes typed at the terminal but not yet read.

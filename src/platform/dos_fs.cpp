@@ -407,6 +407,11 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     return resolved;
 }
 
+DosNameLookup LookUpDosName(std::string_view dosName) {
+    const ResolvedPath resolved = ResolveDosPath(dosName);
+    return DosNameLookup{resolved.error, resolved.parentExists};
+}
+
 DosError CheckDosDirectory(std::string_view dosName) {
     const ResolvedPath resolved = ResolveDosPath(dosName);
     if (!Succeeded(resolved.error))

@@ -76,6 +76,14 @@ struct ResolvedPath {
 // alone, names the drive's current directory.
 ResolvedPath ResolveDosPath(std::string_view dosName);
 
+// What ResolveDosPath finds for a DOS name, without the host path: whether it names an entry,
+// or why not, and whether the directory that should hold its last component exists.
+struct DosNameLookup {
+    DosError error;
+    bool parentExists = false;
+};
+DosNameLookup LookUpDosName(std::string_view dosName);
+
 // Whether a DOS name names a host directory that can be entered (code 0), or why not: code 3
 // when it names nothing or no directory, else the host failure. Nothing is changed.
 DosError CheckDosDirectory(std::string_view dosName);

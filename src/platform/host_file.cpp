@@ -15,9 +15,9 @@ namespace karvex {
 namespace {
 
 // A read or an open that a signal interrupted is tried again, unless the signal is one that
-// ends the run: then the run ends as a break (its files are closed on the way out).
-void BeforeRetry() {
-    ActOnStopSignal();
+// ends the run: then the call gives back HostStopped, and its caller ends the run.
+bool StopPending() {
+    return PendingStopSignal() != 0;
 }
 
 int AccessFlags(HostAccess access) {
@@ -64,7 +64,8 @@ int OpenWithFlags(const std::string& hostPath, int flags, HostFile& file) {
             return Adopt(fd, file);
         if (errno != EINTR)
             return errno;
-        BeforeRetry();
+        if (StopPending())
+            return HostStopped;
     }
 }
 
@@ -100,9 +101,10 @@ int CreateHostFile(const std::string& hostPath, HostFile& file) {
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     count = 0;
     // Each read is a point where the run can end cleanly: a stop signal received since the
-    // last one is acted on here, so that a file that never ends (a device) or one that takes
+    // last one is given back here, so that a file that never ends (a device) or one that takes
     // long cannot hold up the end of the run.
-    ActOnStopSignal();
+    if (StopPending())
+        return HostStopped;
     for (;;) {
         const ssize_t n = read(file.fd, buffer.data(), buffer.size());
         if (n >= 0) {
@@ -111,7 +113,8 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
         }
         if (errno != EINTR)
             return errno;
-        BeforeRetry();
+        if (StopPending())
+            return HostStopped;
     }
 }
 
@@ -129,15 +132,13 @@ int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
         }
         if (errno != EINTR)
             return errno;
-        BeforeRetry();
+        if (StopPending())
+            return HostStopped;
     }
     return 0;
 }
 
-namespace {
-
-// Writes all bytes, at the file position or, when offset is given, from that offset on. A
-// write that takes nothing counts as a full medium.
+// The one write loop of the program.
 int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
                   std::size_t& count) {
     count = 0;
@@ -156,8 +157,6 @@ int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offs
     }
     return 0;
 }
-
-}  // namespace
 
 int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count) {
     return WriteAllBytes(file.fd, bytes, nullptr, count);

@@ -36,8 +36,12 @@ int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file)
 // existing one, and gives it back open for writing only.
 int CreateHostFile(const std::string& hostPath, HostFile& file);
 
+// What a read or an open gives back, in place of a host error, when a stop signal was received
+// before it or while it waited: it did nothing, and its caller ends the run.
+inline constexpr int HostStopped = -1;
+
 // Reads up to buffer.size() bytes at the file position; count 0 at the end of the file. A stop
-// signal received before the read ends the run as a break.
+// signal received before the read gives HostStopped.
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count);
 
 // Reads up to buffer.size() bytes at offset, as many as the file has there; the file position
@@ -53,6 +57,13 @@ int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& coun
 // interrupted); the file position stays.
 int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
                     std::size_t& count);
+
+// Writes all bytes to a host handle, at its position or, when offset is given, from that
+// offset on, going on after partial writes and interrupted calls. count tells how many were
+// written. A write that takes nothing counts as a full medium (ENOSPC): it never loops. Every
+// writer of the program goes through it.
+int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
+                  std::size_t& count);
 
 // Cuts a regular file to length 0; other files (devices) have no length and are left alone.
 int TruncateHostFile(HostFile& file);

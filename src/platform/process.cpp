@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/host_file.h"
 #include "platform/signals.h"
 
 namespace karvex {
@@ -42,20 +43,18 @@ void SwallowKeyRest(int inFd) {
 
 }  // namespace
 
-bool WriteStraight(int fd, std::string_view bytes) {
+bool WriteStraight(const ConsoleDevice& device, std::string_view bytes) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WriteAllBytes(device.outFd, bytes, nullptr, done) == 0;
 }
 
-void WaitForKey(int inFd) {
+void WriteToErrorStream(std::string_view bytes) {
+    std::size_t done = 0;
+    WriteAllBytes(2, bytes, nullptr, done);
+}
+
+void WaitForKey(const ConsoleDevice& device) {
+    const int inFd = device.inFd;
     // One key, not shown, whatever the terminal's line discipline was: no line editing, no
     // echo, and Ctrl-C, Ctrl-S and the like count as keys.
     termios found{};

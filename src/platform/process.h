@@ -4,17 +4,23 @@
 
 #include <string_view>
 
+#include "platform/console_device.h"
+
 namespace karvex {
 
-// Writes all of bytes to fd, going on after partial writes and interrupted calls. Returns
-// false when the host refused the write (a closed pipe, a full disk, a terminal gone).
-bool WriteStraight(int fd, std::string_view bytes);
+// Writes all of bytes to the console's standard output, past its buffer, going on after
+// partial writes and interrupted calls. Returns false when the host refused the write (a
+// closed pipe, a full disk, a terminal gone, a write that takes nothing).
+bool WriteStraight(const ConsoleDevice& device, std::string_view bytes);
 
-// The wait for one key at the terminal on inFd: a pause of about a third of a second, then
+// Writes all of bytes to standard error, as far as it takes them: the last resort of a report.
+void WriteToErrorStream(std::string_view bytes);
+
+// The wait for one key at the console's terminal: a pause of about a third of a second, then
 // the type-ahead is emptied and one key is read without being shown. A key typed before the
 // call or during the pause does not end the wait; the rest of a key that sends several bytes
 // (an arrow, a function key) is swallowed with it. A stop signal, a hang-up or an error of the
 // terminal ends the wait too. The terminal's modes are left as they were found.
-void WaitForKey(int inFd);
+void WaitForKey(const ConsoleDevice& device);
 
 }  // namespace karvex

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <iterator>
 
-#include "dos/run_error.h"
 #include "platform/terminal.h"
 
 namespace karvex {
@@ -72,13 +71,15 @@ int PendingStopSignal() {
     return pendingSignal;
 }
 
-void ActOnStopSignal() {
+bool IsInterruptSignal(int signalNumber) {
+    return signalNumber == SIGINT;
+}
+
+int TakeStopSignal() {
     const int signalNumber = pendingSignal;
-    if (signalNumber == 0)
-        return;
     // Acted on: from here a further stop signal is news again (it ends the key wait).
     pendingSignal = 0;
-    RaiseBreak(signalNumber);
+    return signalNumber;
 }
 
 InputWait AwaitInput(int fd, int timeoutMs) {

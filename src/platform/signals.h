@@ -19,9 +19,12 @@ void RestoreSignalHandling();
 // The number of the first stop signal received, or 0.
 int PendingStopSignal();
 
-// Ends the run as a break when a stop signal has been received (raises RunBreak). The signal
-// counts as acted on: PendingStopSignal gives 0 until the next one.
-void ActOnStopSignal();
+// The number of the first stop signal received, or 0, and the signal counted as acted on:
+// PendingStopSignal gives 0 until the next one. The caller ends the run as a break.
+int TakeStopSignal();
+
+// Whether a signal number is the interrupt signal (Ctrl-C, SIGINT), sent from the keyboard.
+bool IsInterruptSignal(int signalNumber);
 
 enum class InputWait {
     Ready,     // fd has something to read (or its end, or an error, for read to report)

@@ -178,30 +178,32 @@ bool WaitForByte(int fd, int milliseconds) {
         const int ready = poll(&wanted, 1, milliseconds);
         if (ready >= 0)
             return ready > 0;
-        if (errno != EINTR)
-            return true;  // let the read report the trouble
-        ActOnStopSignal();
+        if (errno != EINTR || PendingStopSignal() != 0)
+            return true;  // let the read report the trouble, or the stop
     }
 }
 
-// Appends what standard input has; false at its end or on an error.
-bool ReadMore(ConsoleDevice& device) {
+enum class ReadResult { Read, Ended, Stopped };
+
+// Appends what standard input has; Ended at its end or on an error.
+ReadResult ReadMore(ConsoleDevice& device) {
     char chunk[4096];
     for (;;) {
         // A stop signal received just before the read must not wait for the next key.
         if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
-            ActOnStopSignal();
+            return ReadResult::Stopped;
         const ssize_t n = read(device.inFd, chunk, sizeof chunk);
         if (n > 0) {
             device.inBuffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
+            return ReadResult::Read;
         }
         if (n < 0 && errno == EINTR) {
             // A signal that ends the run also ends the wait for a key.
-            ActOnStopSignal();
+            if (PendingStopSignal() != 0)
+                return ReadResult::Stopped;
             continue;
         }
-        return false;
+        return ReadResult::Ended;
     }
 }
 
@@ -240,7 +242,10 @@ Key ReadKey(ConsoleDevice& device) {
         } else {
             DeviceFlush(device);
         }
-        if (device.inEnded || !ReadMore(device)) {
+        const ReadResult read = device.inEnded ? ReadResult::Ended : ReadMore(device);
+        if (read == ReadResult::Stopped)
+            return {KeyKind::Stop, 0};
+        if (read == ReadResult::Ended) {
             device.inEnded = true;
             // What is left of a sequence at the end is dropped.
             device.inBuffer.clear();

@@ -28,6 +28,7 @@ enum class KeyKind {
     Useless,      // a key without a use in an answer: other control keys, function keys,
                   // characters without a code page 437 form, broken sequences
     EndOfInput,   // the terminal has gone (read gave its end or failed)
+    Stop,         // no key: a stop signal ended the wait, and the caller ends the run
 };
 
 struct Key {
@@ -50,7 +51,7 @@ DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final);
 inline constexpr int KeyRestMilliseconds = 50;
 
 // Reads the next key from the terminal on the device's standard input. Output is written out
-// before it waits. A stop signal that interrupts the wait ends the run (ActOnStopSignal).
+// before it waits. A stop signal that interrupts the wait gives KeyKind::Stop.
 Key ReadKey(ConsoleDevice& device);
 
 }  // namespace karvex

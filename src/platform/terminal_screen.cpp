@@ -1,9 +1,8 @@
 #include "platform/terminal_screen.h"
 
-#include <unistd.h>
+#include "platform/host_file.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/cp437.h"
 #include "platform/terminal.h"
@@ -112,23 +111,13 @@ void ScreenBell(TerminalScreen& screen) {
     screen.pending.push_back('\a');
 }
 
-bool ScreenFlush(TerminalScreen& screen) {
+int ScreenFlush(TerminalScreen& screen) {
     if (screen.fd < 0)
-        return true;
+        return 0;
     std::size_t done = 0;
-    while (done < screen.pending.size()) {
-        const ssize_t n =
-            write(screen.fd, screen.pending.data() + done, screen.pending.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            screen.pending.erase(0, done);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    screen.pending.clear();
-    return true;
+    const int error = WriteAllBytes(screen.fd, screen.pending, nullptr, done);
+    screen.pending.erase(0, done);
+    return error;
 }
 
 }  // namespace karvex

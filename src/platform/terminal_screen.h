@@ -48,7 +48,8 @@ void ScreenClearOutputRows(TerminalScreen& screen);
 
 void ScreenBell(TerminalScreen& screen);
 
-// Writes out what is pending. Returns false when the host refused the write (errno is set).
-bool ScreenFlush(TerminalScreen& screen);
+// Writes out what is pending. Returns 0, or the host's error when it refused the write (what
+// was not written stays pending).
+int ScreenFlush(TerminalScreen& screen);
 
 }  // namespace karvex
