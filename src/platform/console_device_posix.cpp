@@ -1,0 +1,84 @@
+// The console device's side that talks to the host: which standard streams are terminals,
+// and reading standard input.
+#include "platform/console_device.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/signals.h"
+#include "platform/terminal.h"
+
+namespace karvex {
+
+void OpenConsoleDevice(ConsoleDevice& device) {
+    device.inFd = 0;
+    device.outFd = 1;
+    device.inputIsTerminal = isatty(0) == 1;
+    device.outputIsTerminal = isatty(1) == 1;
+    device.utf8 = (device.inputIsTerminal || device.outputIsTerminal) && LocaleIsUtf8();
+    device.width = 80;
+    device.rows = 25;
+    TerminalScreen& screen = device.screen;
+    screen = TerminalScreen{};
+    screen.utf8 = device.utf8;
+    TerminalSize size;
+    if (device.outputIsTerminal) {
+        screen.fd = 1;
+        if (ReadTerminalSize(1, size)) {
+            device.width = size.columns;
+            if (size.rows > 0 && size.rows < 25)
+                device.rows = size.rows;
+        }
+        screen.width = device.width;
+        screen.rows = device.rows;
+    } else if (device.inputIsTerminal) {
+        // Output goes elsewhere; the terminal shows only the answers while they are typed.
+        screen.fd = TerminalWriteDescriptor(0);
+        if (ReadTerminalSize(0, size))
+            screen.width = size.columns;
+        screen.rows = 25;
+    }
+    if (device.inputIsTerminal) {
+        SaveTerminalModes(0);
+        EnterRawMode();
+    } else if (device.outputIsTerminal) {
+        SaveTerminalModes(1);
+        EnterQuietMode();
+    }
+}
+
+int DeviceReadByte(ConsoleDevice& device) {
+    if (device.inPos >= device.inBuffer.size()) {
+        device.inBuffer.clear();
+        device.inPos = 0;
+        if (device.inFd < 0 || device.inEnded)
+            return -1;
+        DeviceFlush(device);
+        char chunk[4096];
+        for (;;) {
+            // A signal that ends the run also ends the wait for an answer.
+            if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
+                return DeviceStopped;
+            const ssize_t n = read(device.inFd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                device.inEnded = true;
+                return -1;
+            }
+            device.inBuffer.assign(chunk, static_cast<std::size_t>(n));
+            break;
+        }
+    }
+    return static_cast<unsigned char>(device.inBuffer[device.inPos++]);
+}
+
+void DeviceDiscardTypeAhead(ConsoleDevice& device) {
+    device.inBuffer.clear();
+    device.inPos = 0;
+    if (device.inputIsTerminal && device.inFd >= 0)
+        DiscardTypeAhead(device.inFd);
+}
+
+}  // namespace karvex
