@@ -12,7 +12,7 @@ namespace karvex {
 RunOutcome RunMainFlow(RunState& run) {
     Console& console = run.console;
 
-    // A. Start.
+    // Start: both list files opened, the number of CDs asked for.
     ClearScreen(console);
     OpenDownloadPathList(run.files);
     OpenDirList(run.files);
@@ -21,7 +21,7 @@ RunOutcome RunMainFlow(RunState& run) {
     run.diskCount = AskDiskCount(console);
 
     for (;;) {
-        // B. One CD.
+        // One CD: where its DIR files lie and which drive it has.
         run.dirFilesPath = AskDirFilesPath(console, run.cdNumber);
         // At the keyboard a path that is no directory to enter is asked for again, so that
         // a typing error does not end a run of many CDs. A path so long that the search
@@ -42,7 +42,7 @@ RunOutcome RunMainFlow(RunState& run) {
             run.searchResult = DosPathNotFound;  // the search would look for a cut name
         }
         if (run.searchResult != 0) {
-            // F. No DIR files: the run ends early, without a summary.
+            // No DIR files: the run ends early, without a summary.
             ShowNoDirFiles(console);
             // The list files are closed with the lines and records of the CDs before.
             CloseDownloadPathList(run.files, sites::CloseDownloadPathListAtEarlyEnd);
@@ -51,7 +51,7 @@ RunOutcome RunMainFlow(RunState& run) {
             return RunOutcome::EndedEarly;
         }
 
-        // C. One DIR file per entry the search yields.
+        // One DIR file per entry the search yields.
         do {
             run.entryName.assign(12, ' ');
             GetEntryName(run.entryName, run.nameLength);
@@ -69,7 +69,7 @@ RunOutcome RunMainFlow(RunState& run) {
             CloseDirFile(run.files);
         } while (run.searchResult == 0);
 
-        // D. After the DIR files of a CD.
+        // After the DIR files of a CD: the next CD, or the summary.
         if (run.diskCount > run.cdNumber) {
             ++run.cdNumber;
             ClearScreen(console);
@@ -78,7 +78,7 @@ RunOutcome RunMainFlow(RunState& run) {
         break;
     }
 
-    // E. Summary and normal end: the screen keeps the last CD's lines.
+    // The summary and the normal end: the screen keeps the last CD's lines.
     WriteDirectorySummary(run.files, run.record);
     FlushConsole(console);
     return RunOutcome::Completed;

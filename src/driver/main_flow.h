@@ -33,7 +33,8 @@ struct RunState {
     RunFiles files;               // the files open in the run, closed at every end
 };
 
-// Runs stages A to F on a console that has been opened. A failure or a break raises
+// Runs the whole dialogue and the lists on a console that has been opened: the start, each CD
+// and its DIR files, and the summary or the early end. A failure or a break raises
 // RunFailure or RunBreak; otherwise the result says how the run ended.
 RunOutcome RunMainFlow(RunState& run);
 
