@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,7 +25,11 @@ struct ProgramResult {
     // Bytes the program read from files and streams (read and pread calls, as the host
     // counts them), or -1 when the host does not tell.
     long long bytesRead = -1;
+    bool timedOut = false;  // it outlived its time and was killed
 };
+
+// How long a run may take before the runner kills it.
+inline constexpr std::chrono::seconds RunTimeLimit{60};
 
 // What the host counted of a finished but not yet reaped child's reads.
 inline long long BytesReadBy(pid_t pid) {
@@ -35,10 +43,14 @@ inline long long BytesReadBy(pid_t pid) {
     return -1;
 }
 
-// Runs the program in workDir with the given arguments. With no workDir it runs in a fresh
-// temporary directory, so that the list files it writes go nowhere else.
+// Runs the program in workDir with the given arguments and, in environment, NAME=VALUE
+// settings added to its environment. With no workDir it runs in a fresh temporary directory,
+// so that the list files it writes go nowhere else. A program that outlives timeLimit is
+// killed (timedOut, and the exit code of SIGKILL).
 inline ProgramResult RunKarvex(const std::string& input, const std::string& workDir = "",
-                               const std::vector<std::string>& args = {}) {
+                               const std::vector<std::string>& args = {},
+                               const std::vector<std::string>& environment = {},
+                               std::chrono::milliseconds timeLimit = RunTimeLimit) {
     TempDir scratch;
     const std::string runDir = workDir.empty() ? scratch.path : workDir;
     int inPipe[2], outPipe[2], errPipe[2];
@@ -54,6 +66,9 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
         }
         if (chdir(runDir.c_str()) != 0)
             _exit(126);
+        std::vector<std::string> settings = environment;
+        for (std::string& setting : settings)
+            putenv(setting.data());
         std::vector<char*> argv;
         std::string program = KARVEX_BINARY;
         argv.push_back(program.data());
@@ -77,7 +92,14 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
         close(inPipe[1]);
         inOpen = false;
     }
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     while (outOpen || errOpen) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.timedOut = true;
+            break;
+        }
         pollfd fds[3];
         int count = 0;
         int outIndex = -1, errIndex = -1, inIndex = -1;
@@ -93,8 +115,11 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
             fds[count] = {inPipe[1], POLLOUT, 0};
             inIndex = count++;
         }
-        if (poll(fds, static_cast<nfds_t>(count), 10000) <= 0)
+        const int ready = poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
             break;
+        if (ready <= 0)
+            continue;
         char buffer[4096];
         if (outIndex >= 0 && fds[outIndex].revents) {
             const ssize_t n = read(outPipe[0], buffer, sizeof buffer);
@@ -126,6 +151,8 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
         close(inPipe[1]);
     close(outPipe[0]);
     close(errPipe[0]);
+    if (result.timedOut || outOpen || errOpen)
+        kill(pid, SIGKILL);
     // The child is waited for without being reaped first, so that its counts can be read.
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0)

@@ -1,25 +1,35 @@
-// A real temporary directory for tests that touch the disk, removed with all it holds.
+// The one temporary-directory fixture of the tests: a real directory for tests that touch the
+// disk, removed with all it holds. A directory that cannot be made fails the test at once
+// (an exception in the test body), so that no test ever writes where its directory should
+// have been.
 #pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace karvex::testing {
 
+// A fresh directory under /tmp (short, so that host paths fit DOS's 79-character limit),
+// removed with everything in it at the end, permissions restored first.
 struct TempDir {
     std::string path;
 
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "karvex-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
+        std::string pattern = "/tmp/kvxXXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary directory " + pattern + ": " +
+                                     std::strerror(errno));
+        }
+        path = pattern;
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -32,10 +42,28 @@ struct TempDir {
             if (it->is_directory(ignored) && !it->is_symlink(ignored))
                 chmod(it->path().c_str(), 0755);
         }
+        chmod(path.c_str(), 0755);
         std::filesystem::remove_all(path, ignored);
     }
 
     std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+    std::string Path(const std::string& relative) const { return path + "/" + relative; }
+
+    // A directory (and its parents) below the root.
+    std::string Dir(const std::string& relative) const {
+        std::filesystem::create_directories(Path(relative));
+        return Path(relative);
+    }
+
+    // A file below the root with the given bytes; its directory is made when missing.
+    std::string File(const std::string& relative, const std::string& bytes = "") const {
+        const std::filesystem::path file = Path(relative);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+        return file.string();
+    }
 };
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pty_screen.h"
+#include "temp_dir.h"
 
 namespace karvex {
 namespace {
@@ -20,6 +21,7 @@ namespace keys = pty::keys;
 using pty::CursorPlace;
 using pty::PtyOptions;
 using pty::PtyProgram;
+using testing::TempDir;
 
 constexpr const char* MultiCdPrompt = "Is this a multi-CD set [y/n]";
 constexpr const char* CountPrompt = "How Many Disks in this set [1-n]";
@@ -28,22 +30,14 @@ constexpr const char* DriveRequest = "Enter drive letter of CD-ROM for disk # ";
 
 // A working directory holding a small CD: pcb/cd1 with DIR1 and DIR2.
 struct WorkDir {
-    std::filesystem::path path;
+    TempDir scratch;
+    std::filesystem::path path{scratch.path};
     WorkDir() {
-        std::string name = (std::filesystem::temp_directory_path() / "karvex-term-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr)
-            return;
-        path = name;
         std::filesystem::create_directories(path / "pcb" / "cd1");
         for (const char* dir : {"DIR1", "DIR2"}) {
             std::ofstream file(path / "pcb" / "cd1" / dir, std::ios::binary);
             file << "PCBoard DIR file\r\nA directory of " << dir << "\r\nCD \\" << dir << "\r\n";
         }
-    }
-    ~WorkDir() {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
     }
 };
 
@@ -96,14 +90,11 @@ bool SameModes(const termios& a, const termios& b) {
 // path with backslashes: DIR1 with a description and a download path longer than their fields,
 // DIR2 with short ones.
 struct CdDir {
-    std::string hostPath;  // /tmp/kvXXXXXX
-    std::string typed;     // c:\tmp\kvXXXXXX as the operator types it
+    TempDir scratch;
+    std::string hostPath{scratch.path};  // /tmp/kvxXXXXXX
+    std::string typed;                   // c:\tmp\kvxXXXXXX as the operator types it
     CdDir() {
-        std::string name = "/tmp/kvXXXXXX";
-        if (mkdtemp(name.data()) == nullptr)
-            return;
-        hostPath = name;
-        typed = "c:" + name;
+        typed = "c:" + hostPath;
         std::replace(typed.begin(), typed.end(), '/', '\\');
         Write("DIR1", "The arcade games of the eighties, all of them",
               "PATH \\GAMES\\ARCADE\\EIGHTIES\\CLASSICS\\ALL");
@@ -112,11 +103,6 @@ struct CdDir {
     void Write(const char* name, const std::string& description, const std::string& path) const {
         std::ofstream file(hostPath + "/" + name, std::ios::binary);
         file << "PCBoard DIR file\r\n" << description << "\r\n" << path << "\r\n";
-    }
-    ~CdDir() {
-        std::error_code ignored;
-        if (!hostPath.empty())
-            std::filesystem::remove_all(hostPath, ignored);
     }
 };
 
