@@ -16,6 +16,7 @@
 namespace karvex {
 namespace {
 
+using testing::DirText;
 using testing::EndsWith;
 using testing::Field;
 using testing::FileExists;
@@ -25,10 +26,6 @@ using testing::Report;
 using testing::RunKarvex;
 using testing::TempDir;
 using testing::WriteFile;
-
-std::string DirText(const std::string& description, const std::string& pathLine) {
-    return "Header\r\n" + description + "\r\n" + pathLine + "\r\n";
-}
 
 const std::string OneCd = "n\r\ncd\r\nd\r\n";
 const std::string FirstRecord = Record("CD\\DIR1", "D:\\FIRST", "First");

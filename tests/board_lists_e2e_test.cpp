@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 
+using testing::DirText;
 using testing::EndsWith;
 using testing::Field;
 using testing::FileExists;
@@ -38,12 +39,6 @@ const std::string Banner =
 // A numbered line of "DIR": the description as its 35 bytes stand.
 std::string SummaryLine(int n, const std::string& description35) {
     return "      " + std::to_string(n) + "           " + description35 + "\r\n";
-}
-
-// A DIR file as a CD carries it: a header line, the description, the path line, listings.
-std::string DirText(const std::string& description, const std::string& pathLine) {
-    return "\xc9\xcd Shareware CD \xcd\xbb\r\n" + description + "\r\n" + pathLine +
-           "\r\nFILE1.ZIP     1024  01-02-95  A file\r\n";
 }
 
 // The answers for a set of CDs: the multi-CD question, the count, each path and drive.

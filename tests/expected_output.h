@@ -14,6 +14,19 @@ inline std::string Field(const std::string& text, std::size_t width) {
     return text + std::string(width - std::min(width, text.size()), ' ');
 }
 
+// A text as a record field shows it: cut at the width, blank-filled to it.
+inline std::string CutField(const std::string& text, std::size_t width) {
+    std::string field = text.substr(0, std::min(width, text.size()));
+    field.resize(width, ' ');
+    return field;
+}
+
+// A DIR file as a CD carries it: a header line, the description, the path line, listings.
+inline std::string DirText(const std::string& description, const std::string& pathLine) {
+    return "\xc9\xcd Shareware CD \xcd\xbb\r\n" + description + "\r\n" + pathLine +
+           "\r\nFILE1.ZIP     1024  01-02-95  A file\r\n";
+}
+
 // One record of "DIR.LST" as the board reads it.
 inline std::string Record(const std::string& dirFile, const std::string& downloadPath,
                           const std::string& description) {

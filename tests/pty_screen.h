@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -410,6 +411,22 @@ inline RenderedScreen RenderBytes(std::string_view bytes, int rows, int columns)
     const auto view = StartEmulator(rows, columns);
     Feed(*view, bytes);
     return Rendered(*view);
+}
+
+// Whether two sets of terminal modes are the same in every field that a run may change.
+inline bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Starts the program on a pseudo-terminal and waits until it reads the answer to its first
+// question; nullptr when it does not get there.
+inline std::unique_ptr<PtyProgram> StartAtFirstQuestion(const PtyOptions& options = {}) {
+    auto program = StartOnPty(options);
+    if (program == nullptr || !WaitForText(*program, "Is this a multi-CD set [y/n]") ||
+        !WaitForAnswerTyping(*program))
+        return nullptr;
+    return program;
 }
 
 }  // namespace karvex::pty

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_output.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -21,6 +22,8 @@ namespace keys = pty::keys;
 using pty::CursorPlace;
 using pty::PtyOptions;
 using pty::PtyProgram;
+using pty::SameModes;
+using testing::CutField;
 using testing::TempDir;
 
 constexpr const char* MultiCdPrompt = "Is this a multi-CD set [y/n]";
@@ -47,15 +50,10 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-// Starts the program and waits for its first question.
-std::unique_ptr<PtyProgram> StartAtFirstQuestion(const WorkDir& work, PtyOptions options = {}) {
+// The options of a run in the work directory.
+PtyOptions In(const WorkDir& work, PtyOptions options = {}) {
     options.workDir = work.path.string();
-    auto program = pty::StartOnPty(options);
-    if (program == nullptr)
-        return nullptr;
-    if (!pty::WaitForText(*program, MultiCdPrompt) || !pty::WaitForAnswerTyping(*program))
-        return nullptr;
-    return program;
+    return options;
 }
 
 // Expects the screen's rows from row 1 on to be the given ones (trailing blanks aside).
@@ -81,11 +79,6 @@ int FinishRun(PtyProgram& program) {
     return pty::WaitForExit(program);
 }
 
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // A CD directory of its own, reachable by a short absolute path that is typed as C: and the
 // path with backslashes: DIR1 with a description and a download path longer than their fields,
 // DIR2 with short ones.
@@ -106,13 +99,6 @@ struct CdDir {
     }
 };
 
-// A text as a record field shows it: cut at the width, blank-filled to it.
-std::string Field(const std::string& text, std::size_t width) {
-    std::string field = text.substr(0, std::min(width, text.size()));
-    field.resize(width, ' ');
-    return field;
-}
-
 std::string Upper(std::string text) {
     for (char& ch : text) {
         if (ch >= 'a' && ch <= 'z')
@@ -132,9 +118,11 @@ struct EchoedRecord {
 std::vector<EchoedRecord> EchoedRecords(const CdDir& cd) {
     const std::string dirFiles = Upper(cd.typed) + "\\";
     return {
-        {"DIR1", Field("The arcade games of the eighties, all of them", 35),
-         Field("E:\\GAMES\\ARCADE\\EIGHTIES\\CLASSICS\\ALL", 30), Field(dirFiles + "DIR1", 30)},
-        {"DIR2", Field("Utilities", 35), Field("E:\\UTILS", 30), Field(dirFiles + "DIR2", 30)},
+        {"DIR1", CutField("The arcade games of the eighties, all of them", 35),
+         CutField("E:\\GAMES\\ARCADE\\EIGHTIES\\CLASSICS\\ALL", 30),
+         CutField(dirFiles + "DIR1", 30)},
+        {"DIR2", CutField("Utilities", 35), CutField("E:\\UTILS", 30),
+         CutField(dirFiles + "DIR2", 30)},
     };
 }
 
@@ -142,7 +130,7 @@ std::vector<EchoedRecord> EchoedRecords(const CdDir& cd) {
 std::unique_ptr<PtyProgram> RunOneCd(const WorkDir& work, const CdDir& cd, int columns) {
     PtyOptions options;
     options.columns = columns;
-    auto program = StartAtFirstQuestion(work, options);
+    auto program = pty::StartAtFirstQuestion(In(work, options));
     if (program == nullptr)
         return nullptr;
     pty::Type(*program, "n\r" + cd.typed + "\re\r");
@@ -154,7 +142,7 @@ TEST(TerminalDialogue, OneCdRows) {
     const WorkDir work;
     const CdDir cd;
     ASSERT_FALSE(cd.hostPath.empty());
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     // On the screen the run starts at row 1, column 1, the answer directly behind the prompt.
     EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
@@ -220,7 +208,7 @@ TEST(TerminalDialogue, TheRecordEchoOnOtherWidths) {
 
 TEST(TerminalDialogue, MultiCdSetWithACount) {
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "y\r3\r");
     ASSERT_TRUE(pty::WaitForRow(*program, 5, "?"));
@@ -244,7 +232,7 @@ TEST(TerminalDialogue, RejectedDiskCounts) {
     };
     for (const Case& c : cases) {
         const WorkDir work;
-        auto program = StartAtFirstQuestion(work);
+        auto program = pty::StartAtFirstQuestion(In(work));
         ASSERT_NE(program, nullptr);
         pty::Type(*program, std::string("y\r") + c.typed + "\r");
         const int promptRow = c.rows[4].empty() ? 5 : 6;
@@ -262,7 +250,7 @@ TEST(TerminalDialogue, RejectedDiskCounts) {
 
 TEST(TerminalDialogue, RejectedPathAsksOnlyForThePathAgain) {
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "n\ra,b\r");
     ASSERT_TRUE(pty::WaitUntil(*program, [&] {
@@ -274,7 +262,7 @@ TEST(TerminalDialogue, RejectedPathAsksOnlyForThePathAgain) {
 
 TEST(TerminalDialogue, TheTenthCdInTheRequests) {
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     std::string typed = "y\r10\r";
     for (int cd = 1; cd <= 9; ++cd)
@@ -374,7 +362,7 @@ std::vector<std::string> AnswerRows(const std::string& prompt, const std::string
 TEST(TerminalEditing, OnTheScreen) {
     for (const EditingCase& c : EditingCases()) {
         const WorkDir work;
-        auto program = StartAtFirstQuestion(work);
+        auto program = pty::StartAtFirstQuestion(In(work));
         ASSERT_NE(program, nullptr) << c.name;
         pty::Type(*program, c.typed);
         const std::vector<std::string> typedRows = AnswerRows(MultiCdPrompt, c.typed, 80);
@@ -411,7 +399,7 @@ TEST(TerminalEditing, TheAcceptedAnswer) {
         const WorkDir work;
         PtyOptions options;
         options.outputToPipe = true;
-        auto program = StartAtFirstQuestion(work, options);
+        auto program = pty::StartAtFirstQuestion(In(work, options));
         ASSERT_NE(program, nullptr) << c.name;
         pty::Type(*program, c.typed + c.keys + std::string(keys::Enter));
         ASSERT_TRUE(pty::WaitUntil(*program, [&] {
@@ -429,7 +417,7 @@ TEST(TerminalEditing, TheAcceptedAnswer) {
 
 TEST(TerminalEditing, LoneEscAfterAPause) {
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "abc");
     ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"));
@@ -445,7 +433,7 @@ TEST(TerminalEditing, InsertAndDeleteInTheMiddleOfAWrappedAnswer) {
     // A path answer of 150 characters behind "? " takes two rows; a character deleted and
     // one inserted near its start move the rest across the row boundary and back.
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     std::string answer;
     for (int i = 0; i < 150; ++i)
@@ -463,7 +451,7 @@ TEST(TerminalEditing, InsertAndDeleteInTheMiddleOfAWrappedAnswer) {
 
 TEST(TerminalBreak, CtrlCBehindTheTypedTextAndTheTerminalPutBack) {
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     const termios before = program->modesBefore;
     pty::Type(*program, "n\r");
@@ -491,7 +479,7 @@ TEST(TerminalBreak, CtrlCBehindTheTypedTextAndTheTerminalPutBack) {
 
 TEST(TerminalBreak, TheRunsModes) {
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     // While an answer is typed: no echo, no line editing, no signal keys, no output
     // translation, and no suspend key at any time.
@@ -509,7 +497,7 @@ TEST(TerminalBreak, TheRunsModes) {
 
 TEST(TerminalBreak, NormalEndPutsTheTerminalBack) {
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "n\rpcb\\cd1\re\r");
     FinishRun(*program);
@@ -538,7 +526,7 @@ TEST(TerminalWidths, FortyAndHundredColumns) {
         const WorkDir work;
         PtyOptions options;
         options.columns = c.columns;
-        auto program = StartAtFirstQuestion(work, options);
+        auto program = pty::StartAtFirstQuestion(In(work, options));
         ASSERT_NE(program, nullptr);
         pty::Type(*program,
                   std::string(static_cast<std::size_t>(c.answerLength), 'n') + "\rpcb\\cd1\re\r");
@@ -555,7 +543,7 @@ TEST(TerminalScreen, OutputScrollsWithinAllRowsButTheLast) {
         const WorkDir work;
         PtyOptions options;
         options.rows = rows;
-        auto program = StartAtFirstQuestion(work, options);
+        auto program = pty::StartAtFirstQuestion(In(work, options));
         ASSERT_NE(program, nullptr);
         // Each rejected count takes three rows: ten of them scroll the screen.
         std::string typed = "y\r";
@@ -579,7 +567,7 @@ TEST(TerminalScreen, EscapeSequencesInATypedAnswerShowAsGlyphs) {
     // The glyphs of ESC (U+2190), CSI (U+00A2) and OSC (U+00A5) typed at the terminal become
     // those bytes in the answer, and are shown again as glyphs.
     const WorkDir work;
-    auto program = StartAtFirstQuestion(work);
+    auto program = pty::StartAtFirstQuestion(In(work));
     ASSERT_NE(program, nullptr);
     const std::string glyphs = "←[2J¢31m←]0;owned•¥2;x•";
     pty::Type(*program, glyphs + "\r");
@@ -661,7 +649,7 @@ TEST(TerminalStreams, InputOnTheTerminalOutputRedirected) {
     const WorkDir work;
     PtyOptions options;
     options.outputToPipe = true;
-    auto program = StartAtFirstQuestion(work, options);
+    auto program = pty::StartAtFirstQuestion(In(work, options));
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
     pty::Type(*program, "n\rpcb\\cd9" + std::string(keys::Backspace) + "1\re\r");

@@ -17,6 +17,8 @@
 namespace karvex {
 namespace {
 
+using pty::SameModes;
+using pty::StartAtFirstQuestion;
 using testing::Report;
 using testing::RunKarvex;
 
@@ -135,24 +137,10 @@ TEST(EndsOnPipes, FullStandardOutputIsDiskFull) {
               "\r\nDisk full in module KARVEX   at address 0002:0002\r\n");
 }
 
-// Starts the program on a pseudo-terminal and waits until it reads the first answer.
-std::unique_ptr<pty::PtyProgram> StartAtFirstQuestion(pty::PtyOptions options = {}) {
-    auto program = pty::StartOnPty(options);
-    if (program == nullptr || !pty::WaitForText(*program, FirstQuestion) ||
-        !pty::WaitForAnswerTyping(*program))
-        return nullptr;
-    return program;
-}
-
 // Whether the program is still running after waitMs (well past the pause before the key wait).
 bool StillWaiting(pty::PtyProgram& program, int waitMs = 1000) {
     return !pty::WaitUntil(
         program, [&] { return program.exited; }, waitMs);
-}
-
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // The end of input reached while an answer is read on the terminal: Ctrl-D on an empty
