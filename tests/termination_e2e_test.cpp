@@ -137,6 +137,21 @@ TEST(EndsOnPipes, FullStandardOutputIsDiskFull) {
               "\r\nDisk full in module KARVEX   at address 0002:0002\r\n");
 }
 
+// Standard output that takes nothing (every write returns 0 bytes written, as a device may):
+// the write fails as a full medium does and the run ends with its message on standard error,
+// instead of trying the write again for ever.
+TEST(EndsOnPipes, StandardOutputThatTakesNothingEndsTheRun) {
+    BoardWithAShortDirFile board;
+    const auto result = RunKarvex("n\r\ncd\r\nd\r\n", board.dir.path, {},
+                                  {std::string("LD_PRELOAD=") + KARVEX_WRITE_ZERO_SHIM,
+                                   "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"},
+                                  std::chrono::seconds(20));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, Report("Disk full", "0002:0002"));
+}
+
 // Whether the program is still running after waitMs (well past the pause before the key wait).
 bool StillWaiting(pty::PtyProgram& program, int waitMs = 1000) {
     return !pty::WaitUntil(
