@@ -11,7 +11,8 @@
 //   module in the order the numbers were given out; a new site takes the next free number of
 //   its module, and a site that goes away leaves its number unused;
 // - two call sites never share a location, even when they fail the same way;
-// - the manual page lists every location with the operation it names.
+// - the manual page lists every location with the operation it names (a test checks it
+//   against AllCallSites).
 #pragma once
 
 #include "dos/run_error.h"
@@ -62,5 +63,34 @@ inline constexpr CallSite SummaryCountRecords{BoardFiles, 0x000E};
 inline constexpr CallSite SummaryReadRecord{BoardFiles, 0x000F};
 inline constexpr CallSite SummaryWriteLine{BoardFiles, 0x0010};
 inline constexpr CallSite SummaryCloseFiles{BoardFiles, 0x0011};
+
+// Every call site above, in the order of their numbers: the table the manual page's list of
+// failure locations is checked against. A new call site goes here too.
+inline constexpr CallSite AllCallSites[] = {
+    CloseDownloadPathListAtEarlyEnd,
+    CloseDirListAtEarlyEnd,
+    ReadAnswer,
+    WriteConsole,
+    OpenDownloadPathListAtStart,
+    WriteDownloadPathListBlock,
+    OpenDirListAtStart,
+    AppendDirListRecordWrite,
+    OpenDirFile,
+    ReadDirFileLine1,
+    ReadDirFileLine2,
+    ReadDirFileLine3,
+    CloseDirFileHandle,
+    SummaryCloseListFiles,
+    SummaryReopenDirList,
+    SummaryOpenFile,
+    SummaryWriteBanner,
+    SummaryCountRecords,
+    SummaryReadRecord,
+    SummaryWriteLine,
+    SummaryCloseFiles,
+    CloseAtEnd,
+    RunOutOfMemory,
+    RunFault,
+};
 
 }  // namespace karvex::sites
