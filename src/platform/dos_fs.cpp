@@ -1,17 +1,11 @@
 #include "platform/dos_fs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <ctime>
 
 #include "dos/dos_text.h"
 #include "dos/dos_time.h"
+#include "platform/host_fs.h"
 
 namespace karvex {
 namespace {
@@ -29,14 +23,6 @@ constexpr std::int64_t RacySeconds = 2;
 
 std::vector<std::shared_ptr<const DirectoryListing>> keptListings;
 std::uint64_t scansMade = 0;
-
-timespec ModifiedTime(const struct stat& status) {
-#if defined(__APPLE__)
-    return status.st_mtimespec;
-#else
-    return status.st_mtim;
-#endif
-}
 
 std::string JoinHost(std::string_view directory, std::string_view name) {
     std::string path(directory);
@@ -57,19 +43,9 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The process's working directory as a host path.
-bool HostWorkingDirectory(std::string& path, int& hostErrno) {
-    std::vector<char> buffer(256);
-    for (;;) {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr) {
-            path = buffer.data();
-            return true;
-        }
-        if (errno != ERANGE) {
-            hostErrno = errno;
-            return false;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
+bool WorkingDirectory(std::string& path, int& hostErrno) {
+    hostErrno = HostWorkingDirectory(path);
+    return hostErrno == 0;
 }
 
 // The working directory's DOS form, as GetDosCurrentDirectory gives it, from its host path.
@@ -93,42 +69,29 @@ std::string DosFormOfHostPath(std::string_view hostPath) {
 
 std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDirectory,
                                                       DosError& error) {
-    timespec started{};
-    clock_gettime(CLOCK_REALTIME, &started);
+    const std::int64_t started = HostClockSeconds();
     ++scansMade;
-    DIR* directory = opendir(hostDirectory.c_str());
-    if (directory == nullptr) {
-        error = MapHostError(errno, HostOp::Search, false);
+    std::vector<std::string> names;
+    HostEntryInfo state;
+    bool haveState = false;
+    bool opened = false;
+    if (const int hostError = ListHostDirectory(hostDirectory, names, state, haveState, opened);
+        hostError != 0) {
+        error = MapHostError(hostError, HostOp::Search, opened);
         return nullptr;
     }
     auto listing = std::make_shared<DirectoryListing>();
     listing->hostDirectory = hostDirectory;
-    struct stat status {};
-    if (fstat(dirfd(directory), &status) == 0) {
-        listing->device = static_cast<std::uint64_t>(status.st_dev);
-        listing->inode = static_cast<std::uint64_t>(status.st_ino);
-        const timespec modified = ModifiedTime(status);
-        listing->modifiedSeconds = modified.tv_sec;
-        listing->modifiedNanoseconds = modified.tv_nsec;
-        listing->racy = modified.tv_sec >= started.tv_sec - RacySeconds;
+    if (haveState) {
+        listing->device = state.device;
+        listing->inode = state.inode;
+        listing->modifiedSeconds = state.modifiedSeconds;
+        listing->modifiedNanoseconds = state.modifiedNanoseconds;
+        listing->racy = state.modifiedSeconds >= started - RacySeconds;
     }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(directory);
-        if (entry == nullptr) {
-            if (errno != 0) {
-                error = MapHostError(errno, HostOp::Search, true);
-                closedir(directory);
-                return nullptr;
-            }
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        listing->entries.push_back(ListedEntry{std::string(name), {}});
-    }
-    closedir(directory);
+    listing->entries.reserve(names.size());
+    for (std::string& name : names)
+        listing->entries.push_back(ListedEntry{std::move(name), {}});
 
     std::vector<ListedEntry>& entries = listing->entries;
     std::sort(entries.begin(), entries.end(),
@@ -180,12 +143,10 @@ std::shared_ptr<const DirectoryListing> ListingOf(const std::string& hostDirecto
         keptListings.begin(), keptListings.end(),
         [&hostDirectory](const auto& listing) { return listing->hostDirectory == hostDirectory; });
     if (kept != keptListings.end()) {
-        struct stat status {};
-        if (stat(hostDirectory.c_str(), &status) == 0 &&
-            static_cast<std::uint64_t>(status.st_dev) == (*kept)->device &&
-            static_cast<std::uint64_t>(status.st_ino) == (*kept)->inode &&
-            ModifiedTime(status).tv_sec == (*kept)->modifiedSeconds &&
-            ModifiedTime(status).tv_nsec == (*kept)->modifiedNanoseconds) {
+        HostEntryInfo status;
+        if (HostEntryStatus(hostDirectory, true, status) == 0 && status.device == (*kept)->device &&
+            status.inode == (*kept)->inode && status.modifiedSeconds == (*kept)->modifiedSeconds &&
+            status.modifiedNanoseconds == (*kept)->modifiedNanoseconds) {
             std::rotate(keptListings.begin(), kept, kept + 1);
             return keptListings.front();
         }
@@ -223,13 +184,14 @@ Lookup FindComponent(const std::string& hostDirectory, std::string_view name, st
     if (name.find('\0') != std::string_view::npos)
         return Lookup::Missing;
     const std::string path = JoinHost(hostDirectory, name);
-    struct stat status {};
-    if (lstat(path.c_str(), &status) == 0) {
+    HostEntryInfo status;
+    const int hostError = HostEntryStatus(path, false, status);
+    if (hostError == 0) {
         hostName = name;
         return Lookup::Found;
     }
-    if (errno != ENOENT) {
-        error = MapHostError(errno, HostOp::Open, false);
+    if (!IsMissingEntryError(hostError)) {
+        error = MapHostError(hostError, HostOp::Open, false);
         return Lookup::Failed;
     }
     std::shared_ptr<const DirectoryListing> listing = ListingOf(hostDirectory, error);
@@ -280,7 +242,7 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
         return current;  // a drive other than the current one stands at its root
     std::string hostPath;
     int hostErrno = 0;
-    if (!HostWorkingDirectory(hostPath, hostErrno)) {
+    if (!WorkingDirectory(hostPath, hostErrno)) {
         current.error = MapHostError(hostErrno, HostOp::ChangeDirectory, false);
         return current;
     }
@@ -309,7 +271,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     bool haveWorking = false;
     if (onCurrentDrive) {
         int hostErrno = 0;
-        haveWorking = HostWorkingDirectory(workingHost, hostErrno);
+        haveWorking = WorkingDirectory(workingHost, hostErrno);
         const bool relative = rest.empty() || !IsPathSeparator(rest.front());
         if (!haveWorking && relative) {
             resolved.error = MapHostError(hostErrno, HostOp::ChangeDirectory, false);
@@ -417,13 +379,13 @@ DosError CheckDosDirectory(std::string_view dosName) {
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
-    struct stat status {};
-    if (stat(resolved.hostPath.c_str(), &status) != 0)
-        return MapHostError(errno, HostOp::ChangeDirectory, false);
-    if (!S_ISDIR(status.st_mode))
+    HostEntryInfo status;
+    if (const int hostError = HostEntryStatus(resolved.hostPath, true, status); hostError != 0)
+        return MapHostError(hostError, HostOp::ChangeDirectory, false);
+    if (!status.directory)
         return PlainDosError(DosPathNotFound);
-    if (faccessat(AT_FDCWD, resolved.hostPath.c_str(), X_OK, AT_EACCESS) != 0)
-        return MapHostError(errno, HostOp::ChangeDirectory, true);
+    if (const int hostError = HostDirectoryEnterable(resolved.hostPath); hostError != 0)
+        return MapHostError(hostError, HostOp::ChangeDirectory, true);
     return DosError{};
 }
 
@@ -433,10 +395,10 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
-    struct stat status {};
-    if (stat(resolved.hostPath.c_str(), &status) != 0)
-        return MapHostError(errno, HostOp::Search, false);
-    if (!S_ISDIR(status.st_mode))
+    HostEntryInfo status;
+    if (const int hostError = HostEntryStatus(resolved.hostPath, true, status); hostError != 0)
+        return MapHostError(hostError, HostOp::Search, false);
+    if (!status.directory)
         return PlainDosError(DosPathNotFound);
     DosError error;
     std::shared_ptr<const DirectoryListing> fresh = ScanDirectory(resolved.hostPath, error);
@@ -458,40 +420,32 @@ std::uint64_t DirectoryScans() {
 DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status) {
     const std::string path = JoinHost(listing.hostDirectory, listing.entries.at(index).hostName);
-    struct stat host {};
-    if (stat(path.c_str(), &host) != 0) {
-        const int statErrno = errno;
+    HostEntryInfo host;
+    if (const int statError = HostEntryStatus(path, true, host); statError != 0) {
         // A symbolic link whose target cannot be had is still an entry of the directory, as
         // DOS would list it: it shows as itself, and opening it fails as its target does.
-        if (lstat(path.c_str(), &host) != 0 || !S_ISLNK(host.st_mode))
-            return MapHostError(statErrno, HostOp::Search, true);
-        host.st_size = 0;
+        if (HostEntryStatus(path, false, host) != 0 || !host.symbolicLink)
+            return MapHostError(statError, HostOp::Search, true);
+        host.size = 0;
     }
     status.attribute = 0;
-    if (S_ISDIR(host.st_mode))
+    if (host.directory)
         status.attribute |= 16;
-    if (S_ISREG(host.st_mode))
+    if (host.regular)
         status.attribute |= 32;
-    if ((host.st_mode & S_IWUSR) == 0)
+    if (!host.ownerMayWrite)
         status.attribute |= 1;
-    PackDosTimestamp(ModifiedTime(host).tv_sec, status.time, status.date);
+    PackDosTimestamp(host.modifiedSeconds, status.time, status.date);
     constexpr std::uint64_t LargestSize = 0xFFFFFFFFu;
-    const std::uint64_t size = host.st_size < 0 ? 0 : static_cast<std::uint64_t>(host.st_size);
-    status.size = static_cast<std::uint32_t>(std::min(size, LargestSize));
+    status.size = static_cast<std::uint32_t>(std::min(host.size, LargestSize));
     return DosError{};
 }
 
 void PackDosTimestamp(std::int64_t hostSeconds, std::uint16_t& time, std::uint16_t& date) {
-    std::tm local{};
-    const std::time_t seconds = static_cast<std::time_t>(hostSeconds);
-    PackedDosTime packed;
-    if (static_cast<std::int64_t>(seconds) != hostSeconds ||
-        localtime_r(&seconds, &local) == nullptr) {
-        packed = hostSeconds < 0 ? EarliestDosTime : LatestDosTime;
-    } else {
-        packed = PackDosTime(CalendarTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                          local.tm_hour, local.tm_min, local.tm_sec});
-    }
+    CalendarTime local;
+    const PackedDosTime packed = !HostLocalTime(hostSeconds, local)
+                                     ? (hostSeconds < 0 ? EarliestDosTime : LatestDosTime)
+                                     : PackDosTime(local);
     time = packed.time;
     date = packed.date;
 }

@@ -1,0 +1,52 @@
+// The host file system as the DOS view of it needs it: the status of an entry, the names in a
+// directory, the working directory, the local time. Host paths and host errors stay within the
+// platform; what a host error means in DOS terms, MapHostError (host_errors.h) says.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dos/dos_time.h"
+
+namespace karvex {
+
+// What the host keeps of an entry.
+struct HostEntryInfo {
+    bool directory = false;
+    bool regular = false;
+    bool symbolicLink = false;
+    bool ownerMayWrite = false;
+    std::uint64_t size = 0;
+    std::uint64_t device = 0;  // device and inode (or file index): the entry's identity
+    std::uint64_t inode = 0;
+    std::int64_t modifiedSeconds = 0;  // last modification, since the epoch
+    std::int64_t modifiedNanoseconds = 0;
+};
+
+// The status of the entry at path, following a symbolic link or not. 0 or the host error.
+int HostEntryStatus(const std::string& path, bool followLinks, HostEntryInfo& info);
+
+// Whether a host error says that the entry does not exist.
+bool IsMissingEntryError(int hostError);
+
+// Whether the directory at path can be entered (searched) by this process. 0 or the host
+// error.
+int HostDirectoryEnterable(const std::string& path);
+
+// The names in the directory at path, but . and .., in the host's order, and the directory's
+// own status as the open directory has it (haveInfo false when the host would not tell). On
+// failure the host error, and opened tells whether the directory could be opened at all.
+int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
+                      HostEntryInfo& directory, bool& haveInfo, bool& opened);
+
+// The host's clock: seconds since the epoch.
+std::int64_t HostClockSeconds();
+
+// The process's working directory as a host path. 0 or the host error.
+int HostWorkingDirectory(std::string& path);
+
+// A host time (seconds since the epoch) in local time; false when the host cannot give it.
+bool HostLocalTime(std::int64_t seconds, CalendarTime& local);
+
+}  // namespace karvex
