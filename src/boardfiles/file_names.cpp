@@ -16,13 +16,9 @@ NameContext CurrentNameContext(std::string_view name) {
         return context;  // from the root: no current directory goes into it
     const DosCurrentDirectory current = GetDosCurrentDirectory(context.currentDrive);
     context.currentDirectoryKnown = Succeeded(current.error);
-    std::size_t start = 0;
-    while (context.currentDirectoryKnown && start < current.path.size()) {
-        std::size_t end = current.path.find('\\', start);
-        if (end == std::string::npos)
-            end = current.path.size();
-        context.currentDirectory.push_back(current.path.substr(start, end - start));
-        start = end + 1;
+    if (context.currentDirectoryKnown) {
+        for (const std::string_view component : SplitComponents(current.path))
+            context.currentDirectory.emplace_back(component);
     }
     return context;
 }

@@ -124,12 +124,12 @@ std::string EditAnswerOnTerminal(Console& console) {
     if (effect == KeyEffect::Break) {
         DeviceDiscardTypeAhead(device);
         if (!onScreen) {
-            for (const char ch : std::string_view("*Break*"))
+            for (const char ch : BreakText)
                 ScreenGlyph(screen, static_cast<unsigned char>(ch));
             ScreenNewLine(screen);
             WriteAnswerOut(console, edit.text);
         }
-        for (const char ch : std::string_view("*Break*"))
+        for (const char ch : BreakText)
             WriteCharacter(console, static_cast<unsigned char>(ch));
         FlushConsole(console);
         RaiseBreak(0);

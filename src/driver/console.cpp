@@ -149,7 +149,7 @@ std::string ReadAnswerLine(Console& console) {
             return answer;
         }
         if (byte == BreakByte) {
-            WriteCharacters(console, "*Break*");
+            WriteCharacters(console, BreakText);
             FlushConsole(console);
             RaiseBreak(0);
         }

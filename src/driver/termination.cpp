@@ -13,7 +13,6 @@ namespace karvex {
 namespace {
 
 constexpr std::string_view KeyWaitPrompt = "Hit any key to return to system";
-constexpr std::string_view BreakText = "*Break*";
 constexpr std::string_view LineEnd = "\r\n";
 
 // Each call of CloseAllFiles closes at least the file whose failure it gives back, and the run
