@@ -32,7 +32,8 @@ bool IsCharacterDevice(const DosFile& file);
 DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file);
 
 // Opens the file with the first access given, creating it empty first when it is missing from
-// a directory that exists (mode 0666 less the umask; an existing file is never emptied). When
+// a directory that exists (readable and writable as far as the process's file creation mask
+// allows; an existing file is never emptied). When
 // access is refused, the accesses that follow are tried in turn. flushAtClose: the file is
 // flushed to stable storage when it is closed, where it can be.
 DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<DosAccess> accesses,

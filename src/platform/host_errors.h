@@ -1,4 +1,5 @@
-// How host errors read in DOS terms: the one table that turns an errno into the DOS error
+// How host errors read in DOS terms: the one table that turns a host error code into the DOS
+// error
 // code, extended error or critical error that DOS would have reported for the same trouble.
 #pragma once
 
@@ -9,7 +10,8 @@ namespace karvex {
 // What the host was asked to do when it failed.
 enum class HostOp { Open, Create, Read, Write, Search, ChangeDirectory, Close };
 
-// hostErrno as DOS would have reported it. parentExists tells, for ENOENT, whether the
+// A host error code as DOS would have reported it. parentExists tells, for a missing entry,
+// whether the
 // directory that should hold the name exists (file not found) or not (path not found).
 DosError MapHostError(int hostErrno, HostOp op, bool parentExists = true);
 

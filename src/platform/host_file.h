@@ -1,7 +1,7 @@
 // Files of the host, opened by host path: the stand-in for the DOS file services (open,
 // create, read, write, move the file pointer, close).
 //
-// Every operation gives back 0 or the host's errno; MapHostError (host_errors.h) says what it
+// Every operation gives back 0 or the host's error code; MapHostError (host_errors.h) says what it
 // means in DOS terms. Interrupted calls are retried. A HostFile closes its handle when it goes
 // out of scope; CloseHostFile closes it and reports what the close found.
 #pragma once
@@ -16,7 +16,7 @@ namespace karvex {
 enum class HostAccess { ReadOnly, WriteOnly, ReadWrite };
 
 struct HostFile {
-    int fd = -1;               // the open handle, -1 when closed
+    int fd = -1;               // the host's handle of the open file, -1 when closed
     bool regular = false;      // a regular file: it can be cut to length and flushed
     bool syncAtClose = false;  // flush to stable storage when closed
 
@@ -28,11 +28,13 @@ struct HostFile {
     ~HostFile();
 };
 
-// Opens an existing entry. A directory is refused (EISDIR) whatever the access asked for, as
-// DOS refuses to open one. Opening never waits for a device or a pipe's other end.
+// Opens an existing entry. A directory is refused (the host's is-a-directory error) whatever the
+// access asked for, as DOS refuses to open one. Opening never waits for a device or a pipe's other
+// end.
 int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file);
 
-// Creates the file when it is missing (mode 0666 less the umask), never truncating an
+// Creates the file when it is missing (readable and writable as far as the process's file
+// creation mask allows), never truncating an
 // existing one, and gives it back open for writing only.
 int CreateHostFile(const std::string& hostPath, HostFile& file);
 
@@ -50,7 +52,7 @@ int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
                    std::size_t& count);
 
 // Writes the bytes at the file position. count tells how many reached the file: fewer than
-// asked, with ENOSPC, when the medium is full.
+// asked, with the host's full-medium error, when the medium is full.
 int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count);
 
 // Writes the bytes at offset in one positioned write (repeated only for the part a signal
@@ -58,11 +60,11 @@ int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& coun
 int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
                     std::size_t& count);
 
-// Writes all bytes to a host handle, at its position or, when offset is given, from that
-// offset on, going on after partial writes and interrupted calls. count tells how many were
-// written. A write that takes nothing counts as a full medium (ENOSPC): it never loops. Every
+// Writes all bytes to the host's handle of an open file or stream, at its position or, when offset
+// is given, from that offset on, going on after partial writes and interrupted calls. count tells
+// how many were written. A write that takes nothing counts as a full medium: it never loops. Every
 // writer of the program goes through it.
-int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
+int WriteAllBytes(int handle, std::span<const char> bytes, const std::uint64_t* offset,
                   std::size_t& count);
 
 // Cuts a regular file to length 0; other files (devices) have no length and are left alone.
@@ -76,7 +78,7 @@ int HostFileLength(HostFile& file, std::uint64_t& length);
 int CloseHostFile(HostFile& file);
 
 // Whether the directory that should hold hostPath's last name exists: what tells a missing
-// file (ENOENT in an existing directory) from a missing path.
+// file (a missing entry in an existing directory) from a missing path.
 bool HostParentExists(const std::string& hostPath);
 
 }  // namespace karvex
