@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "boardfiles/dir_list_record.h"
-#include "driver/dialogue.h"
 #include "dos/run_error.h"
+#include "driver/dialogue.h"
+#include "driver/run_stop.h"
 
 namespace karvex {
 namespace {

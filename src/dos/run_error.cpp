@@ -57,8 +57,4 @@ void RaiseRunError(ErrorCode code, CallSite site) {
     throw RunFailure{code, site};
 }
 
-void RaiseBreak(int signalNumber) {
-    throw RunBreak{signalNumber};
-}
-
 }  // namespace karvex

@@ -54,12 +54,6 @@ struct RunFailure {
     CallSite site;
 };
 
-// A break: Ctrl-C typed at an answer (signalNumber 0), or a signal that ends the run.
-struct RunBreak {
-    int signalNumber;
-};
-
 [[noreturn]] void RaiseRunError(ErrorCode code, CallSite site);
-[[noreturn]] void RaiseBreak(int signalNumber);
 
 }  // namespace karvex

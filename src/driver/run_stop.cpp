@@ -1,9 +1,12 @@
 #include "driver/run_stop.h"
 
-#include "dos/run_error.h"
 #include "platform/signals.h"
 
 namespace karvex {
+
+void RaiseBreak(int signalNumber) {
+    throw RunBreak{signalNumber};
+}
 
 void ActOnStopSignal() {
     if (const int signalNumber = TakeStopSignal(); signalNumber != 0)

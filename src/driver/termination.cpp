@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dos/call_sites.h"
+#include "driver/run_stop.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
