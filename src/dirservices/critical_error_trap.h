@@ -23,6 +23,7 @@ std::uint8_t CriticalErrorTrapFlag();
 // reported, when one was, else the call's own result.
 std::int16_t TrappedResult(std::int16_t result);
 
+// Ends the trap's window: nothing more is taken. The flag stays as the call left it.
 void RemoveCriticalErrorTrap();
 
 }  // namespace karvex
