@@ -55,6 +55,14 @@ ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record) {
     return ErrorCode::None;
 }
 
+ErrorCode EmptyDirListFile(DirListFile& list) {
+    if (const int error = TruncateHostFile(list.file); error != 0)
+        return HostFailure(MapHostError(error, HostOp::Write), ErrorCode::PathFileAccessError,
+                           !list.file.regular);
+    list.nextRecord = 1;
+    return ErrorCode::None;
+}
+
 std::uint64_t RoundedRecordCount(std::uint64_t length) {
     const std::uint64_t whole = length / DirListRecordSize;
     const std::uint64_t part = length % DirListRecordSize;

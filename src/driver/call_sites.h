@@ -62,5 +62,7 @@ inline constexpr CallSite SummaryCountRecords{BoardFiles, 0x000E};
 inline constexpr CallSite SummaryReadRecord{BoardFiles, 0x000F};
 inline constexpr CallSite SummaryWriteLine{BoardFiles, 0x0010};
 inline constexpr CallSite SummaryCloseFiles{BoardFiles, 0x0011};
+// Board list files: emptying the directory list before the run's first record (--fresh).
+inline constexpr CallSite EmptyDirListAtFirstRecord{BoardFiles, 0x0012};
 
 }  // namespace karvex::sites
