@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,15 @@ inline long long BytesReadBy(pid_t pid) {
 }
 
 // Runs the program in workDir with the given arguments. With no workDir it runs in a fresh
-// temporary directory, so that the list files it writes go nowhere else.
+// temporary directory, so that the list files it writes go nowhere else. binary: the program
+// to start, the built one unless a copy of it is to run.
 inline ProgramResult RunKarvex(const std::string& input, const std::string& workDir = "",
-                               const std::vector<std::string>& args = {}) {
-    TempDir scratch;
-    const std::string runDir = workDir.empty() ? scratch.path : workDir;
+                               const std::vector<std::string>& args = {},
+                               const std::string& binary = KARVEX_BINARY) {
+    std::unique_ptr<TempDir> scratch;
+    if (workDir.empty())
+        scratch = std::make_unique<TempDir>();
+    const std::string runDir = workDir.empty() ? scratch->path : workDir;
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
         return {};
@@ -55,7 +60,7 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
         if (chdir(runDir.c_str()) != 0)
             _exit(126);
         std::vector<char*> argv;
-        std::string program = KARVEX_BINARY;
+        std::string program = binary;
         argv.push_back(program.data());
         std::vector<std::string> copies = args;
         for (std::string& arg : copies)
