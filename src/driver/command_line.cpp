@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/cp437.h"
 
@@ -36,8 +37,17 @@ const OptionInfo* FindOption(std::string_view name) {
     return nullptr;
 }
 
+// The texts one after another. Messages are put together here rather than with operator+ on
+// temporaries, which g++ 12 at -O3 warns about wrongly (-Wrestrict).
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts)
+        text += part;
+    return text;
+}
+
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return Joined({"'", text, "'"});
 }
 
 // The length of the UTF-8 character that begins with lead, 0 for a byte that begins none.
@@ -81,7 +91,7 @@ std::optional<std::string> AdvertBytes(std::string_view text, bool utf8, std::st
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 32 || byte == 127)
-            return option + "TEXT holds the control character " + std::to_string(byte);
+            return Joined({option, "TEXT holds the control character ", std::to_string(byte)});
         if (!utf8 || byte < 0x80) {
             bytes += static_cast<char>(byte);
             ++i;
@@ -96,14 +106,14 @@ std::optional<std::string> AdvertBytes(std::string_view text, bool utf8, std::st
         // Only a printable character may stand: the picture glyphs of the control bytes too
         // would reach DIR as control bytes.
         if (!glyphByte || *glyphByte < 32 || *glyphByte == 127)
-            return option + "TEXT holds " + Quoted(text.substr(i, length)) +
-                   ", which code page 437 lacks";
+            return Joined({option, "TEXT holds ", Quoted(text.substr(i, length)),
+                           ", which code page 437 lacks"});
         bytes += static_cast<char>(*glyphByte);
         i += length;
     }
     if (bytes.size() > MaxAdvertLength)
-        return option + "TEXT has " + std::to_string(bytes.size()) + " characters, at most " +
-               std::to_string(MaxAdvertLength) + " fit";
+        return Joined({option, "TEXT has ", std::to_string(bytes.size()), " characters, at most ",
+                       std::to_string(MaxAdvertLength), " fit"});
     return std::nullopt;
 }
 
@@ -140,30 +150,30 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg == "-" || !arg.starts_with('-'))
-            return UsageError("extra operand " + Quoted(arg));
+            return UsageError(Joined({"extra operand ", Quoted(arg)}));
         if (arg == "--") {
             optionsEnded = true;
             continue;
         }
         if (!arg.starts_with("--"))
-            return UsageError("invalid option -- " + Quoted(arg.substr(1, 1)));
+            return UsageError(Joined({"invalid option -- ", Quoted(arg.substr(1, 1))}));
         const std::size_t equals = arg.find('=');
         const std::string_view name =
             arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
         const OptionInfo* option = FindOption(name);
         if (option == nullptr)
-            return UsageError("unrecognized option " + Quoted(arg.substr(0, equals)));
-        const std::string optionName = "'--" + std::string(name) + "'";
+            return UsageError(Joined({"unrecognized option ", Quoted(arg.substr(0, equals))}));
+        const std::string optionName = Joined({"'--", name, "'"});
         std::string_view value;
         if (option->valueName.empty()) {
             if (equals != std::string_view::npos)
-                return UsageError("option " + optionName + " doesn't allow an argument");
+                return UsageError(Joined({"option ", optionName, " doesn't allow an argument"}));
         } else if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return UsageError("option " + optionName + " requires an argument");
+            return UsageError(Joined({"option ", optionName, " requires an argument"}));
         }
         if (auto reason = ApplyOption(line, name, value, utf8))
             return UsageError(std::move(*reason));
@@ -193,9 +203,9 @@ std::string HelpText() {
         text += '\n';
     };
     for (const OptionInfo& option : Options) {
-        std::string left = "--" + std::string(option.name);
+        std::string left = Joined({"--", option.name});
         if (!option.valueName.empty())
-            left += " " + std::string(option.valueName);
+            left += Joined({" ", option.valueName});
         addLine(left, option.help);
     }
     addLine("--", "end the options");
@@ -217,7 +227,7 @@ std::string VersionText() {
 }
 
 std::string UsageErrorText(std::string_view error) {
-    return "karvex: " + std::string(error) + "\nTry 'karvex --help' for more information.\n";
+    return Joined({"karvex: ", error, "\nTry 'karvex --help' for more information.\n"});
 }
 
 }  // namespace karvex
