@@ -21,9 +21,9 @@ set(CPACK_PACKAGE_VENDOR "The KARVEX authors")
 set(CPACK_PACKAGE_CONTACT "The KARVEX authors <karvex@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "For each CD of a CD-ROM set, KARVEX asks where its DIR files lie and which drive letter \
-the CD-ROM has, reads the first three lines of every DIR file, and writes the PCBoard list \
-files DLPATH.LST, DIR.LST and DIR.")
+    "For each CD of a CD-ROM set, KARVEX asks where its DIR files lie and which\n\
+drive letter the CD-ROM has, reads the first three lines of every DIR file,\n\
+and writes the PCBoard list files DLPATH.LST, DIR.LST and DIR.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR})
