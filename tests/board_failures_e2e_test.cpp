@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <vector>
 
 #include "expected_output.h"
 #include "program_runner.h"
@@ -55,7 +56,9 @@ struct UnprivilegedBoard {
         WriteFile(*this / "cd/DIR1", DirText("First", "PATH \\FIRST"));
     }
     std::string operator/(const std::string& name) const { return dir + "/" + name; }
-    testing::ProgramResult Run() const { return RunKarvexUnprivileged(area, OneCd, dir); }
+    testing::ProgramResult Run(const std::vector<std::string>& args = {}) const {
+        return RunKarvexUnprivileged(area, OneCd, dir, args);
+    }
 };
 
 TEST(BoardFailuresEndToEnd, DownloadPathListOnAFullDisk) {
@@ -203,6 +206,22 @@ TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForReading) {
     EXPECT_EQ(result.exitCode, 2) << result.err;
     // It opens with lesser access; the first append is refused.
     EXPECT_TRUE(EndsWith(result.out, "DIR1\r\n" + Report("Path/File access error", "0003:0004")))
+        << result.out;
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), old);
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+}
+
+TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForReadingCannotBeEmptied) {
+    const std::string old = Record("C:\\OLD\\DIR1", "E:\\OLD", "Old");
+    UnprivilegedBoard board;
+    if (!board.area.skipReason.empty())
+        GTEST_SKIP() << board.area.skipReason;
+    WriteFile(board / "DIR.LST", old);
+    ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0444), 0);
+    const auto result = board.Run({"--fresh"});
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    // Emptying it before the first record is refused as the append would be.
+    EXPECT_TRUE(EndsWith(result.out, "DIR1\r\n" + Report("Path/File access error", "0003:0012")))
         << result.out;
     EXPECT_EQ(ReadFile(board / "DIR.LST"), old);
     EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");

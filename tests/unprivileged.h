@@ -210,14 +210,15 @@ inline void ExpectTrueInReport(std::string& report, const std::string& what, boo
 
 // Runs the program as the unprivileged user in workDir (a folder of an UnprivilegedArea).
 inline ProgramResult RunKarvexUnprivileged(const UnprivilegedArea& area, const std::string& input,
-                                           const std::string& workDir) {
+                                           const std::string& workDir,
+                                           const std::vector<std::string>& args = {}) {
     ProgramResult result;
     if (geteuid() != 0)
-        return RunKarvex(input, workDir, {}, area.binary);
+        return RunKarvex(input, workDir, args, area.binary);
     // The child sends back the exit code, then the lengths and bytes of both streams.
     const std::string binary = area.binary;
     const std::optional<std::string> text = RunAsNobody([&] {
-        const ProgramResult child = RunKarvex(input, workDir, {}, binary);
+        const ProgramResult child = RunKarvex(input, workDir, args, binary);
         return std::to_string(child.exitCode) + " " + std::to_string(child.out.size()) + " " +
                std::to_string(child.err.size()) + "\n" + child.out + child.err;
     });

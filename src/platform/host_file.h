@@ -55,6 +55,7 @@ int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> 
                     std::size_t& count);
 
 // Cuts a regular file to length 0; other files (devices) have no length and are left alone.
+// A file open for reading only gives EBADF.
 int TruncateHostFile(HostFile& file);
 
 // The length of the file in bytes (0 for a file that has none, such as a device).
