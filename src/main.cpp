@@ -1,30 +1,36 @@
 // KARVEX: builds a PCBoard board's list files for a CD-ROM set.
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "driver/command_line.h"
 #include "driver/termination.h"
+#include "platform/terminal.h"
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: karvex [--help | --version]\n"
-    "Asks for each CD's DIR-file path and CD-ROM drive, then writes DLPATH.LST, DIR.LST and\n"
-    "DIR into the current directory.\n";
+// Writes text to stream; false when it could not all be written.
+bool WriteAll(std::FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : karvex::ExitFailure;
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const karvex::CommandLine options = karvex::ParseCommandLine(args, karvex::LocaleIsUtf8());
+    switch (options.action) {
+        case karvex::CommandAction::Help:
+            return WriteAll(stdout, karvex::HelpText()) ? 0 : karvex::ExitFailure;
+        case karvex::CommandAction::Version:
+            return WriteAll(stdout, karvex::VersionText()) ? 0 : karvex::ExitFailure;
+        case karvex::CommandAction::UsageError:
+            WriteAll(stderr, karvex::UsageErrorText(options.error));
+            return karvex::ExitFailure;
+        case karvex::CommandAction::Run:
+            break;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("KARVEX " KARVEX_VERSION "\n", stdout);
-        return std::fflush(stdout) == 0 ? 0 : karvex::ExitFailure;
-    }
-    if (argc != 1) {
-        std::fputs(Usage, stderr);
-        return karvex::ExitFailure;
-    }
-    return karvex::RunProgram();
+    return karvex::RunProgram(options);
 }

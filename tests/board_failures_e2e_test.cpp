@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <vector>
 
 #include "expected_output.h"
 #include "program_runner.h"
@@ -37,6 +38,23 @@ struct Board {
     std::string operator/(const std::string& name) const { return dir / name; }
     testing::ProgramResult Run(const std::string& input = OneCd) const {
         return RunKarvex(input, dir.path);
+    }
+};
+
+// The same board in a folder that the unprivileged user can reach and change, for the runs
+// that meet what the host refuses that user.
+struct UnprivilegedBoard {
+    testing::UnprivilegedArea area;
+    std::string dir;
+    UnprivilegedBoard() {
+        if (!area.skipReason.empty())
+            return;
+        dir = area.Folder("board");
+        WriteFile(*this / "cd/DIR1", DirText("First", "PATH \\FIRST"));
+    }
+    std::string operator/(const std::string& name) const { return dir + "/" + name; }
+    testing::ProgramResult Run(const std::vector<std::string>& args = {}) const {
+        return RunKarvexUnprivileged(area, OneCd, dir, args);
     }
 };
 
@@ -131,27 +149,17 @@ TEST(BoardFailuresEndToEnd, DanglingSymbolicLink) {
 }
 
 TEST(BoardFailuresEndToEnd, DirFileThatCannotBeRead) {
-    Board board;
+    UnprivilegedBoard board;
+    if (!board.area.skipReason.empty())
+        GTEST_SKIP() << board.area.skipReason;
     WriteFile(board / "cd/DIR2", DirText("Locked", "PATH \\LOCKED"));
     ASSERT_EQ(chmod((board / "cd/DIR2").c_str(), 0), 0);
-    // The board and its CD as an unprivileged user may use them.
-    ASSERT_EQ(chmod(board.dir.path.c_str(), 0777), 0);
-    const std::string dir = board.dir.path;
-    // The check's value is a mask of what did not hold.
-    const int mismatches = testing::RunUnprivileged([&dir] {
-        const auto result = RunKarvex(OneCd, dir);
-        int mask = 0;
-        if (result.exitCode != 2)
-            mask |= 1;
-        if (!EndsWith(result.out, "DIR2\r\n" + Report("Path/File access error", "0003:0005")))
-            mask |= 2;
-        if (ReadFile(dir + "/DLPATH.LST") != "D:\\FIRST\\\r\n")
-            mask |= 4;
-        if (ReadFile(dir + "/DIR.LST") != FirstRecord)
-            mask |= 8;
-        return mask;
-    });
-    EXPECT_EQ(mismatches, 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_TRUE(EndsWith(result.out, "DIR2\r\n" + Report("Path/File access error", "0003:0005")))
+        << result.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
 }
 
 TEST(BoardFailuresEndToEnd, OneEndlessLineIsReadOnlyAsFarAsTheLimit) {
@@ -186,26 +194,34 @@ TEST(BoardFailuresEndToEnd, OneEndlessLineIsReadOnlyAsFarAsTheLimit) {
 
 TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForReading) {
     const std::string old = Record("C:\\OLD\\DIR1", "E:\\OLD", "Old");
-    Board board;
+    UnprivilegedBoard board;
+    if (!board.area.skipReason.empty())
+        GTEST_SKIP() << board.area.skipReason;
     WriteFile(board / "DIR.LST", old);
     ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0444), 0);
-    ASSERT_EQ(chmod(board.dir.path.c_str(), 0777), 0);
-    const std::string dir = board.dir.path;
-    const int mismatches = testing::RunUnprivileged([&dir, &old] {
-        const auto result = RunKarvex(OneCd, dir);
-        int mask = 0;
-        if (result.exitCode != 2)
-            mask |= 1;
-        // It opens with lesser access; the first append is refused.
-        if (!EndsWith(result.out, "DIR1\r\n" + Report("Path/File access error", "0003:0004")))
-            mask |= 2;
-        if (ReadFile(dir + "/DIR.LST") != old)
-            mask |= 4;
-        if (ReadFile(dir + "/DLPATH.LST") != "D:\\FIRST\\\r\n")
-            mask |= 8;
-        return mask;
-    });
-    EXPECT_EQ(mismatches, 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    // It opens with lesser access; the first append is refused.
+    EXPECT_TRUE(EndsWith(result.out, "DIR1\r\n" + Report("Path/File access error", "0003:0004")))
+        << result.out;
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), old);
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+}
+
+TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForReadingCannotBeEmptied) {
+    const std::string old = Record("C:\\OLD\\DIR1", "E:\\OLD", "Old");
+    UnprivilegedBoard board;
+    if (!board.area.skipReason.empty())
+        GTEST_SKIP() << board.area.skipReason;
+    WriteFile(board / "DIR.LST", old);
+    ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0444), 0);
+    const auto result = board.Run({"--fresh"});
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    // Emptying it before the first record is refused as the append would be.
+    EXPECT_TRUE(EndsWith(result.out, "DIR1\r\n" + Report("Path/File access error", "0003:0012")))
+        << result.out;
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), old);
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
 }
 
 TEST(BoardFailuresEndToEnd, DirListTooLongToCount) {
@@ -231,27 +247,18 @@ TEST(BoardFailuresEndToEnd, SummaryOnAFullDisk) {
 }
 
 TEST(BoardFailuresEndToEnd, DirListThatOnlyOpensForWriting) {
-    Board board;
+    UnprivilegedBoard board;
+    if (!board.area.skipReason.empty())
+        GTEST_SKIP() << board.area.skipReason;
     WriteFile(board / "DIR.LST", "");
     ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0222), 0);
-    ASSERT_EQ(chmod(board.dir.path.c_str(), 0777), 0);
-    const std::string dir = board.dir.path;
-    const int mismatches = testing::RunUnprivileged([&dir] {
-        const auto result = RunKarvex(OneCd, dir);
-        int mask = 0;
-        if (result.exitCode != 2)
-            mask |= 1;
-        // Appends go in; reading the record back for the summary is refused.
-        if (!EndsWith(result.out, Report("Path/File access error", "0003:000F")))
-            mask |= 2;
-        if (ReadFile(dir + "/DLPATH.LST") != "D:\\FIRST\\\r\n")
-            mask |= 4;
-        // The banner stands in "DIR".
-        if (ReadFile(dir + "/DIR").rfind("This dir file was automatically generated", 0) != 0)
-            mask |= 16;
-        return mask;
-    });
-    EXPECT_EQ(mismatches, 0);
+    const auto result = board.Run();
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    // Appends go in; reading the record back for the summary is refused.
+    EXPECT_TRUE(EndsWith(result.out, Report("Path/File access error", "0003:000F"))) << result.out;
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+    // The banner stands in "DIR".
+    EXPECT_EQ(ReadFile(board / "DIR").rfind("This dir file was automatically generated", 0), 0u);
     ASSERT_EQ(chmod((board / "DIR.LST").c_str(), 0644), 0);
     EXPECT_EQ(ReadFile(board / "DIR.LST"), FirstRecord);
 }

@@ -16,17 +16,6 @@ std::string CdRequests(int cdNumber, const std::string& path, const std::string&
            "\r\n";
 }
 
-TEST(DialogueEndToEnd, CommandLine) {
-    EXPECT_EQ(RunKarvex("", "", {"--version"}).out, "KARVEX 1.0.0\n");
-    const auto help = RunKarvex("", "", {"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("usage: karvex"), std::string::npos);
-    const auto bad = RunKarvex("", "", {"--bogus"});
-    EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_TRUE(bad.out.empty());
-    EXPECT_NE(bad.err.find("usage: karvex"), std::string::npos);
-}
-
 TEST(DialogueEndToEnd, OneCdRun) {
     const auto result = RunKarvex("n\r\nc:\\pcb\\cd1\r\ne\r\n");
     EXPECT_EQ(result.out.substr(0, 31 + CdRequests(1, "c:\\pcb\\cd1", "e").size()),

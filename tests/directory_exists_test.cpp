@@ -91,18 +91,22 @@ TEST(DirectoryExists, DirectoryThatCannotBeEntered) {
     const std::string open = tree.Path("open");
     const std::string locked = tree.Path("locked");
     const std::string inner = tree.Path("locked/inner");
-    // As the unprivileged user: bit 0 the open directory's answer, bit 1 the locked one's,
-    // bit 2 the one inside it, bit 3 a moved working directory.
-    const int answers = testing::RunUnprivileged([&] {
+    if (const std::string reason = testing::UnprivilegedSkipReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    // As the unprivileged user: the open directory is one, the locked one and the one inside it
+    // are none, and the working directory stays.
+    const std::string report = testing::RunUnprivileged([&] {
         const std::string before = std::filesystem::current_path().string();
-        int bits = 0;
-        bits |= DirectoryExistsValue(open) == -1 ? 1 : 0;
-        bits |= DirectoryExistsValue(locked) == -1 ? 2 : 0;
-        bits |= DirectoryExistsValue(inner) == -1 ? 4 : 0;
-        bits |= std::filesystem::current_path().string() != before ? 8 : 0;
-        return bits;
+        std::string failed;
+        testing::ExpectInReport(failed, "open directory", int{DirectoryExistsValue(open)}, -1);
+        testing::ExpectInReport(failed, "locked directory", int{DirectoryExistsValue(locked)}, 0);
+        testing::ExpectInReport(failed, "directory inside the locked one",
+                                int{DirectoryExistsValue(inner)}, 0);
+        testing::ExpectInReport(failed, "working directory afterwards",
+                                std::filesystem::current_path().string(), before);
+        return failed;
     });
-    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(report, "");
 }
 
 }  // namespace

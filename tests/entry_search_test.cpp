@@ -168,12 +168,17 @@ TEST(FindFirstEntry, UnreadableDirectoryGivesAccessDenied) {
     chmod(tree.root.c_str(), 0755);
     chmod(tree.Path("cd1").c_str(), 0311);  // can be entered, not listed
     const std::string pattern = tree.Path("cd1/") + DriverPattern;
+    if (const std::string reason = testing::UnprivilegedSkipReason(); !reason.empty())
+        GTEST_SKIP() << reason;
     EXPECT_EQ(testing::RunUnprivileged([&pattern] {
                   std::int16_t result = 0;
                   FindFirstEntry(pattern, 30, result);
-                  return static_cast<int>(result);
+                  std::string failed;
+                  testing::ExpectInReport(failed, "search result", int{result},
+                                          int{DosAccessDenied});
+                  return failed;
               }),
-              DosAccessDenied);
+              "");
 }
 
 struct NameCase {

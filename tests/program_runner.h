@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,17 @@ inline long long BytesReadBy(pid_t pid) {
 // Runs the program in workDir with the given arguments and, in environment, NAME=VALUE
 // settings added to its environment. With no workDir it runs in a fresh temporary directory,
 // so that the list files it writes go nowhere else. A program that outlives timeLimit is
-// killed (timedOut, and the exit code of SIGKILL).
+// killed (timedOut, and the exit code of SIGKILL). binary: the program to start, the built one
+// unless a copy of it is to run.
 inline ProgramResult RunKarvex(const std::string& input, const std::string& workDir = "",
                                const std::vector<std::string>& args = {},
                                const std::vector<std::string>& environment = {},
-                               std::chrono::milliseconds timeLimit = RunTimeLimit) {
-    TempDir scratch;
-    const std::string runDir = workDir.empty() ? scratch.path : workDir;
+                               std::chrono::milliseconds timeLimit = RunTimeLimit,
+                               const std::string& binary = KARVEX_BINARY) {
+    std::unique_ptr<TempDir> scratch;
+    if (workDir.empty())
+        scratch = std::make_unique<TempDir>();
+    const std::string runDir = workDir.empty() ? scratch->path : workDir;
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0)
         return {};
@@ -70,7 +75,7 @@ inline ProgramResult RunKarvex(const std::string& input, const std::string& work
         for (std::string& setting : settings)
             putenv(setting.data());
         std::vector<char*> argv;
-        std::string program = KARVEX_BINARY;
+        std::string program = binary;
         argv.push_back(program.data());
         std::vector<std::string> copies = args;
         for (std::string& arg : copies)

@@ -266,7 +266,11 @@ inline std::string ScreenRow(const PtyProgram& program, int row) {
 inline std::string ScreenDump(const PtyProgram& program) {
     std::string dump;
     for (int row = 1; row <= program.rows; ++row)
-        dump += (row < 10 ? " " : "") + std::to_string(row) + "|" + ScreenRow(program, row) + "\n";
+        dump.append(row < 10 ? " " : "")
+            .append(std::to_string(row))
+            .append("|")
+            .append(ScreenRow(program, row))
+            .append("\n");
     return dump;
 }
 

@@ -548,7 +548,7 @@ TEST(TerminalScreen, OutputScrollsWithinAllRowsButTheLast) {
         // Each rejected count takes three rows: ten of them scroll the screen.
         std::string typed = "y\r";
         for (int i = 0; i < 10; ++i)
-            typed += "x" + std::to_string(i) + "\r";
+            typed.append("x").append(std::to_string(i)).append("\r");
         pty::Type(*program, typed);
         ASSERT_TRUE(pty::WaitUntil(*program, [&] {
             return pty::ScreenRow(*program, 21) == std::string(CountPrompt) + "x9";

@@ -152,6 +152,14 @@ TEST(EndsOnPipes, StandardOutputThatTakesNothingEndsTheRun) {
     EXPECT_EQ(result.err, Report("Disk full", "0002:0002"));
 }
 
+// Starts the program on a pseudo-terminal in workDir, a scratch folder that takes the list
+// files, and waits until it reads the first answer.
+std::unique_ptr<pty::PtyProgram> StartAtFirstQuestion(const std::string& workDir,
+                                                      pty::PtyOptions options = {}) {
+    options.workDir = workDir;
+    return pty::StartAtFirstQuestion(options);
+}
+
 // Whether the program is still running after waitMs (well past the pause before the key wait).
 bool StillWaiting(pty::PtyProgram& program, int waitMs = 1000) {
     return !pty::WaitUntil(
@@ -161,7 +169,8 @@ bool StillWaiting(pty::PtyProgram& program, int waitMs = 1000) {
 // The end of input reached while an answer is read on the terminal: Ctrl-D on an empty
 // answer. The k typed with it, before the message appears, must not end the wait.
 TEST(EndsOnATerminal, FailureShowsTheMessageAndWaitsForAKey) {
-    auto program = StartAtFirstQuestion();
+    const testing::TempDir work;
+    auto program = StartAtFirstQuestion(work.path);
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "\x04k");
     ASSERT_TRUE(pty::WaitForText(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
@@ -185,8 +194,7 @@ TEST(EndsOnATerminal, FailureShowsTheMessageAndWaitsForAKey) {
 TEST(EndsOnATerminal, DirFileFailureShowsTheMessageBetweenEmptyLines) {
     BoardWithAShortDirFile board;
     pty::PtyOptions options;
-    options.workDir = board.dir.path;
-    auto program = StartAtFirstQuestion(options);
+    auto program = StartAtFirstQuestion(board.dir.path, options);
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "n\r");
     ASSERT_TRUE(pty::WaitForRow(*program, 4, "?")) << pty::ScreenDump(*program);
@@ -212,7 +220,8 @@ TEST(EndsOnATerminal, DirFileFailureShowsTheMessageBetweenEmptyLines) {
 // The key wait changes the terminal's modes for its one key; a signal that cuts it short
 // leaves them as they were before the run, and the failure's exit code stands.
 TEST(EndsOnATerminal, SignalDuringTheKeyWaitPutsTheTerminalBack) {
-    auto program = StartAtFirstQuestion();
+    const testing::TempDir work;
+    auto program = StartAtFirstQuestion(work.path);
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "\x04");
     ASSERT_TRUE(pty::WaitForText(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
@@ -225,6 +234,8 @@ TEST(EndsOnATerminal, SignalDuringTheKeyWaitPutsTheTerminalBack) {
 
 TEST(EndsOnATerminal, NoKeyWaitWhenStandardInputIsRedirected) {
     pty::PtyOptions options;
+    const testing::TempDir work;
+    options.workDir = work.path;
     options.inputFromPipe = true;
     options.input = "n\r\n";
     auto program = pty::StartOnPty(options);
@@ -237,7 +248,8 @@ TEST(EndsOnATerminal, NoKeyWaitWhenStandardInputIsRedirected) {
 }
 
 TEST(EndsOnATerminal, CtrlCIsABreakWithTheKeyWaitOnTheNextLine) {
-    auto program = StartAtFirstQuestion();
+    const testing::TempDir work;
+    auto program = StartAtFirstQuestion(work.path);
     ASSERT_NE(program, nullptr);
     pty::Type(*program, pty::keys::CtrlC);
     ASSERT_TRUE(pty::WaitForText(*program, KeyWaitPrompt)) << pty::ScreenDump(*program);
@@ -253,7 +265,8 @@ TEST(EndsOnATerminal, CtrlCIsABreakWithTheKeyWaitOnTheNextLine) {
 TEST(EndsOnATerminal, StopSignalWhileAnAnswerIsAwaitedPutsTheTerminalBack) {
     for (const int signalNumber : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
-        auto program = StartAtFirstQuestion();
+        const testing::TempDir work;
+        auto program = StartAtFirstQuestion(work.path);
         ASSERT_NE(program, nullptr);
         pty::Type(*program, "y\r");
         ASSERT_TRUE(pty::WaitForText(*program, "[1-n]")) << pty::ScreenDump(*program);
@@ -271,8 +284,7 @@ TEST(EndsOnATerminal, StopSignalKeepsTheBufferedOutput) {
     testing::TempDir dir;
     testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
     pty::PtyOptions options;
-    options.workDir = dir.path;
-    auto program = StartAtFirstQuestion(options);
+    auto program = StartAtFirstQuestion(dir.path, options);
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "y\r2\rcd\rd\r");
     ASSERT_TRUE(pty::WaitForText(*program, "CD number:  2")) << pty::ScreenDump(*program);
@@ -289,7 +301,8 @@ TEST(EndsOnATerminal, FatalSignalPutsTheTerminalBack) {
     // No core file from the program in the test's directory.
     const rlimit noCore{0, 0};
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
-    auto program = StartAtFirstQuestion();
+    const testing::TempDir work;
+    auto program = StartAtFirstQuestion(work.path);
     ASSERT_NE(program, nullptr);
     ASSERT_FALSE(SameModes(pty::Modes(*program), program->modesBefore));
     kill(program->pid, SIGQUIT);
@@ -299,7 +312,8 @@ TEST(EndsOnATerminal, FatalSignalPutsTheTerminalBack) {
 
 // As with Ctrl-C, "*Break*" follows the whole typed text, wherever the cursor stood in it.
 TEST(EndsOnATerminal, StopSignalBreakFollowsTheTypedText) {
-    auto program = StartAtFirstQuestion();
+    const testing::TempDir work;
+    auto program = StartAtFirstQuestion(work.path);
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "abc" + std::string(pty::keys::Left) + std::string(pty::keys::Left));
     ASSERT_TRUE(pty::WaitUntil(*program, [&] {

@@ -143,7 +143,7 @@ struct RunWithAFullList {
 
     RunWithAFullList() {
         RunFiles& files = captured.run.files;
-        symlink("/dev/full", (dir / "DLPATH.LST").c_str());
+        EXPECT_EQ(symlink("/dev/full", (dir / "DLPATH.LST").c_str()), 0);
         OpenTextOutputFile(files.downloadPathList, FullName{}, dir / "DLPATH.LST");
         WriteText(files.downloadPathList, "E:\\GAMES\\\r\n");
         OpenTextOutputFile(files.summary, FullName{}, dir / "DIR");

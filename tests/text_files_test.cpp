@@ -121,7 +121,7 @@ TEST(TextInputFile, OpenFailures) {
     TempDir dir;
     WriteFile(dir / "file", "x");
     mkdir((dir / "sub").c_str(), 0755);
-    symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str());
+    ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
     const struct {
         std::string path;
         ErrorCode failure;

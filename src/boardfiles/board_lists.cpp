@@ -70,6 +70,10 @@ void OpenDirList(RunFiles& files) {
 }
 
 void AppendDirListRecord(RunFiles& files, const DirListRecord& record) {
+    if (files.emptyDirListAtFirstRecord) {
+        RaiseOnFailure(EmptyDirListFile(files.dirList), sites::EmptyDirListAtFirstRecord);
+        files.emptyDirListAtFirstRecord = false;
+    }
     RaiseOnFailure(AppendRecord(files.dirList, record), sites::AppendDirListRecordWrite);
 }
 
@@ -127,7 +131,8 @@ void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
     TextOutputFile& summary = files.summary;
     WriteLine(summary, SummaryTitleLine, sites::SummaryWriteBanner);
     WriteLine(summary, CreditLine, sites::SummaryWriteBanner);
-    WriteLine(summary, AdvertLine, sites::SummaryWriteBanner);
+    WriteLine(summary, files.advertLine ? *files.advertLine : AdvertLine,
+              sites::SummaryWriteBanner);
     WriteLine(summary, std::string(55, '-'), sites::SummaryWriteBanner);
     WriteLine(summary, "Directory #" + std::string(13, ' ') + "Contents",
               sites::SummaryWriteBanner);

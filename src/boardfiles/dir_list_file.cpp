@@ -32,6 +32,13 @@ ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record) {
     return ErrorCode::None;
 }
 
+ErrorCode EmptyDirListFile(DirListFile& list) {
+    if (const DosError error = TruncateDosFile(list.file); !Succeeded(error))
+        return HostFailure(error, ErrorCode::PathFileAccessError, IsCharacterDevice(list.file));
+    list.nextRecord = 1;
+    return ErrorCode::None;
+}
+
 std::uint64_t RoundedRecordCount(std::uint64_t length) {
     const std::uint64_t whole = length / DirListRecordSize;
     const std::uint64_t part = length % DirListRecordSize;

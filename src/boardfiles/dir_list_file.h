@@ -31,6 +31,9 @@ ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std
 // the file and gives "Disk full".
 ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record);
 
+// Empties the file: its records are gone, the next append is record 1.
+ErrorCode EmptyDirListFile(DirListFile& list);
+
 // The number of records, from the file's length divided by 96 and rounded to the nearest
 // integer, halves to the even one. More than MaxRecordCount gives "Overflow".
 ErrorCode CountDirListRecords(DirListFile& list, std::int16_t& recordCount);

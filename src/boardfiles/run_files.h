@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "boardfiles/dir_list_file.h"
 #include "boardfiles/text_input_file.h"
@@ -16,6 +17,10 @@ struct RunFiles {
     DirListFile dirList;              // "DIR.LST"
     TextInputFile dirFile;            // the DIR file of the current pass
     TextOutputFile summary;           // "DIR"
+    // What the operator chose for this run's lists: DIR's advertisement line (the program's
+    // own when none), and whether DIR.LST is emptied when the run writes its first record.
+    std::optional<std::string> advertLine;
+    bool emptyDirListAtFirstRecord = false;
 };
 
 // Whether a file of this full name is open in the run.

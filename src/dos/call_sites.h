@@ -63,6 +63,8 @@ inline constexpr CallSite SummaryCountRecords{BoardFiles, 0x000E};
 inline constexpr CallSite SummaryReadRecord{BoardFiles, 0x000F};
 inline constexpr CallSite SummaryWriteLine{BoardFiles, 0x0010};
 inline constexpr CallSite SummaryCloseFiles{BoardFiles, 0x0011};
+// Board list files: emptying the directory list before the run's first record (--fresh).
+inline constexpr CallSite EmptyDirListAtFirstRecord{BoardFiles, 0x0012};
 
 // Every call site above, in the order of their numbers: the table the manual page's list of
 // failure locations is checked against. A new call site goes here too.
@@ -88,6 +90,7 @@ inline constexpr CallSite AllCallSites[] = {
     SummaryReadRecord,
     SummaryWriteLine,
     SummaryCloseFiles,
+    EmptyDirListAtFirstRecord,
     CloseAtEnd,
     RunOutOfMemory,
     RunFault,

@@ -143,13 +143,15 @@ int EndRun(RunState& run, RunOutcome outcome) {
     return outcome == RunOutcome::Completed ? ExitCompleted : ExitEndedEarly;
 }
 
-int RunProgram() {
+int RunProgram(const CommandLine& options) {
     // Start-up: the signal handling and the terminal's modes first, so that no end, however
     // early, leaves the terminal changed; then the console detection. From its first change
     // on, the terminal layer also puts the terminal back at exit and on std::terminate.
     InstallSignalHandling();
     SaveTerminalModes(0);
     RunState run;
+    run.files.advertLine = options.advert;
+    run.files.emptyDirListAtFirstRecord = options.fresh;
     OpenConsole(run.console);
     try {
         return EndRun(run, RunMainFlow(run));

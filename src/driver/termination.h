@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/command_line.h"
 #include "driver/main_flow.h"
 #include "dos/run_error.h"
 
@@ -48,7 +49,8 @@ int ReportBreak(RunState& run, int signalNumber);
 // reported as any other) and returns ExitCompleted or ExitEndedEarly.
 int EndRun(RunState& run, RunOutcome outcome);
 
-// Runs the main flow on the process's console and ends the run: returns the exit code.
-int RunProgram();
+// Runs the main flow on the process's console with the command line's options and ends the
+// run: returns the exit code.
+int RunProgram(const CommandLine& options);
 
 }  // namespace karvex

@@ -68,6 +68,7 @@ int WriteAllBytes(int handle, std::span<const char> bytes, const std::uint64_t* 
                   std::size_t& count);
 
 // Cuts a regular file to length 0; other files (devices) have no length and are left alone.
+// A file open for reading only gives EBADF.
 int TruncateHostFile(HostFile& file);
 
 // The length of the file in bytes (0 for a file that has none, such as a device).

@@ -171,6 +171,8 @@ int TruncateHostFile(HostFile& file) {
     if (!file.regular)
         return 0;
     while (ftruncate(file.fd, 0) != 0) {
+        if (errno == EINVAL && (fcntl(file.fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+            return EBADF;  // not open for writing, as a write to it reports
         if (errno != EINTR)
             return errno;
     }

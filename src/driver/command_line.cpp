@@ -1,0 +1,233 @@
+#include "driver/command_line.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/cp437.h"
+
+#ifndef KARVEX_VERSION
+#error "KARVEX_VERSION names the project's version; the build defines it"
+#endif
+
+namespace karvex {
+namespace {
+
+// One long option: its name, the name of its value (empty when it takes none) and its line in
+// the help. An option added here is known to the parser and listed by --help; ApplyOption
+// gives it its effect.
+struct OptionInfo {
+    std::string_view name;
+    std::string_view valueName;
+    std::string_view help;
+};
+
+constexpr std::array<OptionInfo, 4> Options{{
+    {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
+    {"fresh", "", "empty DIR.LST when the run writes its first record"},
+    {"help", "", "show this help and exit"},
+    {"version", "", "show the version and exit"},
+}};
+
+const OptionInfo* FindOption(std::string_view name) {
+    for (const OptionInfo& option : Options) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+// The texts one after another. Messages are put together here rather than with operator+ on
+// temporaries, which g++ 12 at -O3 warns about wrongly (-Wrestrict).
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts)
+        text += part;
+    return text;
+}
+
+std::string Quoted(std::string_view text) {
+    return Joined({"'", text, "'"});
+}
+
+// The length of the UTF-8 character that begins with lead, 0 for a byte that begins none.
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Decodes the UTF-8 character of length bytes at the start of text; nullopt when it is not
+// one (a continuation byte missing, an overlong form, a surrogate).
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t length) {
+    if (text.size() < length)
+        return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    const char32_t smallest = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+    if (codePoint < smallest || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return std::nullopt;
+    return codePoint;
+}
+
+// The advertisement text as DIR holds it: code page 437 bytes. Gives the reason when the text
+// cannot stand there.
+std::optional<std::string> AdvertBytes(std::string_view text, bool utf8, std::string& bytes) {
+    const std::string option = "option '--advert': ";
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 32 || byte == 127)
+            return Joined({option, "TEXT holds the control character ", std::to_string(byte)});
+        if (!utf8 || byte < 0x80) {
+            bytes += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8Length(byte);
+        const std::optional<char32_t> codePoint =
+            length == 0 ? std::nullopt : DecodeUtf8(text.substr(i), length);
+        if (!codePoint)
+            return option + "TEXT is not valid UTF-8";
+        const std::optional<unsigned char> glyphByte = ByteOfGlyph(*codePoint);
+        // Only a printable character may stand: the picture glyphs of the control bytes too
+        // would reach DIR as control bytes.
+        if (!glyphByte || *glyphByte < 32 || *glyphByte == 127)
+            return Joined({option, "TEXT holds ", Quoted(text.substr(i, length)),
+                           ", which code page 437 lacks"});
+        bytes += static_cast<char>(*glyphByte);
+        i += length;
+    }
+    if (bytes.size() > MaxAdvertLength)
+        return Joined({option, "TEXT has ", std::to_string(bytes.size()), " characters, at most ",
+                       std::to_string(MaxAdvertLength), " fit"});
+    return std::nullopt;
+}
+
+// Gives an option its effect; the reason when its value cannot be taken.
+std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
+                                       std::string_view value, bool utf8) {
+    if (name == "help") {
+        line.action = CommandAction::Help;
+    } else if (name == "version") {
+        line.action = CommandAction::Version;
+    } else if (name == "fresh") {
+        line.fresh = true;
+    } else if (name == "advert") {
+        std::string bytes;
+        if (auto reason = AdvertBytes(value, utf8, bytes))
+            return reason;
+        line.advert = std::move(bytes);
+    }
+    return std::nullopt;
+}
+
+CommandLine UsageError(std::string error) {
+    CommandLine line;
+    line.action = CommandAction::UsageError;
+    line.error = std::move(error);
+    return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) {
+    CommandLine line;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with('-'))
+            return UsageError(Joined({"extra operand ", Quoted(arg)}));
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!arg.starts_with("--"))
+            return UsageError(Joined({"invalid option -- ", Quoted(arg.substr(1, 1))}));
+        const std::size_t equals = arg.find('=');
+        const std::string_view name =
+            arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+        const OptionInfo* option = FindOption(name);
+        if (option == nullptr)
+            return UsageError(Joined({"unrecognized option ", Quoted(arg.substr(0, equals))}));
+        const std::string optionName = Joined({"'--", name, "'"});
+        std::string_view value;
+        if (option->valueName.empty()) {
+            if (equals != std::string_view::npos)
+                return UsageError(Joined({"option ", optionName, " doesn't allow an argument"}));
+        } else if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return UsageError(Joined({"option ", optionName, " requires an argument"}));
+        }
+        if (auto reason = ApplyOption(line, name, value, utf8))
+            return UsageError(std::move(*reason));
+        if (line.action != CommandAction::Run)
+            return line;
+    }
+    return line;
+}
+
+std::string HelpText() {
+    std::string text =
+        "Usage: karvex [OPTION]...\n"
+        "Asks for each CD's DIR-file path and CD-ROM drive, reads the CD's DIR files and\n"
+        "writes DLPATH.LST, DIR.LST and DIR into the current directory. The answers can\n"
+        "also come on standard input, one a line.\n"
+        "\n"
+        "Options:\n";
+    std::size_t column = 2;  // "--"
+    for (const OptionInfo& option : Options)
+        column = std::max(column, option.name.size() + 2 +
+                                      (option.valueName.empty() ? 0 : option.valueName.size() + 1));
+    const auto addLine = [&text, column](std::string_view left, std::string_view help) {
+        text += "  ";
+        text += left;
+        text.append(column - left.size() + 2, ' ');
+        text += help;
+        text += '\n';
+    };
+    for (const OptionInfo& option : Options) {
+        std::string left = Joined({"--", option.name});
+        if (!option.valueName.empty())
+            left += Joined({" ", option.valueName});
+        addLine(left, option.help);
+    }
+    addLine("--", "end the options");
+    text +=
+        "\n"
+        "Exit status: 0 the run completed; 1 a CD had no DIR files; 2 a failure was\n"
+        "reported, or the command line was not understood; 130 a break (Ctrl-C);\n"
+        "128+N the run was ended by signal N.\n"
+        "\n"
+        "Full documentation: man karvex\n";
+    return text;
+}
+
+std::string VersionText() {
+    return "KARVEX " KARVEX_VERSION
+           "\n"
+           "Copyright (c) 2026 the KARVEX authors\n"
+           "License MIT: the LICENSE file; this is free software without warranty.\n";
+}
+
+std::string UsageErrorText(std::string_view error) {
+    return Joined({"karvex: ", error, "\nTry 'karvex --help' for more information.\n"});
+}
+
+}  // namespace karvex

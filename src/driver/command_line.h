@@ -1,0 +1,45 @@
+// The command line: what the operator asks for before the dialogue starts. The parser is pure
+// (arguments in, options out), so that a table of argument lists can test it.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace karvex {
+
+// What the process does after reading its arguments.
+enum class CommandAction {
+    Run,         // the dialogue and the lists
+    Help,        // the usage on standard output, exit 0
+    Version,     // the version on standard output, exit 0
+    UsageError,  // the error on standard error, exit 2
+};
+
+// The options of one run, as the command line gave them.
+struct CommandLine {
+    CommandAction action = CommandAction::Run;
+    std::optional<std::string> advert;  // DIR's advertisement line, code page 437 bytes
+    bool fresh = false;                 // empty DIR.LST when the first record is written
+    std::string error;                  // for UsageError: the reason, without "karvex: "
+};
+
+// The longest advertisement line, in characters.
+inline constexpr std::size_t MaxAdvertLength = 79;
+
+// Reads the arguments that follow the program's name. utf8: the locale's character set is
+// UTF-8, so that option texts are turned into code page 437 as typed text is. Options are
+// taken in order; --help and --version end the reading at once, as "--" does for the options.
+CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8);
+
+// The text of --help: usage, one line per option, the exit codes, the manual page.
+std::string HelpText();
+
+// The text of --version: name, version, copyright and license.
+std::string VersionText();
+
+// The lines of a usage error for standard error: "karvex: <error>" and the pointer to --help.
+std::string UsageErrorText(std::string_view error);
+
+}  // namespace karvex

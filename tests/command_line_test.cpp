@@ -1,0 +1,321 @@
+// The command line: the parser on tables of argument lists, its texts, and the real program
+// with options, its usage errors and their effect on the lists.
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_output.h"
+#include "program_runner.h"
+#include "temp_dir.h"
+
+namespace karvex {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::Record;
+using testing::RunKarvex;
+using testing::TempDir;
+using testing::WriteFile;
+
+CommandLine Parse(const std::vector<std::string>& args, bool utf8 = true) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    return ParseCommandLine(views, utf8);
+}
+
+TEST(CommandLine, OptionsTakenInOrder) {
+    const struct {
+        std::vector<std::string> args;
+        CommandAction action;
+        std::optional<std::string> advert;
+        bool fresh;
+    } cases[] = {
+        {{}, CommandAction::Run, std::nullopt, false},
+        {{"--fresh"}, CommandAction::Run, std::nullopt, true},
+        {{"--advert", "My BBS"}, CommandAction::Run, "My BBS", false},
+        {{"--advert=My BBS", "--fresh"}, CommandAction::Run, "My BBS", true},
+        {{"--advert="}, CommandAction::Run, "", false},
+        {{"--advert", "A=B"}, CommandAction::Run, "A=B", false},
+        // The value of an option that takes one is the next argument, whatever it looks like.
+        {{"--advert", "--fresh"}, CommandAction::Run, "--fresh", false},
+        {{"--advert", "-"}, CommandAction::Run, "-", false},
+        {{"--advert", "One", "--advert", "Two"}, CommandAction::Run, "Two", false},
+        {{"--"}, CommandAction::Run, std::nullopt, false},
+        {{"--fresh", "--"}, CommandAction::Run, std::nullopt, true},
+        {{"--help"}, CommandAction::Help, std::nullopt, false},
+        {{"--version"}, CommandAction::Version, std::nullopt, false},
+        // --help and --version act at once: what follows them is not read.
+        {{"--help", "--bogus"}, CommandAction::Help, std::nullopt, false},
+        {{"--version", "--help"}, CommandAction::Version, std::nullopt, false},
+        {{"--fresh", "--help", "extra"}, CommandAction::Help, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream name;
+        for (const std::string& arg : c.args)
+            name << '[' << arg << ']';
+        SCOPED_TRACE(name.str());
+        const CommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.advert, c.advert);
+        EXPECT_EQ(line.fresh, c.fresh);
+        EXPECT_EQ(line.error, "");
+    }
+}
+
+TEST(CommandLine, UsageErrorsNameTheCulprit) {
+    const std::string tooLong(80, 'x');
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--hel"}, "unrecognized option '--hel'"},
+        {{"--helpme"}, "unrecognized option '--helpme'"},
+        {{"--HELP"}, "unrecognized option '--HELP'"},
+        {{"--bogus=1"}, "unrecognized option '--bogus'"},
+        {{"---help"}, "unrecognized option '---help'"},
+        {{"--fresh", "--frezh"}, "unrecognized option '--frezh'"},
+        {{"-h"}, "invalid option -- 'h'"},
+        {{"-x", "--help"}, "invalid option -- 'x'"},
+        {{"--advert"}, "option '--advert' requires an argument"},
+        {{"--fresh", "--advert"}, "option '--advert' requires an argument"},
+        {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        {{"--fresh="}, "option '--fresh' doesn't allow an argument"},
+        {{"--version=2"}, "option '--version' doesn't allow an argument"},
+        {{"board"}, "extra operand 'board'"},
+        {{"-"}, "extra operand '-'"},
+        {{"--fresh", "board"}, "extra operand 'board'"},
+        // After "--" nothing is an option, and the program takes no operands.
+        {{"--", "--help"}, "extra operand '--help'"},
+        {{"--", "--"}, "extra operand '--'"},
+        {{"--advert", tooLong}, "option '--advert': TEXT has 80 characters, at most 79 fit"},
+        {{"--advert", "tab\there"}, "option '--advert': TEXT holds the control character 9"},
+        {{"--advert=bell\a"}, "option '--advert': TEXT holds the control character 7"},
+        {{"--advert", "del\x7f"}, "option '--advert': TEXT holds the control character 127"},
+        {{"--advert", "\xe2\x82\xac 5"},
+         "option '--advert': TEXT holds '\xe2\x82\xac', "
+         "which code page 437 lacks"},
+        // A picture glyph of a control byte would put the control byte into DIR.
+        {{"--advert", "\xe2\x98\xba"},
+         "option '--advert': TEXT holds '\xe2\x98\xba', "
+         "which code page 437 lacks"},
+        {{"--advert", "caf\xe9"}, "option '--advert': TEXT is not valid UTF-8"},
+        {{"--advert", "\xc3"}, "option '--advert': TEXT is not valid UTF-8"},
+        {{"--advert", "\xc0\xa0"}, "option '--advert': TEXT is not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream name;
+        for (const std::string& arg : c.args)
+            name << '[' << arg << ']';
+        SCOPED_TRACE(name.str());
+        const CommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, CommandAction::UsageError);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
+TEST(CommandLine, AdvertTextBecomesCodePage437) {
+    // The limit counts characters of code page 437, not bytes typed: 39 blanks and 40
+    // e-acutes are 79 characters, 119 bytes.
+    std::string longestTyped(39, ' ');
+    std::string longestBytes(39, ' ');
+    for (int i = 0; i < 40; ++i) {
+        longestTyped += "\xc3\xa9";
+        longestBytes += '\x82';
+    }
+    const struct {
+        std::string typed;
+        bool utf8;
+        std::string bytes;
+    } cases[] = {
+        {"Plain ASCII ~ 123", true, "Plain ASCII ~ 123"},
+        {"Caf\xc3\xa9 \xc3\x9c"
+         "ber \xe2\x94\x82",
+         true,
+         "Caf\x82 \x9a"
+         "ber \xb3"},
+        {"\xc2\xa0nbsp", true,
+         "\xff"
+         "nbsp"},
+        {longestTyped, true, longestBytes},
+        // Under another locale bytes are taken as they stand.
+        {"Caf\xe9 \xb3", false, "Caf\xe9 \xb3"},
+        {"\xe2\x82\xac", false, "\xe2\x82\xac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const CommandLine line = Parse({"--advert", c.typed}, c.utf8);
+        ASSERT_EQ(line.action, CommandAction::Run) << line.error;
+        EXPECT_EQ(line.advert, c.bytes);
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOptionWithinTheLineWidth) {
+    const std::string help = HelpText();
+    std::istringstream lines(help);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+    EXPECT_GT(count, 5);
+    EXPECT_EQ(help.rfind("Usage: karvex [OPTION]...\n", 0), 0u);
+    for (const char* needle :
+         {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  --help  ", "\n  --version  ", "\n  --  ",
+          "standard input", "Exit status", " 130 ", "man karvex"})
+        EXPECT_NE(help.find(needle), std::string::npos) << needle;
+    EXPECT_EQ(help.back(), '\n');
+}
+
+TEST(CommandLine, VersionAndUsageErrorTexts) {
+    const std::string version = VersionText();
+    EXPECT_EQ(version.rfind("KARVEX ", 0), 0u);
+    EXPECT_NE(version.find("\nCopyright (c) 2026 the KARVEX authors\n"), std::string::npos);
+    EXPECT_NE(version.find("License MIT"), std::string::npos);
+    EXPECT_EQ(UsageErrorText("unrecognized option '--hel'"),
+              "karvex: unrecognized option '--hel'\n"
+              "Try 'karvex --help' for more information.\n");
+}
+
+// The real program: texts on the right stream, exit codes, and the board left alone.
+TEST(CommandLineEndToEnd, HelpAndVersionOnStandardOutput) {
+    const auto help = RunKarvex("", "", {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, HelpText());
+    EXPECT_EQ(help.err, "");
+    const auto version = RunKarvex("", "", {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, VersionText());
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLineEndToEnd, UsageErrorsTouchNoFileOfTheBoard) {
+    const struct {
+        std::vector<std::string> args;
+        std::string firstLine;
+    } cases[] = {
+        {{"--hel"}, "karvex: unrecognized option '--hel'\n"},
+        {{"--advert"}, "karvex: option '--advert' requires an argument\n"},
+        {{"--fresh", "--advert", std::string(80, 'x')},
+         "karvex: option '--advert': TEXT has 80 characters, at most 79 fit\n"},
+        {{"--fresh", "cdset"}, "karvex: extra operand 'cdset'\n"},
+        {{"-?"}, "karvex: invalid option -- '?'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        TempDir board;
+        WriteFile(board / "DIR.LST", Record("C:\\OLD\\DIR1", "E:\\OLD", "Old"));
+        WriteFile(board / "DLPATH.LST", "E:\\OLD\\\r\n");
+        const auto result = RunKarvex("n\r\ncd1\r\nd\r\n", board.path, c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.firstLine + "Try 'karvex --help' for more information.\n");
+        EXPECT_EQ(ReadFile(board / "DIR.LST"), Record("C:\\OLD\\DIR1", "E:\\OLD", "Old"));
+        EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "E:\\OLD\\\r\n");
+        EXPECT_FALSE(FileExists(board / "DIR"));
+    }
+}
+
+// A board with one CD of two DIR files and a DIR.LST of four records from an earlier run.
+struct BoardWithOldList {
+    TempDir dir;
+    std::string old;
+    BoardWithOldList() {
+        WriteFile(dir / "cd1/DIR1", "Header\r\nNew one\r\nPATH \\N1\r\n");
+        WriteFile(dir / "cd1/DIR2", "Header\r\nNew two\r\nPATH \\N2\r\n");
+        for (const char* description : {"Old one", "Old two", "Old three", "Old four"})
+            old += Record("C:\\OLD\\DIRX", "E:\\OLD", description);
+        WriteFile(dir / "DIR.LST", old);
+    }
+    testing::ProgramResult Run(const std::vector<std::string>& args,
+                               const std::string& input = "n\r\ncd1\r\nd\r\n") const {
+        return RunKarvex(input, dir.path, args);
+    }
+    std::string DirList() const { return ReadFile(dir / "DIR.LST"); }
+    std::string Summary() const { return ReadFile(dir / "DIR"); }
+};
+
+const std::string NewRecords =
+    Record("CD1\\DIR1", "D:\\N1", "New one") + Record("CD1\\DIR2", "D:\\N2", "New two");
+
+// The summary's line n: the description in its 35 bytes.
+std::string SummaryLine(int n, const std::string& description) {
+    return "      " + std::to_string(n) + "           " + testing::Field(description, 35) + "\r\n";
+}
+
+TEST(CommandLineEndToEnd, FreshEmptiesTheListWhereTheDefaultKeepsOldRecords) {
+    BoardWithOldList kept;
+    ASSERT_EQ(kept.Run({}).exitCode, 0);
+    EXPECT_EQ(kept.DirList(), NewRecords + kept.old.substr(192));
+    EXPECT_NE(kept.Summary().find(SummaryLine(4, "Old four")), std::string::npos);
+
+    BoardWithOldList fresh;
+    ASSERT_EQ(fresh.Run({"--fresh"}).exitCode, 0);
+    EXPECT_EQ(fresh.DirList(), NewRecords);
+    const std::string summary = fresh.Summary();
+    EXPECT_TRUE(testing::EndsWith(summary, SummaryLine(1, "New one") + SummaryLine(2, "New two")))
+        << summary;
+    EXPECT_EQ(summary.find("Old"), std::string::npos);
+}
+
+TEST(CommandLineEndToEnd, FreshLeavesTheListWhenNoRecordIsWritten) {
+    // A CD without DIR files ends the run before its first record; so does input that ends.
+    for (const std::string input : {"n\r\nnodir\r\nd\r\n", "n\r\n"}) {
+        SCOPED_TRACE(input);
+        BoardWithOldList board;
+        WriteFile(board.dir / "nodir/README", "nothing here\r\n");
+        const auto result = board.Run({"--fresh"}, input);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(board.DirList(), board.old);
+        EXPECT_FALSE(FileExists(board.dir / "DIR"));
+    }
+}
+
+TEST(CommandLineEndToEnd, AdvertIsTheThirdBannerLineOfDir) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, "The Silver Lantern BBS  +1 555 0142  V.34bis  8-N-1  open 24 hours"},
+        {{"--advert", "Harbour Lights BBS  +44 20 7946 0000"},
+         "Harbour Lights BBS  +44 20 7946 0000"},
+        {{"--advert=", "--"}, ""},
+        {{"--advert", std::string(79, '*')}, std::string(79, '*')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        BoardWithOldList board;
+        ASSERT_EQ(board.Run(c.args).exitCode, 0);
+        const std::string summary = board.Summary();
+        const std::size_t line3 = summary.find("\r\n", summary.find("\r\n") + 2) + 2;
+        EXPECT_EQ(summary.substr(0, line3),
+                  "This dir file was automatically generated by KARVEX 1.0\r\n"
+                  "Written in 2026 by the KARVEX project\r\n");
+        EXPECT_EQ(summary.substr(line3, c.line.size() + 3), c.line + "\r\n-");
+    }
+}
+
+TEST(CommandLineEndToEnd, AdvertUnderAUtf8LocaleIsWrittenInCodePage437) {
+    BoardWithOldList board;
+    // The program inherits the locale from the test's environment, put back afterwards.
+    const char* before = std::getenv("LC_ALL");
+    const std::optional<std::string> saved =
+        before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const auto result = board.Run({"--advert", "Caf\xc3\xa9 \xe2\x95\x90 BBS"});
+    if (saved)
+        setenv("LC_ALL", saved->c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(board.Summary().find("\r\nCaf\x82 \xcd BBS\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace karvex
