@@ -214,6 +214,9 @@ void ClearScreen(Console& console) {
 }
 
 void FlushConsole(Console& console) {
+    // A resize or a continue after a stop is taken here too, so that the screen follows it
+    // while the run is busy.
+    DeviceTakeScreenChange(console.device);
     if (!DeviceFlush(console.device)) {
         // A full disk behind redirected output is "Disk full", a closed pipe a device error.
         const DosError error = MapHostError(errno, HostOp::Write);

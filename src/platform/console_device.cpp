@@ -158,6 +158,30 @@ int DeviceReadByte(ConsoleDevice& device) {
     return static_cast<unsigned char>(device.inBuffer[device.inPos++]);
 }
 
+bool DeviceTakeScreenChange(ConsoleDevice& device) {
+    const bool continued = TakeContinue();
+    const bool resized = TakeResize();
+    if (!continued && !resized)
+        return false;
+    if (continued)
+        ReapplyTerminalModes();
+    ++device.screenChanges;
+    TerminalScreen& screen = device.screen;
+    TerminalSize size;
+    if (resized && screen.fd >= 0 && ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size)) {
+        if (device.outputIsTerminal) {
+            device.width = size.columns;
+            device.rows = size.rows > 0 && size.rows < 25 ? size.rows : 25;
+            device.rowsDropped += ScreenResize(screen, device.width, device.rows);
+        } else {
+            ScreenResize(screen, size.columns, 25);
+        }
+    } else if (continued) {
+        ScreenRepaint(screen);
+    }
+    return true;
+}
+
 void DeviceDiscardTypeAhead(ConsoleDevice& device) {
     device.inBuffer.clear();
     device.inPos = 0;

@@ -30,6 +30,10 @@ struct ConsoleDevice {
     std::string inBuffer;   // input read ahead from inFd
     std::size_t inPos = 0;  // next unread byte of inBuffer
     bool inEnded = false;   // inFd has reported its end
+    // Resizes and continues taken so far, and the rows the resizes dropped from the top of the
+    // screen altogether: an answer being typed compares them to lay itself out again.
+    unsigned screenChanges = 0;
+    int rowsDropped = 0;
 };
 
 // Fills in the device for the standard streams of the process. On a terminal it enters raw
@@ -53,6 +57,12 @@ bool DeviceFlush(ConsoleDevice& device);
 
 // The next byte of standard input, or -1 at its end. Output is written out first.
 int DeviceReadByte(ConsoleDevice& device);
+
+// Acts on a resize of the terminal and on a continue after a stop, when one has come since
+// the last call: after a continue the terminal's modes are set again and the screen is drawn
+// again; after a resize the width W and the rows follow the terminal's new size (redirected
+// output keeps 80) and the screen is drawn again at that size. Returns whether either came.
+bool DeviceTakeScreenChange(ConsoleDevice& device);
 
 // Empties the type-ahead: bytes read ahead and bytes typed at the terminal but not yet read.
 void DeviceDiscardTypeAhead(ConsoleDevice& device);

@@ -65,6 +65,31 @@ KeyKind FinalKey(char final) {
     }
 }
 
+// The character of a keypad key in application mode (ESC O and the final byte), or 0: the
+// digits p to y, and * + , - . / =.
+char KeypadCharacter(char final) {
+    if (final >= 'p' && final <= 'y')
+        return static_cast<char>('0' + (final - 'p'));
+    switch (final) {
+        case 'j':
+            return '*';
+        case 'k':
+            return '+';
+        case 'l':
+            return ',';
+        case 'm':
+            return '-';
+        case 'n':
+            return '.';
+        case 'o':
+            return '/';
+        case 'X':
+            return '=';
+        default:
+            return 0;
+    }
+}
+
 // The key of ESC [ n ~ (modifiers after a semicolon do not change it).
 KeyKind TildeKey(std::string_view parameters) {
     int number = 0;
@@ -86,6 +111,10 @@ KeyKind TildeKey(std::string_view parameters) {
         case 4:
         case 8:
             return KeyKind::End;
+        case 200:
+        case 201:
+            // A bracketed paste's start and end: the pasted bytes between them are typed keys.
+            return KeyKind::Ignored;
         default:
             return KeyKind::Useless;
     }
@@ -125,9 +154,12 @@ DecodedKey DecodeEscape(std::string_view bytes, bool final) {
     if (bytes[1] == 'O') {
         if (bytes.size() == 2)
             return final ? Decoded(KeyKind::Useless, 2) : DecodedKey{};
-        // Keypad Enter in application mode; the rest as their CSI forms.
+        // Keypad Enter in application mode; the keypad's characters; the rest as their CSI
+        // forms.
         if (bytes[2] == 'M')
             return {{KeyKind::Enter, 13}, 3};
+        if (const char typed = KeypadCharacter(bytes[2]); typed != 0)
+            return {{KeyKind::Character, static_cast<unsigned char>(typed)}, 3};
         return Decoded(FinalKey(bytes[2]), 3);
     }
     // Esc followed by anything else: the Esc key, then that byte as a key of its own.
@@ -184,24 +216,33 @@ bool WaitForByte(int fd, int milliseconds) {
     }
 }
 
-// Appends what standard input has; false at its end or on an error.
-bool ReadMore(ConsoleDevice& device) {
+enum class MoreInput {
+    Read,           // bytes appended
+    Ended,          // the end of input, or an error
+    ScreenChanged,  // a resize or a continue came first
+};
+
+// Appends what standard input has.
+MoreInput ReadMore(ConsoleDevice& device) {
     char chunk[4096];
     for (;;) {
         // A stop signal received just before the read must not wait for the next key.
-        if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
+        const InputWait wait = AwaitInputOrScreenChange(device.inFd, -1);
+        if (wait == InputWait::Stopped)
             ActOnStopSignal();
+        if (wait == InputWait::ScreenChanged)
+            return MoreInput::ScreenChanged;
         const ssize_t n = read(device.inFd, chunk, sizeof chunk);
         if (n > 0) {
             device.inBuffer.append(chunk, static_cast<std::size_t>(n));
-            return true;
+            return MoreInput::Read;
         }
         if (n < 0 && errno == EINTR) {
             // A signal that ends the run also ends the wait for a key.
             ActOnStopSignal();
             continue;
         }
-        return false;
+        return MoreInput::Ended;
     }
 }
 
@@ -222,6 +263,11 @@ DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final) {
     return DecodeUtf8(bytes, final);
 }
 
+bool KeysArriving(ConsoleDevice& device) {
+    return device.inPos < device.inBuffer.size() ||
+           (!device.inEnded && WaitForByte(device.inFd, KeyRestMilliseconds));
+}
+
 Key ReadKey(ConsoleDevice& device) {
     if (device.inPos >= device.inBuffer.size()) {
         device.inBuffer.clear();
@@ -240,7 +286,10 @@ Key ReadKey(ConsoleDevice& device) {
         } else {
             DeviceFlush(device);
         }
-        if (device.inEnded || !ReadMore(device)) {
+        const MoreInput more = device.inEnded ? MoreInput::Ended : ReadMore(device);
+        if (more == MoreInput::ScreenChanged)
+            return {KeyKind::ScreenChanged, 0};
+        if (more == MoreInput::Ended) {
             device.inEnded = true;
             // What is left of a sequence at the end is dropped.
             device.inBuffer.clear();
