@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "driver/answer_parse.h"
+#include "driver/answer_plain.h"
 #include "driver/answer_screen.h"
 #include "driver/call_sites.h"
 #include "driver/run_error.h"
@@ -130,6 +131,8 @@ std::string ReadAnswerLine(Console& console) {
     // The prompt is on its way before the answer is waited for; a standard output that can
     // no longer take it ends the run here, not at some later write.
     FlushConsole(console);
+    if (console.device.inputIsTerminal && console.device.plainTerminal)
+        return EditAnswerOnPlainTerminal(console);
     if (console.device.inputIsTerminal)
         return EditAnswerOnTerminal(console);
     std::string answer;

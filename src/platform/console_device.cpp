@@ -5,10 +5,28 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/cp437.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace karvex {
+namespace {
+
+// Whether output goes to the terminal through the screen's sequences.
+bool DrawsScreen(const ConsoleDevice& device) {
+    return device.outputIsTerminal && !device.plainTerminal;
+}
+
+// A blank line on a plain terminal, in place of clearing it: the row is ended first when
+// something stands on it.
+void PlainBlankLine(ConsoleDevice& device) {
+    if (!device.rowText.empty())
+        device.pending.append("\r\n");
+    device.pending.append("\r\n");
+    device.rowText.clear();
+}
+
+}  // namespace
 
 void OpenConsoleDevice(ConsoleDevice& device) {
     device.inFd = 0;
@@ -16,13 +34,23 @@ void OpenConsoleDevice(ConsoleDevice& device) {
     device.inputIsTerminal = isatty(0) == 1;
     device.outputIsTerminal = isatty(1) == 1;
     device.utf8 = (device.inputIsTerminal || device.outputIsTerminal) && LocaleIsUtf8();
+    device.plainTerminal =
+        (device.inputIsTerminal || device.outputIsTerminal) && !TerminalDrawsScreens();
     device.width = 80;
     device.rows = 25;
     TerminalScreen& screen = device.screen;
     screen = TerminalScreen{};
     screen.utf8 = device.utf8;
     TerminalSize size;
-    if (device.outputIsTerminal) {
+    if (device.plainTerminal) {
+        // Plain lines at the terminal's width; the answer is echoed on the terminal as typed.
+        if (device.outputIsTerminal && ReadTerminalSize(1, size))
+            device.width = size.columns;
+        if (!device.outputIsTerminal && device.inputIsTerminal)
+            screen.fd = TerminalWriteDescriptor(0);
+        if (ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size))
+            screen.width = size.columns;
+    } else if (device.outputIsTerminal) {
         screen.fd = 1;
         if (ReadTerminalSize(1, size)) {
             device.width = size.columns;
@@ -48,16 +76,19 @@ void OpenConsoleDevice(ConsoleDevice& device) {
 }
 
 void DeviceGlyph(ConsoleDevice& device, unsigned char ch) {
-    if (device.outputIsTerminal) {
+    if (DrawsScreen(device)) {
         ScreenGlyph(device.screen, ch);
         return;
     }
-    device.pending.push_back(static_cast<char>(ch));
+    if (device.plainTerminal && device.outputIsTerminal)
+        AppendGlyph(device.pending, ch, device.utf8);
+    else
+        device.pending.push_back(static_cast<char>(ch));
     device.rowText.push_back(static_cast<char>(ch));
 }
 
 void DeviceNewLine(ConsoleDevice& device) {
-    if (device.outputIsTerminal) {
+    if (DrawsScreen(device)) {
         ScreenNewLine(device.screen);
         return;
     }
@@ -66,16 +97,39 @@ void DeviceNewLine(ConsoleDevice& device) {
 }
 
 void DeviceBell(ConsoleDevice& device) {
-    if (device.outputIsTerminal)
+    if (DrawsScreen(device))
         ScreenBell(device.screen);
+    else if (device.plainTerminal && device.outputIsTerminal)
+        device.pending.push_back('\a');
+}
+
+void DeviceRubOut(ConsoleDevice& device) {
+    device.pending.append("\b \b");
+    if (!device.rowText.empty())
+        device.rowText.pop_back();
 }
 
 void DeviceClear(ConsoleDevice& device) {
-    if (device.outputIsTerminal)
+    if (DrawsScreen(device))
         ScreenClear(device.screen);
+    else if (device.plainTerminal && device.outputIsTerminal)
+        PlainBlankLine(device);
 }
 
 void DeviceControl(ConsoleDevice& device, unsigned char ch) {
+    if (device.plainTerminal && device.outputIsTerminal) {
+        // Only what needs no cursor movement: the bell, the clear as a blank line, a blank
+        // for the move to the right.
+        if (ch == 7)
+            device.pending.push_back('\a');
+        else if (ch == 12)
+            PlainBlankLine(device);
+        else if (ch == 28)
+            DeviceGlyph(device, ' ');
+        else if (ch == 11)
+            device.rowText.clear();
+        return;
+    }
     if (!device.outputIsTerminal) {
         device.pending.push_back(static_cast<char>(ch));
         if (ch == 11 || ch == 12)
@@ -166,6 +220,15 @@ bool DeviceTakeScreenChange(ConsoleDevice& device) {
     if (continued)
         ReapplyTerminalModes();
     ++device.screenChanges;
+    if (device.plainTerminal) {
+        // Plain lines have nothing to draw again; only the width follows the terminal.
+        TerminalSize size;
+        if (resized && device.outputIsTerminal && ReadTerminalSize(1, size))
+            device.width = size.columns;
+        if (resized && !device.outputIsTerminal && ReadTerminalSize(0, size))
+            device.screen.width = size.columns;
+        return true;
+    }
     TerminalScreen& screen = device.screen;
     TerminalSize size;
     if (resized && screen.fd >= 0 && ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size)) {

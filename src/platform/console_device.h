@@ -20,8 +20,11 @@ struct ConsoleDevice {
     bool inputIsTerminal = false;   // standard input is a terminal
     bool outputIsTerminal = false;  // standard output is a terminal
     bool utf8 = false;              // the terminal speaks UTF-8 (the locale's character set)
-    int width = 80;                 // columns of the screen, 80 when redirected
-    int rows = 25;                  // rows of the screen (at most 25)
+    // The terminal cannot draw a screen (TERM dumb or unset): it gets plain lines as
+    // redirected output does, glyphs as the locale shows them, and no escape sequence.
+    bool plainTerminal = false;
+    int width = 80;  // columns of the screen, 80 when redirected
+    int rows = 25;   // rows of the screen (at most 25)
     // The terminal drawn on: standard output when it is a terminal; otherwise, when standard
     // input is one, that terminal, on which an answer is shown while it is typed.
     TerminalScreen screen;
@@ -46,6 +49,9 @@ void DeviceGlyph(ConsoleDevice& device, unsigned char ch);
 void DeviceNewLine(ConsoleDevice& device);
 // The beep of the answer editor: on the terminal only, never part of redirected output.
 void DeviceBell(ConsoleDevice& device);
+// On a plain terminal: the last character of the row taken back (backspace, blank,
+// backspace).
+void DeviceRubOut(ConsoleDevice& device);
 // The screen emptied and the cursor to row 1, column 1; nothing on redirected output.
 void DeviceClear(ConsoleDevice& device);
 // The control characters of a text: 7 (bell), 11 (home), 12 (clear), 28 to 31 (cursor right,

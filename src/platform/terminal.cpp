@@ -209,6 +209,14 @@ bool ReadTerminalSize(int fd, TerminalSize& size) {
     return true;
 }
 
+bool TerminalDrawsScreens() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0')
+        return false;
+    const std::string name = term;
+    return name != "dumb" && name != "unknown";
+}
+
 bool LocaleIsUtf8() {
     // Ask the C library for the locale the environment names, then put the program's locale
     // back: nothing else in the program depends on it.

@@ -59,6 +59,10 @@ struct TerminalSize {
 };
 bool ReadTerminalSize(int fd, TerminalSize& size);
 
+// Whether the terminal can draw a screen: false when TERM is unset, empty, "dumb" or
+// "unknown", for which no cursor move, scroll region or clear may be written.
+bool TerminalDrawsScreens();
+
 // Whether the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG).
 bool LocaleIsUtf8();
 
