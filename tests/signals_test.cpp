@@ -82,10 +82,11 @@ TEST(SignalHandling, PutBackAsItWasFound) {
         InstallSignalHandling();
         struct sigaction during {};
         sigaction(signalNumber, nullptr, &during);
-        if (signalNumber == SIGPIPE)
+        if (signalNumber == SIGPIPE) {
             EXPECT_EQ(during.sa_handler, SIG_IGN);
-        else
+        } else if (before.sa_handler != SIG_IGN) {  // an ignored stop stays ignored
             EXPECT_NE(during.sa_handler, before.sa_handler);
+        }
         RestoreSignalHandling();
         struct sigaction after {};
         sigaction(signalNumber, nullptr, &after);

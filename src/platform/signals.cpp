@@ -145,7 +145,11 @@ void InstallSignalHandling() {
     // These only note what happened (or put the terminal back for a stop): an interrupted
     // host call goes on by itself, and the wait for input is ended by pselect.
     Install(slot++, SIGWINCH, NoteResize, SA_RESTART);
-    Install(slot++, SIGTSTP, StopThenContinue, SA_RESTART);
+    // A process started with stops ignored (no job control around it) keeps ignoring them.
+    Install(slot, SIGTSTP, StopThenContinue, SA_RESTART);
+    if (previous[slot].sa_handler == SIG_IGN)
+        sigaction(SIGTSTP, &previous[slot], nullptr);
+    ++slot;
     Install(slot++, SIGCONT, NoteContinue, SA_RESTART);
     installed = true;
 }
