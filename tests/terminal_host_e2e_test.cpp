@@ -418,5 +418,17 @@ TEST(TerminalKeys, APasteFarLongerThanTheAnswerRingsOnce) {
     EXPECT_EQ(program->bells, 1);
 }
 
+TEST(TerminalKeys, RedirectedInputFarLongerThanTheAnswerRingsOnce) {
+    const Board board;
+    PtyOptions options;
+    options.inputFromPipe = true;
+    options.input = std::string(300, 'n') + "\rcd\rd\r";
+    options.workDir = board.dir.path;
+    auto program = pty::StartOnPty(options);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    EXPECT_EQ(program->bells, 1);
+}
+
 }  // namespace
 }  // namespace karvex

@@ -136,6 +136,7 @@ std::string ReadAnswerLine(Console& console) {
     if (console.device.inputIsTerminal)
         return EditAnswerOnTerminal(console);
     std::string answer;
+    bool bellRung = false;
     for (;;) {
         const int byte = DeviceReadByte(console.device);
         if (byte < 0) {
@@ -158,7 +159,10 @@ std::string ReadAnswerLine(Console& console) {
             RaiseBreak(0);
         }
         if (answer.size() >= MaxAnswerLength) {
-            DeviceBell(console.device);
+            // The bytes of redirected input come together: one bell for all that are refused.
+            if (!bellRung)
+                DeviceBell(console.device);
+            bellRung = true;
             continue;
         }
         answer.push_back(static_cast<char>(byte));
