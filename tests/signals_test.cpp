@@ -65,7 +65,7 @@ TEST(AwaitInput, AResizeOrAContinueEndsTheWaitForKeys) {
         EXPECT_EQ(AwaitInputOrScreenChange(empty.fds[0], 20), InputWait::TimedOut);
         raise(c.signalNumber);
         EXPECT_EQ(AwaitInput(empty.fds[0], 20), InputWait::TimedOut);
-        EXPECT_EQ(AwaitInputOrScreenChange(empty.fds[0], 5000), InputWait::ScreenChanged);
+        EXPECT_EQ(AwaitInputOrScreenChange(empty.fds[0], 5000), InputWait::Redraw);
         EXPECT_TRUE(c.take());
         EXPECT_FALSE(c.take());
         EXPECT_EQ(AwaitInputOrScreenChange(empty.fds[0], 20), InputWait::TimedOut);

@@ -103,7 +103,7 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key) {
         case KeyKind::Break:
             return KeyEffect::Break;
         case KeyKind::Ignored:
-        case KeyKind::ScreenChanged:
+        case KeyKind::Redraw:
             return KeyEffect::Edited;
         case KeyKind::EndOfInput:
             return KeyEffect::InputEnded;

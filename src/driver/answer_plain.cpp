@@ -139,7 +139,7 @@ std::string EditAnswerOnPlainTerminal(Console& console) {
                 continue;
             }
             case KeyKind::Ignored:
-            case KeyKind::ScreenChanged:
+            case KeyKind::Redraw:
                 continue;
             case KeyKind::Enter:
                 effect = KeyEffect::Finished;

@@ -194,7 +194,7 @@ std::string EditAnswerOnTerminal(Console& console) {
                 console.position = screen.column - 1;
             throw;
         }
-        if (key.kind == KeyKind::ScreenChanged)
+        if (key.kind == KeyKind::Redraw)
             continue;
         const bool lineFeedAfterReturn =
             afterReturn && key.kind == KeyKind::Enter && key.character == 10;

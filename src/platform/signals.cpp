@@ -111,7 +111,7 @@ InputWait Await(int fd, int timeoutMs, bool screenToo) {
             break;
         }
         if (screenToo && (resizePending != 0 || continuePending != 0)) {
-            result = InputWait::ScreenChanged;
+            result = InputWait::Redraw;
             break;
         }
         fd_set readable;

@@ -26,10 +26,10 @@ int PendingStopSignal();
 void ActOnStopSignal();
 
 enum class InputWait {
-    Ready,          // fd has something to read (or its end, or an error, for read to report)
-    TimedOut,       // nothing came within the time given
-    Stopped,        // a stop signal has been received
-    ScreenChanged,  // (AwaitInputOrScreenChange only) a resize or a continue has been noted
+    Ready,     // fd has something to read (or its end, or an error, for read to report)
+    TimedOut,  // nothing came within the time given
+    Stopped,   // a stop signal has been received
+    Redraw,    // (AwaitInputOrScreenChange only) a resize or a continue has been noted
 };
 
 // Waits until fd can be read, up to timeoutMs milliseconds (a negative time: for as long as it

@@ -230,7 +230,7 @@ MoreInput ReadMore(ConsoleDevice& device) {
         const InputWait wait = AwaitInputOrScreenChange(device.inFd, -1);
         if (wait == InputWait::Stopped)
             ActOnStopSignal();
-        if (wait == InputWait::ScreenChanged)
+        if (wait == InputWait::Redraw)
             return MoreInput::ScreenChanged;
         const ssize_t n = read(device.inFd, chunk, sizeof chunk);
         if (n > 0) {
@@ -288,7 +288,7 @@ Key ReadKey(ConsoleDevice& device) {
         }
         const MoreInput more = device.inEnded ? MoreInput::Ended : ReadMore(device);
         if (more == MoreInput::ScreenChanged)
-            return {KeyKind::ScreenChanged, 0};
+            return {KeyKind::Redraw, 0};
         if (more == MoreInput::Ended) {
             device.inEnded = true;
             // What is left of a sequence at the end is dropped.
