@@ -264,8 +264,13 @@ DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final) {
 }
 
 bool KeysArriving(ConsoleDevice& device) {
-    return device.inPos < device.inBuffer.size() ||
-           (!device.inEnded && WaitForByte(device.inFd, KeyRestMilliseconds));
+    if (device.inPos < device.inBuffer.size())
+        return true;
+    if (device.inEnded || device.inFd < 0)
+        return false;
+    // An interrupted wait counts as arriving: the read that follows acts on the signal.
+    pollfd wanted{device.inFd, POLLIN, 0};
+    return poll(&wanted, 1, KeyRestMilliseconds) != 0;
 }
 
 Key ReadKey(ConsoleDevice& device) {
