@@ -261,6 +261,32 @@ TEST(TerminalStop, AStopFromOutsidePutsTheTerminalBackAndTheContinueRedraws) {
     EXPECT_EQ(testing::ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\nD:\\SECOND\\\r\n");
 }
 
+TEST(TerminalStop, AStopDuringTheKeyWaitKeepsItAWaitForOneKey) {
+    Board board;
+    testing::WriteFile(board / "cd/DIR2", "PCBoard DIR file\r\nTwo lines only\r\n");
+    PtyOptions options;
+    options.asJob = true;
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "n\rcd\rd\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "Hit any key to return to system"))
+        << pty::ScreenDump(*program);
+    kill(program->job, SIGTSTP);
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::IsStopped(program->job); }));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    kill(program->job, SIGCONT);
+    ASSERT_TRUE(pty::WaitUntil(
+        *program, [&] { return (pty::Modes(*program).c_lflag & (ICANON | ECHO)) == 0; }));
+    // One key, without Enter, ends the wait (typed again while the pause empties it).
+    for (int attempt = 0; attempt < 20 && !program->exited; ++attempt) {
+        pty::Type(*program, "x");
+        pty::WaitUntil(
+            *program, [&] { return program->exited; }, 200);
+    }
+    EXPECT_EQ(pty::WaitForExit(*program), 2);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+}
+
 TEST(TerminalStop, CtrlZTypedStaysAKeyWithoutAUse) {
     const Board board;
     PtyOptions options;
