@@ -76,6 +76,12 @@ TEST(AnswerEdit, KeySequences) {
          "ab", 2, 1},
         {"broken utf-8 beeps", "a\xc3(\xff", "a(", 2, 2},
         {"over-long utf-8 is no character", "\xe0\x80\xaf", "", 0, 1},
+        {"keypad in application mode types its characters",
+         "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy"
+         "\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo\x1bOX",
+         "0123456789*+,-./=", 17, 0},
+        {"bracketed paste markers are swallowed", "a\x1b[200~b\x7f\x1b[Dc\x1b[201~d", "cd", 2, 0},
+        {"keypad function keys still beep", "\x1bOP\x1bOz", "", 0, 2},
     };
     for (const EditCase& c : cases) {
         AnswerEdit edit;

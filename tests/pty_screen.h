@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -37,10 +38,17 @@ struct PtyOptions {
     bool inputFromPipe = false;      // standard input a pipe holding `input`, output the terminal
     std::string input;               // the bytes of that pipe
     bool outputToPipe = false;       // standard output a pipe (read into `out`), input the terminal
+    std::string term = "xterm";      // TERM of the program
+    bool termUnset = false;          // no TERM at all
+    // The program runs as a job of the terminal's session, as a shell starts it (a process
+    // of its own group, in the foreground, whose parent stays in the session): so that a
+    // stop signal stops it. `job` is then its process, `pid` the session's leader.
+    bool asJob = false;
 };
 
 struct PtyProgram {
     pid_t pid = -1;
+    pid_t job = -1;    // the program's own process (pid unless started as a job)
     int master = -1;   // the terminal's side that the test reads and types on
     int slave = -1;    // the program's side, kept open here so its modes can be read at the end
     int outPipe = -1;  // the program's standard output when it is a pipe
@@ -61,6 +69,8 @@ struct PtyProgram {
     PtyProgram& operator=(const PtyProgram&) = delete;
     ~PtyProgram() {
         if (pid > 0 && !exited) {
+            if (job > 0 && job != pid)
+                kill(job, SIGKILL);
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -148,12 +158,57 @@ inline std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options = {}) {
             _exit(126);
         setenv("LC_ALL", options.locale.c_str(), 1);
         setenv("LANG", options.locale.c_str(), 1);
-        setenv("TERM", "xterm", 1);
+        if (options.termUnset)
+            unsetenv("TERM");
+        else
+            setenv("TERM", options.term.c_str(), 1);
         char* argv[] = {const_cast<char*>(KARVEX_BINARY), nullptr};
+        if (options.asJob) {
+            // As a shell does it: the job in a group of its own, made the foreground group
+            // before it starts; this process stays behind in the session and passes its end on.
+            int go[2];
+            if (pipe(go) != 0)
+                _exit(125);
+            const pid_t job = fork();
+            if (job < 0)
+                _exit(125);
+            if (job == 0) {
+                close(go[1]);
+                setpgid(0, 0);
+                char ready = 0;
+                if (read(go[0], &ready, 1) != 1)
+                    _exit(125);
+                close(go[0]);
+                execv(KARVEX_BINARY, argv);
+                _exit(127);
+            }
+            close(go[0]);
+            setpgid(job, job);
+            tcsetpgrp(0, job);
+            if (write(go[1], "g", 1) != 1)
+                _exit(125);
+            close(go[1]);
+            int status = 0;
+            while (waitpid(job, &status, 0) < 0) {
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
         execv(KARVEX_BINARY, argv);
         _exit(127);
     }
     program->pid = pid;
+    program->job = pid;
+    if (options.asJob) {
+        // The job is the terminal's foreground group once it has started.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            const pid_t group = tcgetpgrp(program->master);
+            if (group > 0 && group != pid) {
+                program->job = group;
+                break;
+            }
+            usleep(10000);
+        }
+    }
     if (options.inputFromPipe) {
         close(inPipe[0]);
         std::size_t done = 0;
@@ -333,6 +388,36 @@ inline void Type(PtyProgram& program, std::string_view bytes) {
         done += static_cast<std::size_t>(n);
         Drain(program);
     }
+}
+
+// Gives the terminal a new size, as a window resized by its user: the program receives
+// SIGWINCH, and the emulator takes the size too.
+inline void Resize(PtyProgram& program, int rows, int columns) {
+    Drain(program);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(program.master, TIOCSWINSZ, &size);
+    vterm_set_size(program.vt, rows, columns);
+    program.rows = rows;
+    program.columns = columns;
+}
+
+// Whether the process is stopped (its state in /proc).
+inline bool IsStopped(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char stat[512] = {};
+    const ssize_t n = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (n <= 0)
+        return false;
+    // pid (name) state ...: the state follows the last ')'.
+    const char* end = std::strrchr(stat, ')');
+    return end != nullptr && end[1] == ' ' && (end[2] == 'T' || end[2] == 't');
 }
 
 // Waits for the program's end; its exit code, or -1 when it did not end in time (it is

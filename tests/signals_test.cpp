@@ -31,7 +31,7 @@ TEST(AwaitInput, ReadyOrTimedOut) {
 // A stop signal that came before the wait began ends it at once instead of being slept
 // through, and acting on it turns it into a break with its number, once.
 TEST(AwaitInput, AStopSignalReceivedBeforeTheWaitEndsIt) {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signalNumber);
         InstallSignalHandling();
         ASSERT_EQ(PendingStopSignal(), 0);
@@ -53,17 +53,46 @@ TEST(AwaitInput, AStopSignalReceivedBeforeTheWaitEndsIt) {
     }
 }
 
+// A resize or a continue ends only the wait that asks for them, and each is taken once.
+TEST(AwaitInput, AResizeOrAContinueEndsTheWaitForKeys) {
+    struct Case {
+        int signalNumber;
+        bool (*take)();
+    };
+    for (const Case& c : {Case{SIGWINCH, TakeResize}, Case{SIGCONT, TakeContinue}}) {
+        SCOPED_TRACE(c.signalNumber);
+        InstallSignalHandling();
+        EmptyPipe empty;
+        EXPECT_EQ(AwaitInputOrScreenChange(empty.fds[0], 20), InputWait::TimedOut);
+        raise(c.signalNumber);
+        EXPECT_EQ(AwaitInput(empty.fds[0], 20), InputWait::TimedOut);
+        EXPECT_EQ(AwaitInputOrScreenChange(empty.fds[0], 5000), InputWait::Redraw);
+        EXPECT_TRUE(c.take());
+        EXPECT_FALSE(c.take());
+        EXPECT_EQ(AwaitInputOrScreenChange(empty.fds[0], 20), InputWait::TimedOut);
+        EXPECT_EQ(PendingStopSignal(), 0);
+        RestoreSignalHandling();
+    }
+}
+
 TEST(SignalHandling, PutBackAsItWasFound) {
-    struct sigaction before {};
-    sigaction(SIGPIPE, nullptr, &before);
-    InstallSignalHandling();
-    struct sigaction during {};
-    sigaction(SIGPIPE, nullptr, &during);
-    EXPECT_EQ(during.sa_handler, SIG_IGN);
-    RestoreSignalHandling();
-    struct sigaction after {};
-    sigaction(SIGPIPE, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    for (const int signalNumber : {SIGPIPE, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}) {
+        SCOPED_TRACE(signalNumber);
+        struct sigaction before {};
+        sigaction(signalNumber, nullptr, &before);
+        InstallSignalHandling();
+        struct sigaction during {};
+        sigaction(signalNumber, nullptr, &during);
+        if (signalNumber == SIGPIPE) {
+            EXPECT_EQ(during.sa_handler, SIG_IGN);
+        } else if (before.sa_handler != SIG_IGN) {  // an ignored stop stays ignored
+            EXPECT_NE(during.sa_handler, before.sa_handler);
+        }
+        RestoreSignalHandling();
+        struct sigaction after {};
+        sigaction(signalNumber, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
 }
 
 }  // namespace

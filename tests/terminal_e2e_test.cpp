@@ -321,7 +321,8 @@ std::vector<EditingCase> EditingCases() {
          "\x1b"
          "de",
          "de", "de", 31, 0},
-        {"up and down beep", "ab", Keys({keys::Up, keys::Down}), "ab", "ab", 31, 2},
+        // Two refused keys that arrive together ring the bell once.
+        {"up and down beep", "ab", Keys({keys::Up, keys::Down}), "ab", "ab", 31, 1},
         {"enter in the middle takes the whole line", "abcdef", Keys({left, left}), "abcdef",
          "abcdef", 33, 0},
         {"typed UTF-8 becomes code page 437", "caf\xc3\xa9", " \xe2\x82\xac", "café ", "caf\x82 ",

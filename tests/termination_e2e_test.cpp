@@ -305,8 +305,8 @@ TEST(EndsOnATerminal, FatalSignalPutsTheTerminalBack) {
     auto program = StartAtFirstQuestion(work.path);
     ASSERT_NE(program, nullptr);
     ASSERT_FALSE(SameModes(pty::Modes(*program), program->modesBefore));
-    kill(program->pid, SIGQUIT);
-    EXPECT_EQ(pty::WaitForExit(*program), 128 + SIGQUIT);
+    kill(program->pid, SIGABRT);
+    EXPECT_EQ(pty::WaitForExit(*program), 128 + SIGABRT);
     EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
 }
 

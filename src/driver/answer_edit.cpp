@@ -102,6 +102,9 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key) {
             return KeyEffect::Edited;
         case KeyKind::Break:
             return KeyEffect::Break;
+        case KeyKind::Ignored:
+        case KeyKind::Redraw:
+            return KeyEffect::Edited;
         case KeyKind::EndOfInput:
             return KeyEffect::InputEnded;
         case KeyKind::Up:

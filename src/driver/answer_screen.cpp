@@ -52,23 +52,92 @@ AnswerPlace PlaceOfCursor(int start, int width, std::size_t index, std::size_t l
     return place;
 }
 
+AnswerPlace PlaceOfShownCursor(int start, int width, std::size_t index, std::size_t length) {
+    const AnswerPlace place = PlaceOfCursor(start, width, index, length);
+    if (place.column > width)
+        return {place.row + 1, 1};
+    return place;
+}
+
 AnswerView StartAnswerView(TerminalScreen& screen) {
-    return AnswerView{screen, screen.row, screen.column - 1, 1, {}};
+    AnswerView view{screen, screen.row, screen.column - 1, 1, {}, {}};
+    if (screen.ownsRows && screen.row >= 1 && screen.row <= static_cast<int>(screen.shown.size()))
+        view.prefix = screen.shown[static_cast<std::size_t>(screen.row - 1)].substr(
+            0, static_cast<std::size_t>(std::min(view.start, screen.width)));
+    return view;
 }
 
 void RedrawAnswer(AnswerView& view, const AnswerEdit& edit) {
-    const int width = view.screen.width;
+    TerminalScreen& screen = view.screen;
+    const int width = screen.width;
     const std::string& text = edit.text;
+    const AnswerPlace cursor = PlaceOfShownCursor(view.start, width, edit.cursor, text.size());
+    if (screen.ownsRows && view.firstRow + cursor.row < 1) {
+        // The cursor's row has scrolled off the top: the answer is drawn again with that row
+        // at the top of the screen.
+        ScreenEraseFrom(screen, 1);
+        view.firstRow = 1 - cursor.row;
+        view.rowsMade = LastOutputRow(screen) - view.firstRow + 1;
+        view.shown.clear();
+        // On the answer's first row the prompt's part comes back too.
+        if (view.firstRow == 1) {
+            for (const char ch : view.prefix)
+                ScreenGlyph(screen, static_cast<unsigned char>(ch));
+        }
+    }
     const std::size_t same = static_cast<std::size_t>(
         std::mismatch(text.begin(), text.end(), view.shown.begin(), view.shown.end()).first -
         text.begin());
-    const std::size_t end = std::max(text.size(), view.shown.size());
+    std::size_t end = std::max(text.size(), view.shown.size());
+    if (screen.ownsRows) {
+        // Writing on a row further down than this would scroll the cursor's row away.
+        const long lastRow = cursor.row + LastOutputRow(screen) - 1;
+        const long limit = (lastRow + 1) * width - view.start;
+        end = std::min(end, static_cast<std::size_t>(std::max(limit, 0L)));
+    }
     for (std::size_t i = same; i < end; ++i) {
         if (Reach(view, PlaceOfCharacter(view.start, width, i)))
-            ScreenGlyph(view.screen, i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
+            ScreenGlyph(screen, i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
     }
-    view.shown = text;
-    Reach(view, PlaceOfCursor(view.start, width, edit.cursor, text.size()));
+    view.shown = text.substr(0, std::min(text.size(), end));
+    Reach(view, cursor);
+}
+
+void RelayoutAnswer(AnswerView& view, const AnswerEdit& edit, int rowsDropped) {
+    TerminalScreen& screen = view.screen;
+    view.firstRow -= rowsDropped;
+    if (!screen.ownsRows) {
+        // Where the terminal's cursor stands is not known: the answer starts again on a row
+        // of its own.
+        ScreenNewLine(screen);
+        for (const char ch : view.prefix)
+            ScreenGlyph(screen, static_cast<unsigned char>(ch));
+        view.firstRow = screen.row;
+        view.start = screen.column - 1;
+        view.rowsMade = 1;
+    } else if (view.firstRow >= 1) {
+        ScreenEraseFrom(screen, view.firstRow);
+        for (const char ch : view.prefix)
+            ScreenGlyph(screen, static_cast<unsigned char>(ch));
+        view.firstRow = screen.row;
+        view.start = screen.column - 1;
+        view.rowsMade = LastOutputRow(screen) - view.firstRow + 1;
+    } else {
+        // The answer's first row has scrolled off: only its rows on the screen are drawn.
+        ScreenEraseFrom(screen, 1);
+        const int length = static_cast<int>(view.prefix.size());
+        view.start = length == 0 ? 0 : (length - 1) % screen.width + 1;
+        view.rowsMade = LastOutputRow(screen) - view.firstRow + 1;
+    }
+    view.shown.clear();
+    RedrawAnswer(view, edit);
+}
+
+void PlaceBehindAnswer(AnswerView& view, const AnswerEdit& edit) {
+    AnswerEdit behind = edit;
+    behind.cursor = behind.text.size();
+    RedrawAnswer(view, behind);
+    Reach(view, PlaceOfCursor(view.start, view.screen.width, behind.cursor, behind.text.size()));
 }
 
 std::string EditAnswerOnTerminal(Console& console) {
@@ -83,27 +152,49 @@ std::string EditAnswerOnTerminal(Console& console) {
             ScreenGlyph(screen, static_cast<unsigned char>(ch));
     }
     AnswerView view = StartAnswerView(screen);
+    if (!onScreen)
+        view.prefix = device.rowText.substr(
+            device.rowText.size() -
+            std::min(device.rowText.size(), static_cast<std::size_t>(view.start)));
     AnswerEdit edit;
     const AnswerTypingScope typing;
     KeyEffect effect = KeyEffect::Edited;
     // A line feed right after the carriage return that ended the last answer belongs to it.
     bool afterReturn = console.lastWasReturn;
+    unsigned changesSeen = device.screenChanges;
+    int droppedSeen = device.rowsDropped;
+    // A refused key owes the bell; it rings once for all the refused keys that came together.
+    bool bellOwed = false;
     for (;;) {
         // Keys that have already arrived are taken before the screen is brought up to date.
         if (device.inPos >= device.inBuffer.size()) {
+            DeviceTakeScreenChange(device);
+            if (device.screenChanges != changesSeen) {
+                RelayoutAnswer(view, edit, device.rowsDropped - droppedSeen);
+                changesSeen = device.screenChanges;
+                droppedSeen = device.rowsDropped;
+            }
             RedrawAnswer(view, edit);
             FlushConsole(console);
+            if (device.screenChanges != changesSeen)
+                continue;  // taken while writing out: laid out again first
+            if (bellOwed && !KeysArriving(device)) {
+                ScreenBell(screen);
+                bellOwed = false;
+                FlushConsole(console);
+            }
         }
         const Key key = ReadKey(device);
         if (key.kind == KeyKind::Stop) {
             // A stop signal ends the answer as Ctrl-C does: the cursor goes behind the answer
             // first, so that "*Break*" follows the whole typed text.
-            edit.cursor = edit.text.size();
-            RedrawAnswer(view, edit);
+            PlaceBehindAnswer(view, edit);
             if (onScreen)
                 console.position = screen.column - 1;
             ActOnStopSignal();
         }
+        if (key.kind == KeyKind::Redraw)
+            continue;
         const bool lineFeedAfterReturn =
             afterReturn && key.kind == KeyKind::Enter && key.character == 10;
         afterReturn = false;
@@ -112,13 +203,15 @@ std::string EditAnswerOnTerminal(Console& console) {
         effect = ApplyKey(edit, key);
         console.lastWasReturn = key.kind == KeyKind::Enter && key.character == 13;
         if (effect == KeyEffect::Beep)
-            ScreenBell(screen);
+            bellOwed = true;
         else if (effect != KeyEffect::Edited)
             break;
     }
+    if (bellOwed)
+        ScreenBell(screen);
     // The cursor goes behind the answer.
     edit.cursor = edit.text.size();
-    RedrawAnswer(view, edit);
+    PlaceBehindAnswer(view, edit);
     if (onScreen)
         console.position = screen.column - 1;
     if (effect == KeyEffect::Break) {

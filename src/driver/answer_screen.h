@@ -23,24 +23,44 @@ struct AnswerPlace {
 AnswerPlace PlaceOfCharacter(int start, int width, std::size_t index);
 
 // The place of the cursor at index in an answer of length characters: on the character at
-// index, or behind the last one. Behind a character in the last column it stays on that row.
+// index, or behind the last one. Behind a character in the last column it stays on that row
+// (the console's position then is the width).
 AnswerPlace PlaceOfCursor(int start, int width, std::size_t index, std::size_t length);
+
+// Where the cursor is shown while the answer is typed: as PlaceOfCursor, except that an
+// insertion point just past the last column is shown at the start of the next row, as line
+// editors show it, so that it is never taken for the last character.
+AnswerPlace PlaceOfShownCursor(int start, int width, std::size_t index, std::size_t length);
 
 // The answer as it stands on the screen.
 struct AnswerView {
     TerminalScreen& screen;
-    int firstRow;       // the screen row of the answer's first row; above 1 once scrolled away
-    int start;          // characters of the first row before the answer (0 to the width)
-    int rowsMade = 1;   // rows of the answer made so far, the first one included
-    std::string shown;  // the characters the answer's rows show
+    int firstRow;        // the screen row of the answer's first row; above 1 once scrolled away
+    int start;           // characters of the first row before the answer (0 to the width)
+    int rowsMade = 1;    // rows of the answer made so far, the first one included
+    std::string shown;   // the characters the answer's rows show (those on rows below the
+                         // screen's last row are not shown and not held here)
+    std::string prefix;  // what the first row shows before the answer (the prompt's part)
 };
 
 // The view of an answer that starts at the screen's cursor.
 AnswerView StartAnswerView(TerminalScreen& screen);
 
 // Brings the screen to the answer: the characters from the first change on are written again,
-// blanks where the answer has become shorter; then the cursor goes to its place.
+// blanks where the answer has become shorter; then the cursor goes to its shown place. The
+// cursor's row always stays on the screen: when it would be above the screen's first row,
+// the answer is drawn again with the cursor's row at the top, and characters are written only
+// down to the row at which the cursor's row would scroll away.
 void RedrawAnswer(AnswerView& view, const AnswerEdit& edit);
+
+// Lays the answer out again after the screen's width has changed and it has dropped
+// rowsDropped rows from its top: from the answer's first row on the rows are emptied and the
+// prompt's part of it and the answer are written again at the new width.
+void RelayoutAnswer(AnswerView& view, const AnswerEdit& edit, int rowsDropped);
+
+// The cursor behind the answer's last character as the console counts it (behind a character
+// in the last column: on that row), for what follows the answer.
+void PlaceBehindAnswer(AnswerView& view, const AnswerEdit& edit);
 
 // Reads one answer from the terminal on standard input, with the editing keys. When standard
 // output is the terminal too, the answer is edited in place behind the prompt and the

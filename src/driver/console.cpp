@@ -3,6 +3,7 @@
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
 #include "driver/answer_parse.h"
+#include "driver/answer_plain.h"
 #include "driver/answer_screen.h"
 #include "driver/run_stop.h"
 
@@ -127,9 +128,12 @@ std::string ReadAnswerLine(Console& console) {
     // The prompt is on its way before the answer is waited for; a standard output that can
     // no longer take it ends the run here, not at some later write.
     FlushConsole(console);
+    if (console.device.inputIsTerminal && console.device.plainTerminal)
+        return EditAnswerOnPlainTerminal(console);
     if (console.device.inputIsTerminal)
         return EditAnswerOnTerminal(console);
     std::string answer;
+    bool bellRung = false;
     for (;;) {
         const int byte = DeviceReadByte(console.device);
         if (byte == DeviceStopped)
@@ -154,7 +158,10 @@ std::string ReadAnswerLine(Console& console) {
             RaiseBreak(0);
         }
         if (answer.size() >= MaxAnswerLength) {
-            DeviceBell(console.device);
+            // The bytes of redirected input come together: one bell for all that are refused.
+            if (!bellRung)
+                DeviceBell(console.device);
+            bellRung = true;
             continue;
         }
         answer.push_back(static_cast<char>(byte));
@@ -213,6 +220,9 @@ void ClearScreen(Console& console) {
 }
 
 void FlushConsole(Console& console) {
+    // A resize or a continue after a stop is taken here too, so that the screen follows it
+    // while the run is busy.
+    DeviceTakeScreenChange(console.device);
     if (const DosError error = DeviceFlush(console.device); !Succeeded(error)) {
         // A full disk behind redirected output is "Disk full", a closed pipe a device error.
         RaiseRunError(HostFailure(error, ErrorCode::DeviceIoError, console.device.outputIsTerminal),

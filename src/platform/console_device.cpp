@@ -2,23 +2,45 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
 #include "platform/host_errors.h"
 #include "platform/host_file.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace karvex {
+namespace {
+
+// Whether output goes to the terminal through the screen's sequences.
+bool DrawsScreen(const ConsoleDevice& device) {
+    return device.outputIsTerminal && !device.plainTerminal;
+}
+
+// A blank line on a plain terminal, in place of clearing it: the row is ended first when
+// something stands on it.
+void PlainBlankLine(ConsoleDevice& device) {
+    if (!device.rowText.empty())
+        device.pending.append("\r\n");
+    device.pending.append("\r\n");
+    device.rowText.clear();
+}
+
+}  // namespace
 
 void DeviceGlyph(ConsoleDevice& device, unsigned char ch) {
-    if (device.outputIsTerminal) {
+    if (DrawsScreen(device)) {
         ScreenGlyph(device.screen, ch);
         return;
     }
-    device.pending.push_back(static_cast<char>(ch));
+    if (device.plainTerminal && device.outputIsTerminal)
+        AppendGlyph(device.pending, ch, device.utf8);
+    else
+        device.pending.push_back(static_cast<char>(ch));
     device.rowText.push_back(static_cast<char>(ch));
 }
 
 void DeviceNewLine(ConsoleDevice& device) {
-    if (device.outputIsTerminal) {
+    if (DrawsScreen(device)) {
         ScreenNewLine(device.screen);
         return;
     }
@@ -27,16 +49,39 @@ void DeviceNewLine(ConsoleDevice& device) {
 }
 
 void DeviceBell(ConsoleDevice& device) {
-    if (device.outputIsTerminal)
+    if (DrawsScreen(device))
         ScreenBell(device.screen);
+    else if (device.plainTerminal && device.outputIsTerminal)
+        device.pending.push_back('\a');
+}
+
+void DeviceRubOut(ConsoleDevice& device) {
+    device.pending.append("\b \b");
+    if (!device.rowText.empty())
+        device.rowText.pop_back();
 }
 
 void DeviceClear(ConsoleDevice& device) {
-    if (device.outputIsTerminal)
+    if (DrawsScreen(device))
         ScreenClear(device.screen);
+    else if (device.plainTerminal && device.outputIsTerminal)
+        PlainBlankLine(device);
 }
 
 void DeviceControl(ConsoleDevice& device, unsigned char ch) {
+    if (device.plainTerminal && device.outputIsTerminal) {
+        // Only what needs no cursor movement: the bell, the clear as a blank line, a blank
+        // for the move to the right.
+        if (ch == 7)
+            device.pending.push_back('\a');
+        else if (ch == 12)
+            PlainBlankLine(device);
+        else if (ch == 28)
+            DeviceGlyph(device, ' ');
+        else if (ch == 11)
+            device.rowText.clear();
+        return;
+    }
     if (!device.outputIsTerminal) {
         device.pending.push_back(static_cast<char>(ch));
         if (ch == 11 || ch == 12)
@@ -81,6 +126,39 @@ DosError DeviceFlush(ConsoleDevice& device) {
     const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done);
     device.pending.erase(0, done);
     return error == 0 ? DosError{} : MapHostError(error, HostOp::Write);
+}
+
+bool DeviceTakeScreenChange(ConsoleDevice& device) {
+    const bool continued = TakeContinue();
+    const bool resized = TakeResize();
+    if (!continued && !resized)
+        return false;
+    if (continued)
+        ReapplyTerminalModes();
+    ++device.screenChanges;
+    if (device.plainTerminal) {
+        // Plain lines have nothing to draw again; only the width follows the terminal.
+        TerminalSize size;
+        if (resized && device.outputIsTerminal && ReadTerminalSize(1, size))
+            device.width = size.columns;
+        if (resized && !device.outputIsTerminal && ReadTerminalSize(0, size))
+            device.screen.width = size.columns;
+        return true;
+    }
+    TerminalScreen& screen = device.screen;
+    TerminalSize size;
+    if (resized && screen.fd >= 0 && ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size)) {
+        if (device.outputIsTerminal) {
+            device.width = size.columns;
+            device.rows = size.rows > 0 && size.rows < 25 ? size.rows : 25;
+            device.rowsDropped += ScreenResize(screen, device.width, device.rows);
+        } else {
+            ScreenResize(screen, size.columns, 25);
+        }
+    } else if (continued) {
+        ScreenRepaint(screen);
+    }
+    return true;
 }
 
 }  // namespace karvex

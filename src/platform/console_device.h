@@ -21,8 +21,11 @@ struct ConsoleDevice {
     bool inputIsTerminal = false;   // standard input is a terminal
     bool outputIsTerminal = false;  // standard output is a terminal
     bool utf8 = false;              // the terminal speaks UTF-8 (the locale's character set)
-    int width = 80;                 // columns of the screen, 80 when redirected
-    int rows = 25;                  // rows of the screen (at most 25)
+    // The terminal cannot draw a screen (TERM dumb or unset): it gets plain lines as
+    // redirected output does, glyphs as the locale shows them, and no escape sequence.
+    bool plainTerminal = false;
+    int width = 80;  // columns of the screen, 80 when redirected
+    int rows = 25;   // rows of the screen (at most 25)
     // The terminal drawn on: standard output when it is a terminal; otherwise, when standard
     // input is one, that terminal, on which an answer is shown while it is typed.
     TerminalScreen screen;
@@ -31,6 +34,10 @@ struct ConsoleDevice {
     std::string inBuffer;   // input read ahead from inFd
     std::size_t inPos = 0;  // next unread byte of inBuffer
     bool inEnded = false;   // inFd has reported its end
+    // Resizes and continues taken so far, and the rows the resizes dropped from the top of the
+    // screen altogether: an answer being typed compares them to lay itself out again.
+    unsigned screenChanges = 0;
+    int rowsDropped = 0;
 };
 
 // Fills in the device for the standard streams of the process. On a terminal it enters raw
@@ -43,6 +50,9 @@ void DeviceGlyph(ConsoleDevice& device, unsigned char ch);
 void DeviceNewLine(ConsoleDevice& device);
 // The beep of the answer editor: on the terminal only, never part of redirected output.
 void DeviceBell(ConsoleDevice& device);
+// On a plain terminal: the last character of the row taken back (backspace, blank,
+// backspace).
+void DeviceRubOut(ConsoleDevice& device);
 // The screen emptied and the cursor to row 1, column 1; nothing on redirected output.
 void DeviceClear(ConsoleDevice& device);
 // The control characters of a text: 7 (bell), 11 (home), 12 (clear), 28 to 31 (cursor right,
@@ -60,6 +70,12 @@ inline constexpr int DeviceStopped = -2;
 // The next byte of standard input, -1 at its end, or DeviceStopped. Output is written out
 // first.
 int DeviceReadByte(ConsoleDevice& device);
+
+// Acts on a resize of the terminal and on a continue after a stop, when one has come since
+// the last call: after a continue the terminal's modes are set again and the screen is drawn
+// again; after a resize the width W and the rows follow the terminal's new size (redirected
+// output keeps 80) and the screen is drawn again at that size. Returns whether either came.
+bool DeviceTakeScreenChange(ConsoleDevice& device);
 
 // Empties the type-ahead: bytes read ahead and bytes typed at the terminal but not yet read.
 void DeviceDiscardTypeAhead(ConsoleDevice& device);

@@ -17,13 +17,23 @@ void OpenConsoleDevice(ConsoleDevice& device) {
     device.inputIsTerminal = isatty(0) == 1;
     device.outputIsTerminal = isatty(1) == 1;
     device.utf8 = (device.inputIsTerminal || device.outputIsTerminal) && LocaleIsUtf8();
+    device.plainTerminal =
+        (device.inputIsTerminal || device.outputIsTerminal) && !TerminalDrawsScreens();
     device.width = 80;
     device.rows = 25;
     TerminalScreen& screen = device.screen;
     screen = TerminalScreen{};
     screen.utf8 = device.utf8;
     TerminalSize size;
-    if (device.outputIsTerminal) {
+    if (device.plainTerminal) {
+        // Plain lines at the terminal's width; the answer is echoed on the terminal as typed.
+        if (device.outputIsTerminal && ReadTerminalSize(1, size))
+            device.width = size.columns;
+        if (!device.outputIsTerminal && device.inputIsTerminal)
+            screen.fd = TerminalWriteDescriptor(0);
+        if (ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size))
+            screen.width = size.columns;
+    } else if (device.outputIsTerminal) {
         screen.fd = 1;
         if (ReadTerminalSize(1, size)) {
             device.width = size.columns;

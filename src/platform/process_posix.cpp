@@ -58,9 +58,10 @@ void WaitForKey(const ConsoleDevice& device) {
     // One key, not shown, whatever the terminal's line discipline was: no line editing, no
     // echo, and Ctrl-C, Ctrl-S and the like count as keys.
     termios found{};
+    termios quiet{};
     const bool haveModes = tcgetattr(inFd, &found) == 0;
     if (haveModes) {
-        termios quiet = found;
+        quiet = found;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
         quiet.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
         quiet.c_cc[VMIN] = 1;
@@ -71,7 +72,17 @@ void WaitForKey(const ConsoleDevice& device) {
         tcflush(inFd, TCIFLUSH);
         char key = 0;
         ssize_t n = 0;
-        while (AwaitInput(inFd, -1) == InputWait::Ready) {
+        for (;;) {
+            const InputWait wait = AwaitInputOrScreenChange(inFd, -1);
+            if (wait == InputWait::Redraw) {
+                // Continued after a stop, which put the shell's modes back: the wait's again.
+                TakeResize();
+                if (TakeContinue() && haveModes)
+                    tcsetattr(inFd, TCSANOW, &quiet);
+                continue;
+            }
+            if (wait != InputWait::Ready)
+                break;
             n = read(inFd, &key, 1);
             if (n >= 0 || errno != EINTR)
                 break;

@@ -1,8 +1,10 @@
-// The signal handling of a run. The stop signals (SIGINT, SIGTERM, SIGHUP) are only noted by
-// their handlers; the run ends in ordinary code at the next point where it can end cleanly, with
-// its files closed and the terminal put back. A closed standard output (SIGPIPE) becomes a
-// failed write. The signals that end the process at once (SIGQUIT, SIGSEGV, SIGABRT and the
-// like) put the terminal back before they take their course.
+// The signal handling of a run. The stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are only
+// noted by their handlers; the run ends in ordinary code at the next point where it can end
+// cleanly, with its files closed and the terminal put back. A closed standard output (SIGPIPE)
+// becomes a failed write. The signals that end the process at once (SIGSEGV, SIGABRT and the
+// like) put the terminal back before they take their course. A resize of the terminal
+// (SIGWINCH) and a continue after a stop (SIGCONT) are noted for the console to act on; a stop
+// from outside (SIGTSTP) puts the terminal back before the process stops.
 #pragma once
 
 namespace karvex {
@@ -30,6 +32,7 @@ enum class InputWait {
     Ready,     // fd has something to read (or its end, or an error, for read to report)
     TimedOut,  // nothing came within the time given
     Stopped,   // a stop signal has been received
+    Redraw,    // (AwaitInputOrScreenChange only) a resize or a continue has been noted
 };
 
 // Waits until fd can be read, up to timeoutMs milliseconds (a negative time: for as long as it
@@ -37,5 +40,15 @@ enum class InputWait {
 // begins still ends it: the check and the wait are one step, so a blocking read that follows
 // a Ready never sleeps through a signal that came before it.
 InputWait AwaitInput(int fd, int timeoutMs);
+
+// AwaitInput that also ends when a resize or a continue after a stop has been noted and not
+// yet taken (TakeResize, TakeContinue).
+InputWait AwaitInputOrScreenChange(int fd, int timeoutMs);
+
+// Whether the terminal has been resized since the last call (SIGWINCH).
+bool TakeResize();
+
+// Whether the process has continued after a stop since the last call (SIGCONT).
+bool TakeContinue();
 
 }  // namespace karvex

@@ -35,9 +35,19 @@ struct AnswerTypingScope {
 // resets it, leaving the cursor where it stands.
 void NoteScrollRegion(int fd);
 
-// Puts the saved modes back and resets the scroll region the program set. Safe to call more
-// than once and from a signal handler (it only uses async-signal-safe calls).
+// Puts the saved modes back and resets the scroll region the program set. Input typed and not
+// yet read stays for whoever reads the terminal next. Safe to call more than once and from a
+// signal handler (it only uses async-signal-safe calls).
 void RestoreTerminalModes();
+
+// For a stop of the process: the saved modes back and the scroll region reset, as the
+// restore does, but the program's modes are kept in mind for ReapplyTerminalModes.
+// Async-signal-safe.
+void PutTerminalBackForStop();
+
+// After a continue: the modes the program had set are set again (the scroll region is the
+// screen's to set again). Does nothing when the program has set none.
+void ReapplyTerminalModes();
 
 // Empties the type-ahead of the terminal on fd (bytes typed but not yet read).
 void DiscardTypeAhead(int fd);
@@ -48,6 +58,10 @@ struct TerminalSize {
     int rows = 0;
 };
 bool ReadTerminalSize(int fd, TerminalSize& size);
+
+// Whether the terminal can draw a screen: false when TERM is unset, empty, "dumb" or
+// "unknown", for which no cursor move, scroll region or clear may be written.
+bool TerminalDrawsScreens();
 
 // Whether the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG).
 bool LocaleIsUtf8();

@@ -25,6 +25,10 @@ enum class KeyKind {
     Escape,       // Esc alone, Ctrl-U: the whole answer deleted
     DeleteToEnd,  // Ctrl-K
     Break,        // Ctrl-C (the byte 3)
+    Ignored,      // a sequence that means nothing to an answer and is dropped without a beep:
+                  // the markers around a bracketed paste (ESC [ 200 ~, ESC [ 201 ~)
+    Redraw,       // not a key: the terminal was resized, or the program continued after a
+                  // stop; the screen is to be brought up to date
     Useless,      // a key without a use in an answer: other control keys, function keys,
                   // characters without a code page 437 form, broken sequences
     EndOfInput,   // the terminal has gone (read gave its end or failed)
@@ -51,7 +55,12 @@ DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final);
 inline constexpr int KeyRestMilliseconds = 50;
 
 // Reads the next key from the terminal on the device's standard input. Output is written out
-// before it waits. A stop signal that interrupts the wait gives KeyKind::Stop.
+// before it waits. A stop signal that interrupts the wait gives KeyKind::Stop; a resize or a
+// continue after a stop that comes while it waits gives KeyKind::Redraw.
 Key ReadKey(ConsoleDevice& device);
+
+// Whether more bytes arrive at the device's standard input within KeyRestMilliseconds: keys
+// that come this close after each other arrived together (a paste, a held key).
+bool KeysArriving(ConsoleDevice& device);
 
 }  // namespace karvex

@@ -65,6 +65,31 @@ KeyKind FinalKey(char final) {
     }
 }
 
+// The character of a keypad key in application mode (ESC O and the final byte), or 0: the
+// digits p to y, and * + , - . / =.
+char KeypadCharacter(char final) {
+    if (final >= 'p' && final <= 'y')
+        return static_cast<char>('0' + (final - 'p'));
+    switch (final) {
+        case 'j':
+            return '*';
+        case 'k':
+            return '+';
+        case 'l':
+            return ',';
+        case 'm':
+            return '-';
+        case 'n':
+            return '.';
+        case 'o':
+            return '/';
+        case 'X':
+            return '=';
+        default:
+            return 0;
+    }
+}
+
 // The key of ESC [ n ~ (modifiers after a semicolon do not change it).
 KeyKind TildeKey(std::string_view parameters) {
     int number = 0;
@@ -86,6 +111,10 @@ KeyKind TildeKey(std::string_view parameters) {
         case 4:
         case 8:
             return KeyKind::End;
+        case 200:
+        case 201:
+            // A bracketed paste's start and end: the pasted bytes between them are typed keys.
+            return KeyKind::Ignored;
         default:
             return KeyKind::Useless;
     }
@@ -125,9 +154,12 @@ DecodedKey DecodeEscape(std::string_view bytes, bool final) {
     if (bytes[1] == 'O') {
         if (bytes.size() == 2)
             return final ? Decoded(KeyKind::Useless, 2) : DecodedKey{};
-        // Keypad Enter in application mode; the rest as their CSI forms.
+        // Keypad Enter in application mode; the keypad's characters; the rest as their CSI
+        // forms.
         if (bytes[2] == 'M')
             return {{KeyKind::Enter, 13}, 3};
+        if (const char typed = KeypadCharacter(bytes[2]); typed != 0)
+            return {{KeyKind::Character, static_cast<unsigned char>(typed)}, 3};
         return Decoded(FinalKey(bytes[2]), 3);
     }
     // Esc followed by anything else: the Esc key, then that byte as a key of its own.
@@ -183,15 +215,23 @@ bool WaitForByte(int fd, int milliseconds) {
     }
 }
 
-enum class ReadResult { Read, Ended, Stopped };
+enum class ReadResult {
+    Read,           // bytes appended
+    Ended,          // the end of input, or an error
+    Stopped,        // a stop signal came first
+    ScreenChanged,  // a resize or a continue came first
+};
 
-// Appends what standard input has; Ended at its end or on an error.
+// Appends what standard input has.
 ReadResult ReadMore(ConsoleDevice& device) {
     char chunk[4096];
     for (;;) {
         // A stop signal received just before the read must not wait for the next key.
-        if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
+        const InputWait wait = AwaitInputOrScreenChange(device.inFd, -1);
+        if (wait == InputWait::Stopped)
             return ReadResult::Stopped;
+        if (wait == InputWait::Redraw)
+            return ReadResult::ScreenChanged;
         const ssize_t n = read(device.inFd, chunk, sizeof chunk);
         if (n > 0) {
             device.inBuffer.append(chunk, static_cast<std::size_t>(n));
@@ -224,6 +264,16 @@ DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final) {
     return DecodeUtf8(bytes, final);
 }
 
+bool KeysArriving(ConsoleDevice& device) {
+    if (device.inPos < device.inBuffer.size())
+        return true;
+    if (device.inEnded || device.inFd < 0)
+        return false;
+    // An interrupted wait counts as arriving: the read that follows acts on the signal.
+    pollfd wanted{device.inFd, POLLIN, 0};
+    return poll(&wanted, 1, KeyRestMilliseconds) != 0;
+}
+
 Key ReadKey(ConsoleDevice& device) {
     if (device.inPos >= device.inBuffer.size()) {
         device.inBuffer.clear();
@@ -245,6 +295,8 @@ Key ReadKey(ConsoleDevice& device) {
         const ReadResult read = device.inEnded ? ReadResult::Ended : ReadMore(device);
         if (read == ReadResult::Stopped)
             return {KeyKind::Stop, 0};
+        if (read == ReadResult::ScreenChanged)
+            return {KeyKind::Redraw, 0};
         if (read == ReadResult::Ended) {
             device.inEnded = true;
             // What is left of a sequence at the end is dropped.

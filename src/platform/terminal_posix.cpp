@@ -27,6 +27,10 @@ volatile std::sig_atomic_t rawMode = 0;
 volatile std::sig_atomic_t regionFd = -1;
 // The raw modes, kept so that the signal keys can be switched without asking the terminal.
 termios rawModes{};
+// The modes the program last set, and 1 while they are in force (cleared by the restore): a
+// continue after a stop sets them again.
+termios activeModes{};
+volatile std::sig_atomic_t modesActive = 0;
 
 std::terminate_handler previousTerminate = nullptr;
 
@@ -65,6 +69,40 @@ bool SetModes(int fd, const termios& modes) {
     return true;
 }
 
+// Sets the program's modes and remembers them as the ones in force.
+bool SetActiveModes(const termios& modes) {
+    if (!SetModes(savedFd, modes))
+        return false;
+    activeModes = modes;
+    modesActive = 1;
+    return true;
+}
+
+// Resets the scroll region on fd, keeping the cursor where it stands. Async-signal-safe.
+void WriteRegionReset(int fd) {
+    // Save the cursor, reset the region (which homes the cursor), put the cursor back.
+    static const char reset[] =
+        "\x1b"
+        "7\x1b[r\x1b"
+        "8";
+    std::size_t done = 0;
+    while (done < sizeof reset - 1) {
+        const ssize_t n = write(fd, reset + done, sizeof reset - 1 - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// Puts the saved modes back without discarding what has been typed and not yet read: that
+// type-ahead is the shell's. Async-signal-safe.
+void PutSavedModesBack() {
+    while (tcsetattr(savedFd, TCSANOW, &savedModes) != 0 && errno == EINTR) {
+    }
+}
+
 bool NameIsUtf8(const char* name) {
     std::string lower;
     for (const char* p = name; *p != '\0'; ++p) {
@@ -101,7 +139,7 @@ bool EnterRawMode() {
     modes.c_cc[VTIME] = 0;
     NoSuspendKey(modes);
     RestoreAtEveryEnd();
-    if (!SetModes(savedFd, modes))
+    if (!SetActiveModes(modes))
         return false;
     rawModes = modes;
     rawMode = 1;
@@ -115,7 +153,7 @@ bool EnterQuietMode() {
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     NoSuspendKey(modes);
     RestoreAtEveryEnd();
-    return SetModes(savedFd, modes);
+    return SetActiveModes(modes);
 }
 
 void SetAnswerTyping(bool typing) {
@@ -124,7 +162,20 @@ void SetAnswerTyping(bool typing) {
     termios modes = rawModes;
     if (typing)
         modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-    SetModes(savedFd, modes);
+    SetActiveModes(modes);
+}
+
+void ReapplyTerminalModes() {
+    if (savedFd >= 0 && modesActive != 0)
+        SetModes(savedFd, activeModes);
+}
+
+void PutTerminalBackForStop() {
+    const int fd = regionFd;
+    if (fd >= 0)
+        WriteRegionReset(fd);
+    if (savedFd >= 0 && modesActive != 0)
+        PutSavedModesBack();
 }
 
 void NoteScrollRegion(int fd) {
@@ -136,25 +187,12 @@ void RestoreTerminalModes() {
     const int fd = regionFd;
     if (fd >= 0) {
         regionFd = -1;
-        // Save the cursor, reset the region (which homes the cursor), put the cursor back.
-        static const char reset[] =
-            "\x1b"
-            "7\x1b[r\x1b"
-            "8";
-        std::size_t done = 0;
-        while (done < sizeof reset - 1) {
-            const ssize_t n = write(fd, reset + done, sizeof reset - 1 - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
+        WriteRegionReset(fd);
     }
     if (savedFd >= 0) {
         rawMode = 0;
-        while (tcsetattr(savedFd, TCSAFLUSH, &savedModes) != 0 && errno == EINTR) {
-        }
+        modesActive = 0;
+        PutSavedModesBack();
     }
 }
 
@@ -169,6 +207,14 @@ bool ReadTerminalSize(int fd, TerminalSize& size) {
     size.columns = window.ws_col;
     size.rows = window.ws_row;
     return true;
+}
+
+bool TerminalDrawsScreens() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0')
+        return false;
+    const std::string name = term;
+    return name != "dumb" && name != "unknown";
 }
 
 bool LocaleIsUtf8() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace karvex {
 
@@ -19,6 +20,9 @@ struct TerminalScreen {
     int row = 1;            // the cursor's row
     int column = 1;         // the cursor's column; width + 1 behind a glyph in the last column
     std::string pending;    // sequences gathered but not yet written
+    // The code page 437 bytes the screen's rows show, once it owns its rows: rows of width
+    // bytes, blanks where nothing stands, so that the screen can be drawn again after a stop.
+    std::vector<std::string> shown;
 };
 
 // The last row that output uses: the bottom of the scroll region, one above the screen's last
@@ -47,6 +51,22 @@ void ScreenHome(TerminalScreen& screen);
 void ScreenClearOutputRows(TerminalScreen& screen);
 
 void ScreenBell(TerminalScreen& screen);
+
+// Empties the rows from row on to the last output row and puts the cursor to its column 1, by
+// a move that does not depend on where the terminal's cursor stands. On a screen that does not
+// own its rows: the rest of the cursor's row and the rows below it.
+void ScreenEraseFrom(TerminalScreen& screen, int row);
+
+// Draws the whole screen again as it stands: the scroll region set, every row written from
+// what it shows, the cursor put back. For a terminal whose contents are unknown (after a stop
+// and continue, after a resize). Does nothing on a screen that does not own its rows.
+void ScreenRepaint(TerminalScreen& screen);
+
+// Takes a new size of the terminal: the screen's width and rows follow it, the rows cut or
+// filled with blanks; when the cursor's row is no longer an output row, the top rows are
+// dropped so that it is the last one. Then draws the screen again. Returns the number of rows
+// dropped.
+int ScreenResize(TerminalScreen& screen, int columns, int rows);
 
 // Writes out what is pending. Returns 0, or the host's error when it refused the write (what
 // was not written stays pending).

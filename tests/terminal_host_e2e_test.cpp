@@ -1,0 +1,460 @@
+// The program on a pseudo-terminal as terminal users meet it: windows resized, stops and
+// continues, terminals that cannot draw a screen, type-ahead for the shell, keypads and
+// pastes. The screen is rendered by a terminal emulator and compared row by row.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pty_screen.h"
+#include "temp_dir.h"
+
+namespace karvex {
+namespace {
+
+namespace keys = pty::keys;
+using pty::CursorPlace;
+using pty::PtyOptions;
+using pty::PtyProgram;
+
+constexpr std::string_view MultiCdPrompt = "Is this a multi-CD set [y/n]";
+constexpr std::string_view PathRequest = "Enter drive and path to PCBoard DIR files for";
+constexpr std::string_view DriveRequest = "Enter drive letter of CD-ROM for disk # ";
+
+std::string DirText(const std::string& description, const std::string& path) {
+    return "PCBoard DIR file\r\n" + description + "\r\n" + path + "\r\n";
+}
+
+// A board directory with one CD in cd/: DIR1 and DIR2.
+struct Board {
+    testing::TempDir dir;
+    Board() {
+        testing::WriteFile(dir / "cd/DIR1", DirText("First", "PATH \\FIRST"));
+        testing::WriteFile(dir / "cd/DIR2", DirText("Second", "PATH \\SECOND"));
+    }
+    std::string operator/(const std::string& name) const { return dir / name; }
+};
+
+std::unique_ptr<PtyProgram> StartAtFirstQuestion(const Board& board, PtyOptions options = {}) {
+    options.workDir = board.dir.path;
+    auto program = pty::StartOnPty(options);
+    if (program == nullptr)
+        return nullptr;
+    if (!pty::WaitForText(*program, MultiCdPrompt) || !pty::WaitForAnswerTyping(*program))
+        return nullptr;
+    return program;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void ExpectRows(const PtyProgram& program, int first, const std::vector<std::string>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string want = rows[i];
+        while (!want.empty() && want.back() == ' ')
+            want.pop_back();
+        const int row = first + static_cast<int>(i);
+        EXPECT_EQ(pty::ScreenRow(program, row), want) << "row " << row << "\n"
+                                                      << pty::ScreenDump(program);
+    }
+}
+
+// Rows of the width that a text takes, starting in column 1.
+std::vector<std::string> RowsOf(const std::string& text, std::size_t width) {
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < text.size(); i += width)
+        rows.push_back(text.substr(i, width));
+    return rows;
+}
+
+TEST(TerminalResize, TheAnswerIsLaidOutAgainAndLaterOutputFollowsTheNewWidth) {
+    const Board board;
+    auto program = StartAtFirstQuestion(board);
+    ASSERT_NE(program, nullptr);
+    const std::string typed = "c:\\" + std::string(72, 'x');
+    pty::Type(*program, "n\r" + typed);
+    ASSERT_TRUE(pty::WaitForRow(*program, 4, "? " + typed)) << pty::ScreenDump(*program);
+    pty::Resize(*program, 25, 40);
+    const std::string shownAt40 = "? " + typed;
+    ASSERT_TRUE(pty::WaitForRow(*program, 5, shownAt40.substr(40))) << pty::ScreenDump(*program);
+    std::string edits = std::string(keys::End) + "ABCDEFGHIJ";
+    for (int i = 0; i < 3; ++i)
+        edits += keys::Left;
+    edits += "#" + std::string(keys::Backspace) + std::string(keys::Backspace);
+    pty::Type(*program, edits);
+    const std::string answer = typed + "ABCDEFIJ";
+    const std::vector<std::string> answerRows = RowsOf("? " + answer, 40);
+    ASSERT_EQ(answerRows.size(), 3u);
+    ASSERT_TRUE(pty::WaitForRow(*program, 6, answerRows[2])) << pty::ScreenDump(*program);
+    ExpectRows(*program, 1,
+               {std::string(MultiCdPrompt) + "n", std::string(PathRequest).substr(0, 40),
+                "CD number:  1 ", answerRows[0], answerRows[1], answerRows[2], ""});
+    // The cursor on the I that followed the two characters taken back.
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{6, 4}));
+    // The path is no directory: the lines that follow wrap at 40 columns.
+    pty::Type(*program, keys::Enter);
+    ASSERT_TRUE(pty::WaitForRow(*program, 12, "?")) << pty::ScreenDump(*program);
+    ExpectRows(*program, 7,
+               {"Incorrect drive and path to PCBoard DIR", "files",
+                "Enter drive and path to PCBoard DIR file", "s for", "CD number:  1 ", "? "});
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{12, 3}));
+}
+
+TEST(TerminalResize, RowsTakenAwayKeepTheAnswerOnTheScreen) {
+    // From 25 rows to 6 while the answer stands on row 10: the rows above it go, the answer's
+    // row becomes the last output row, and the run goes on below it.
+    const Board board;
+    auto program = StartAtFirstQuestion(board);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "y\r");
+    for (int i = 0; i < 3; ++i)
+        pty::Type(*program, "x\r");
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::Cursor(*program).row == 11; }))
+        << pty::ScreenDump(*program);
+    pty::Type(*program, "12");
+    ASSERT_TRUE(pty::WaitForRow(*program, 11, "How Many Disks in this set [1-n]12"));
+    pty::Resize(*program, 6, 80);
+    ASSERT_TRUE(pty::WaitForRow(*program, 5, "How Many Disks in this set [1-n]12"))
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 4), "Redo from start");
+    EXPECT_EQ(pty::ScreenRow(*program, 6), "");
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{5, 35}));
+    pty::Type(*program, keys::Enter);
+    ASSERT_TRUE(pty::WaitForRow(*program, 5, "?")) << pty::ScreenDump(*program);
+    ExpectRows(*program, 1,
+               {"Redo from start", "How Many Disks in this set [1-n]12", std::string(PathRequest),
+                "CD number:  1 ", "? "});
+}
+
+TEST(TerminalResize, RedirectedOutputKeepsEightyColumns) {
+    const Board board;
+    PtyOptions options;
+    options.outputToPipe = true;
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    pty::Resize(*program, 25, 30);
+    const std::string answer(60, 'n');
+    pty::Type(*program, answer + "\r");
+    ASSERT_TRUE(pty::WaitUntil(
+        *program, [&] { return program->out.find(PathRequest) != std::string::npos; }));
+    const std::string line = std::string(MultiCdPrompt) + answer;
+    EXPECT_EQ(program->out.substr(0, line.size() + 4),
+              line.substr(0, 80) + "\r\n" + line.substr(80) + "\r\n");
+}
+
+TEST(TerminalCursor, AnInsertionPointPastTheLastColumnIsShownOnTheNextRow) {
+    struct Case {
+        const char* name;
+        int columns;
+        std::string keys;
+        std::vector<std::string> rows;
+        CursorPlace cursor;
+    };
+    const Case cases[] = {
+        {"52 characters behind the first prompt",
+         80,
+         std::string(52, 'a'),
+         {std::string(MultiCdPrompt) + std::string(52, 'a'), ""},
+         {2, 1}},
+        {"a prompt that fills the row",
+         28,
+         "ab" + std::string(keys::Backspace) + std::string(keys::Backspace),
+         {std::string(MultiCdPrompt), ""},
+         {2, 1}},
+        {"moved back onto the row's last character",
+         80,
+         std::string(52, 'a') + std::string(keys::Left),
+         {std::string(MultiCdPrompt) + std::string(52, 'a'), ""},
+         {1, 80}},
+    };
+    for (const Case& c : cases) {
+        const Board board;
+        PtyOptions options;
+        options.columns = c.columns;
+        auto program = StartAtFirstQuestion(board, options);
+        ASSERT_NE(program, nullptr) << c.name;
+        pty::Type(*program, c.keys);
+        EXPECT_TRUE(pty::WaitUntil(*program, [&] { return pty::Cursor(*program) == c.cursor; }))
+            << c.name << "\n"
+            << pty::ScreenDump(*program) << "cursor " << pty::Cursor(*program).row << ","
+            << pty::Cursor(*program).column;
+        ExpectRows(*program, 1, c.rows);
+        // What follows the answer is as before: the next row.
+        pty::Type(*program, "\r");
+        EXPECT_TRUE(pty::WaitForRow(*program, 2, std::string(PathRequest).substr(0, c.columns)))
+            << c.name << "\n"
+            << pty::ScreenDump(*program);
+    }
+}
+
+TEST(TerminalCursor, ALongAnswerKeepsTheCursorsRowOnASmallScreen) {
+    // 20 columns and 5 rows: the prompt takes a row and 8 columns, the answer 13 rows more.
+    const Board board;
+    PtyOptions options;
+    options.columns = 20;
+    options.rows = 5;
+    options.workDir = board.dir.path;
+    auto program = pty::StartOnPty(options);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(pty::WaitForRow(*program, 2, "et [y/n]")) << pty::ScreenDump(*program);
+    ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+    std::string answer;
+    for (int i = 0; i < 255; ++i)
+        answer.push_back(static_cast<char>('a' + i % 26));
+    pty::Type(*program, answer);
+    const std::vector<std::string> rows = RowsOf("et [y/n]" + answer, 20);
+    ASSERT_TRUE(pty::WaitForRow(*program, 4, rows.back())) << pty::ScreenDump(*program);
+    pty::Type(*program, keys::Home);
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+        return pty::Cursor(*program) == CursorPlace{1, 9};
+    })) << pty::ScreenDump(*program);
+    ExpectRows(*program, 1, {rows[0], rows[1], rows[2], rows[3], ""});
+    // An edit at the start can be seen.
+    pty::Type(*program, "Z");
+    ASSERT_TRUE(pty::WaitForRow(*program, 1, "et [y/n]Z" + answer.substr(1, 11)))
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 10}));
+    // And the end again.
+    pty::Type(*program, keys::End);
+    ASSERT_TRUE(pty::WaitForRow(*program, 4, rows.back())) << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{4, static_cast<int>(rows.back().size()) + 1}));
+}
+
+TEST(TerminalStop, AStopFromOutsidePutsTheTerminalBackAndTheContinueRedraws) {
+    const Board board;
+    PtyOptions options;
+    options.asJob = true;
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(program->job, program->pid);
+    pty::Type(*program, "abc");
+    ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"));
+    const termios running = pty::Modes(*program);
+    ASSERT_FALSE(SameModes(running, program->modesBefore));
+    kill(program->job, SIGTSTP);
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::IsStopped(program->job); }));
+    pty::Drain(*program);
+    // Stopped: the shell's modes, and no scroll region (a line feed on the last row scrolls
+    // the whole screen).
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    const std::size_t reset = program->written.rfind("\x1b[r");
+    EXPECT_NE(reset, std::string::npos);
+    // What the shell writes meanwhile.
+    pty::Feed(*program, "\x1b[H\x1b[2J[1]+  Stopped   karvex\r\n$ fg\r\n");
+    kill(program->job, SIGCONT);
+    ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+    ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"))
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 2), "");
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 32}));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), running));
+    // The run goes on where it stood.
+    pty::Type(*program, std::string(keys::Backspace) + std::string(keys::Backspace) +
+                            std::string(keys::Backspace) + "n\rcd\rd\r");
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    EXPECT_EQ(testing::ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\nD:\\SECOND\\\r\n");
+}
+
+TEST(TerminalStop, AStopDuringTheKeyWaitKeepsItAWaitForOneKey) {
+    Board board;
+    testing::WriteFile(board / "cd/DIR2", "PCBoard DIR file\r\nTwo lines only\r\n");
+    PtyOptions options;
+    options.asJob = true;
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "n\rcd\rd\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "Hit any key to return to system"))
+        << pty::ScreenDump(*program);
+    kill(program->job, SIGTSTP);
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::IsStopped(program->job); }));
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    kill(program->job, SIGCONT);
+    ASSERT_TRUE(pty::WaitUntil(
+        *program, [&] { return (pty::Modes(*program).c_lflag & (ICANON | ECHO)) == 0; }));
+    // One key, without Enter, ends the wait (typed again while the pause empties it).
+    for (int attempt = 0; attempt < 20 && !program->exited; ++attempt) {
+        pty::Type(*program, "x");
+        pty::WaitUntil(
+            *program, [&] { return program->exited; }, 200);
+    }
+    EXPECT_EQ(pty::WaitForExit(*program), 2);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+}
+
+TEST(TerminalStop, CtrlZTypedStaysAKeyWithoutAUse) {
+    const Board board;
+    PtyOptions options;
+    options.asJob = true;
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "\x1a");
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return program->bells == 1; }));
+    EXPECT_FALSE(pty::IsStopped(program->job));
+}
+
+TEST(TerminalSignals, QuitDuringACdOfManyDirFilesKeepsTheListsInStep) {
+    Board board;
+    for (int i = 0; i < 400; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "cd/DIR%04d", i);
+        testing::WriteFile(board / name, DirText("Entry", "PATH \\D" + std::to_string(i)));
+    }
+    // The last DIR file never ends, so that the signal comes while the CD is processed.
+    ASSERT_EQ(symlink("/dev/zero", (board / "cd/DIRZZZZ").c_str()), 0);
+    auto program = StartAtFirstQuestion(board);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "n\rcd\rd\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "DIRZZZZ")) << pty::ScreenDump(*program);
+    kill(program->pid, SIGQUIT);
+    EXPECT_EQ(pty::WaitForExit(*program), 131);
+    const std::string paths = testing::ReadFile(board / "DLPATH.LST");
+    const std::string records = testing::ReadFile(board / "DIR.LST");
+    std::size_t lines = 0;
+    for (std::size_t at = paths.find("\r\n"); at != std::string::npos;
+         at = paths.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(records.size() % 96, 0u);
+    EXPECT_EQ(lines, records.size() / 96);
+    EXPECT_EQ(lines, 402u);
+    ASSERT_GE(paths.size(), 2u);
+    EXPECT_EQ(paths.substr(paths.size() - 2), "\r\n");
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+}
+
+TEST(TerminalSignals, TypeAheadIsLeftForTheShell) {
+    // The last DIR file is a FIFO that the test holds open: the run waits at it while the
+    // operator types on.
+    Board board;
+    ASSERT_EQ(mkfifo((board / "cd/DIR3").c_str(), 0600), 0);
+    const int fifo = open((board / "cd/DIR3").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    auto program = StartAtFirstQuestion(board);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "n\rcd\rd\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "DIR3")) << pty::ScreenDump(*program);
+    pty::Type(*program, "ls -l");
+    const std::string third = DirText("Third", "PATH \\THIRD");
+    EXPECT_EQ(write(fifo, third.data(), third.size()), static_cast<ssize_t>(third.size()));
+    close(fifo);
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    // The next reader of the terminal (the shell) finds what was typed.
+    const int flags = fcntl(program->slave, F_GETFL);
+    fcntl(program->slave, F_SETFL, flags | O_NONBLOCK);
+    char buffer[64] = {};
+    const ssize_t n = read(program->slave, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), "ls -l");
+}
+
+TEST(TerminalPlain, TerminalsThatCannotDrawAScreenGetPlainLines) {
+    struct Case {
+        const char* name;
+        const char* term;  // null: unset
+    };
+    for (const Case& c : {Case{"dumb", "dumb"}, Case{"unset", nullptr}, Case{"empty", ""},
+                          Case{"unknown", "unknown"}}) {
+        const Board board;
+        PtyOptions options;
+        options.termUnset = c.term == nullptr;
+        options.term = c.term != nullptr ? c.term : "";
+        options.workDir = board.dir.path;
+        auto program = pty::StartOnPty(options);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(pty::WaitForText(*program, MultiCdPrompt)) << c.name;
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program)) << c.name;
+        // Backspace and Esc edit; an arrow has no use here and beeps.
+        pty::Type(*program, "n\rcd\\x" + std::string(keys::Backspace) + "\rxyz");
+        ASSERT_TRUE(pty::WaitForRow(*program, 8, "? xyz")) << c.name << "\n"
+                                                           << pty::ScreenDump(*program);
+        pty::Type(*program, "\x1b");
+        ASSERT_TRUE(pty::WaitForRow(*program, 8, "?")) << c.name << "\n"
+                                                       << pty::ScreenDump(*program);
+        pty::Type(*program, std::string(keys::Left) + "d\r");
+        EXPECT_EQ(pty::WaitForExit(*program), 0) << c.name << "\n" << pty::ScreenDump(*program);
+        // Each clear is a blank line.
+        ExpectRows(*program, 1,
+                   {"", "", std::string(MultiCdPrompt) + "n", std::string(PathRequest),
+                    "CD number:  1 ", "? cd\\", std::string(DriveRequest) + " 1 ", "? d", "DIR1"});
+        EXPECT_EQ(program->written.find('\x1b'), std::string::npos) << c.name;
+        EXPECT_EQ(program->bells, 1) << c.name;
+        EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore)) << c.name;
+        EXPECT_EQ(testing::ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\nD:\\SECOND\\\r\n");
+    }
+}
+
+TEST(TerminalPlain, GlyphsFollowTheLocale) {
+    const Board board;
+    testing::WriteFile(board / "cd/DIR1", DirText("\x1b[2J\xb3", "PATH \\FIRST"));
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        PtyOptions options;
+        options.term = "dumb";
+        options.locale = locale;
+        options.workDir = board.dir.path;
+        auto program = pty::StartOnPty(options);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+        pty::Type(*program, "n\rcd\rd\r");
+        EXPECT_EQ(pty::WaitForExit(*program), 0);
+        EXPECT_EQ(program->written.find('\x1b'), std::string::npos) << locale;
+        EXPECT_TRUE(pty::ScreenHolds(*program, std::string(locale) == "C" ? "?[2J?" : "←[2J│"))
+            << locale << "\n"
+            << pty::ScreenDump(*program);
+    }
+}
+
+TEST(TerminalKeys, KeypadInApplicationModeAndABracketedPaste) {
+    const Board board;
+    auto program = StartAtFirstQuestion(board);
+    ASSERT_NE(program, nullptr);
+    // Quoted, so that the comma is part of the answer.
+    pty::Type(*program, "\"\x1bOq\x1bOy\x1bOk\x1bOn\x1bOo\x1bOj\x1bOm\x1bOl\x1bOX\x1bOp");
+    pty::Type(*program, "\x1b[200~pasted text\x1b[201~");
+    const std::string shown = std::string(MultiCdPrompt) + "\"19+./*-,=0pasted text";
+    ASSERT_TRUE(pty::WaitForRow(*program, 1, shown)) << pty::ScreenDump(*program);
+    EXPECT_EQ(program->bells, 0);
+    // Keypad Enter ends the answer.
+    pty::Type(*program, "\x1bOM");
+    EXPECT_TRUE(pty::WaitForRow(*program, 2, PathRequest)) << pty::ScreenDump(*program);
+    EXPECT_EQ(program->bells, 0);
+}
+
+TEST(TerminalKeys, APasteFarLongerThanTheAnswerRingsOnce) {
+    const Board board;
+    auto program = StartAtFirstQuestion(board);
+    ASSERT_NE(program, nullptr);
+    std::string paste;
+    for (int i = 0; i < 1000; ++i)
+        paste.push_back(static_cast<char>('a' + i % 26));
+    pty::Type(*program, "\x1b[200~" + paste + "\x1b[201~");
+    const std::vector<std::string> rows =
+        RowsOf(std::string(MultiCdPrompt) + paste.substr(0, 255), 80);
+    ASSERT_TRUE(pty::WaitForRow(*program, static_cast<int>(rows.size()), rows.back()))
+        << pty::ScreenDump(*program);
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return program->bells > 0; }));
+    pty::Type(*program, "\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, static_cast<int>(rows.size()) + 1, PathRequest))
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(program->bells, 1);
+}
+
+TEST(TerminalKeys, RedirectedInputFarLongerThanTheAnswerRingsOnce) {
+    const Board board;
+    PtyOptions options;
+    options.inputFromPipe = true;
+    options.input = std::string(300, 'n') + "\rcd\rd\r";
+    options.workDir = board.dir.path;
+    auto program = pty::StartOnPty(options);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    EXPECT_EQ(program->bells, 1);
+}
+
+}  // namespace
+}  // namespace karvex
