@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@ namespace keys = pty::keys;
 using pty::CursorPlace;
 using pty::PtyOptions;
 using pty::PtyProgram;
+using pty::SameModes;
 
 constexpr std::string_view MultiCdPrompt = "Is this a multi-CD set [y/n]";
 constexpr std::string_view PathRequest = "Enter drive and path to PCBoard DIR files for";
@@ -38,19 +38,11 @@ struct Board {
     std::string operator/(const std::string& name) const { return dir / name; }
 };
 
+// Starts the program on a pseudo-terminal in the board's folder and waits until it reads the
+// first answer.
 std::unique_ptr<PtyProgram> StartAtFirstQuestion(const Board& board, PtyOptions options = {}) {
     options.workDir = board.dir.path;
-    auto program = pty::StartOnPty(options);
-    if (program == nullptr)
-        return nullptr;
-    if (!pty::WaitForText(*program, MultiCdPrompt) || !pty::WaitForAnswerTyping(*program))
-        return nullptr;
-    return program;
-}
-
-bool SameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return pty::StartAtFirstQuestion(options);
 }
 
 void ExpectRows(const PtyProgram& program, int first, const std::vector<std::string>& rows) {
