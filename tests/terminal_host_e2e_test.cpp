@@ -381,6 +381,25 @@ TEST(TerminalPlain, TerminalsThatCannotDrawAScreenGetPlainLines) {
     }
 }
 
+// A stop signal while an answer is typed on a plain terminal ends the run as a break, as it
+// does on a screen: "*Break*" behind the typed text, still without an escape sequence.
+TEST(TerminalPlain, AStopSignalDuringAnAnswerIsABreak) {
+    const Board board;
+    PtyOptions options;
+    options.term = "dumb";
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "abc");
+    ASSERT_TRUE(pty::WaitForRow(*program, 3, std::string(MultiCdPrompt) + "abc"))
+        << pty::ScreenDump(*program);
+    kill(program->pid, SIGTERM);
+    EXPECT_EQ(pty::WaitForExit(*program), 128 + SIGTERM);
+    EXPECT_EQ(pty::ScreenRow(*program, 3), std::string(MultiCdPrompt) + "abc*Break*")
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(program->written.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+}
+
 TEST(TerminalPlain, GlyphsFollowTheLocale) {
     const Board board;
     testing::WriteFile(board / "cd/DIR1", DirText("\x1b[2J\xb3", "PATH \\FIRST"));
