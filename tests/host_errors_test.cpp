@@ -137,3 +137,21 @@ TEST(HostErrors, CriticalErrorTable) {
 
 }  // namespace
 }  // namespace karvex
+
+namespace karvex {
+namespace {
+
+TEST(SearchFailure, NamesTheFailureOfTheResult) {
+    const std::pair<std::int16_t, ErrorCode> cases[] = {
+        {31, ErrorCode::DeviceIoError},    {5, ErrorCode::PathFileAccessError},
+        {3, ErrorCode::PathNotFound},      {2, ErrorCode::FileNotFound},
+        {4, ErrorCode::TooManyFiles},      {21, ErrorCode::DiskNotReady},
+        {19, ErrorCode::PermissionDenied}, {20, ErrorCode::DeviceUnavailable},
+        {1, ErrorCode::DeviceIoError},
+    };
+    for (const auto& [result, failure] : cases)
+        EXPECT_EQ(SearchFailure(result), failure) << result;
+}
+
+}  // namespace
+}  // namespace karvex

@@ -33,6 +33,8 @@ ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName,
             ErrorCode::PathFileAccessError);
     }
     list.file.syncAtClose = true;
+    if (const int lengthError = HostFileLength(list.file, list.lengthAtOpen); lengthError != 0)
+        return HostFailure(MapHostError(lengthError, HostOp::Open), ErrorCode::PathFileAccessError);
     list.fullName = fullName;
     list.nextRecord = 1;
     list.open = true;
@@ -44,6 +46,8 @@ ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record) {
     std::size_t written = 0;
     const int error = WriteHostFileAt(list.file, offset, RecordBytes(record), written);
     if (error != 0 || written < DirListRecordSize) {
+        if (written > 0 && offset + written > list.lengthAtOpen)
+            CutHostFile(list.file, std::max(offset, list.lengthAtOpen));
         const DosError dos = MapHostError(error != 0 ? error : ENOSPC, HostOp::Write);
         if (dos.shortWrite) {
             CloseHostFile(list.file);

@@ -19,7 +19,8 @@ struct DirListFile {
     bool open = false;
     FullName fullName;
     HostFile file;
-    std::uint32_t nextRecord = 1;  // where the next append goes, counted from 1
+    std::uint32_t nextRecord = 1;    // where the next append goes, counted from 1
+    std::uint64_t lengthAtOpen = 0;  // the file's length when it was opened
 };
 
 // Opens the file for reading and writing, creating it empty when it is missing and keeping an
@@ -27,7 +28,9 @@ struct DirListFile {
 ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& hostPath);
 
 // Writes the record at nextRecord in one positioned write of 96 bytes. A short write closes
-// the file and gives "Disk full".
+// the file and gives "Disk full". A write that fails after a part of the record reached the
+// file first cuts the file back to its last whole record (never below its length at the
+// opening), so that no part record is left to be counted as one.
 ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record);
 
 // The number of records, from the file's length divided by 96 and rounded to the nearest

@@ -215,6 +215,8 @@ void ClearScreen(Console& console) {
 
 void FlushConsole(Console& console) {
     if (!DeviceFlush(console.device)) {
+        // A stop signal that came while the output waited ends the run as a break.
+        ActOnStopSignal();
         // A full disk behind redirected output is "Disk full", a closed pipe a device error.
         const DosError error = MapHostError(errno, HostOp::Write);
         RaiseRunError(HostFailure(error, ErrorCode::DeviceIoError, console.device.outputIsTerminal),

@@ -29,7 +29,7 @@ constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
 // buffer. When standard output cannot take it (a closed pipe, a full disk), it goes to
 // standard error, so that a failure is never silent.
 void WriteReportLine(const ConsoleDevice& device, std::string_view line) {
-    if (!WriteStraight(device.outFd, line))
+    if (StandardOutputWasClosed() || !WriteStraight(device.outFd, line))
         WriteStraight(2, line);
 }
 
@@ -51,6 +51,8 @@ bool CloseFilesReporting(RunState& run, CallSite site) {
             failure = CloseAllFiles(run.files);
         } catch (const RunFailure& raised) {
             failure = raised.code;
+        } catch (const RunBreak&) {
+            continue;  // a further stop signal: the run is ending already
         }
         if (!failure)
             break;
@@ -120,6 +122,9 @@ int ReportBreak(RunState& run, int signalNumber) {
     if (signalNumber != 0) {
         for (const char ch : BreakText)
             WriteCharacter(run.console, static_cast<unsigned char>(ch));
+        // The signal may have come while the console did not take its output (a pipe that
+        // nobody reads): what is left gets a short while, so that the files are closed.
+        DeviceFlushWithin(run.console.device, EndingWriteMilliseconds);
     }
     WriteOutConsole(run.console);
     const bool closeFailed = CloseFilesReporting(run, sites::CloseAtEnd);
@@ -137,8 +142,10 @@ int ReportBreak(RunState& run, int signalNumber) {
 }
 
 int EndRun(RunState& run, RunOutcome outcome) {
-    if (!DeviceFlush(run.console.device))
+    if (!DeviceFlush(run.console.device)) {
+        ActOnStopSignal();
         return ReportRunError(run, ErrorCode::DeviceIoError, sites::WriteConsole);
+    }
     if (CloseFilesReporting(run, sites::CloseAtEnd)) {
         KeyWait(run.console.device);
         PutBackSystemState();
@@ -153,6 +160,8 @@ int RunProgram() {
     // Start-up: the signal handling and the terminal's modes first, so that no end, however
     // early, leaves the terminal changed; then the console detection. From its first change
     // on, the terminal layer also puts the terminal back at exit and on std::terminate.
+    // Before all of it, closed standard streams are opened, so that no file takes their place.
+    OpenClosedStandardStreams();
     InstallSignalHandling();
     SaveTerminalModes(0);
     RunState run;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -117,19 +118,21 @@ bool DeviceFlush(ConsoleDevice& device) {
     if (device.outFd < 0)
         return true;
     std::size_t done = 0;
-    while (done < device.pending.size()) {
-        const ssize_t n =
-            write(device.outFd, device.pending.data() + done, device.pending.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            device.pending.erase(0, done);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    const StreamWrite outcome = WriteToStream(device.outFd, device.pending, -1, done);
+    device.pending.erase(0, done);
+    if (outcome == StreamWrite::Stopped)
+        errno = EINTR;
+    return outcome == StreamWrite::Written;
+}
+
+void DeviceFlushWithin(ConsoleDevice& device, int limitMs) {
+    if (!ScreenFlush(device.screen) || device.outFd < 0) {
+        device.pending.clear();
+        return;
     }
+    std::size_t done = 0;
+    WriteToStream(device.outFd, device.pending, limitMs, done);
     device.pending.clear();
-    return true;
 }
 
 int DeviceReadByte(ConsoleDevice& device) {
@@ -145,7 +148,8 @@ int DeviceReadByte(ConsoleDevice& device) {
             if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
                 ActOnStopSignal();
             const ssize_t n = read(device.inFd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
+            // A stream left non-blocking has nothing yet: the wait above takes it up again.
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
             if (n <= 0) {
                 device.inEnded = true;

@@ -48,8 +48,14 @@ void DeviceClear(ConsoleDevice& device);
 // left, up, down): on a terminal they act; redirected output receives them as they stand.
 void DeviceControl(ConsoleDevice& device, unsigned char ch);
 
-// Writes out what is pending. Returns false when the host refused the write (errno is set).
+// Writes out what is pending, waiting for a stream that does not take it yet. Returns false
+// when the host refused the write (errno is set), or when a stop signal came while the stream
+// would not take it (errno EINTR); what was not written stays pending.
 bool DeviceFlush(ConsoleDevice& device);
+
+// Writes out what is pending within limitMs milliseconds at most and drops what the stream
+// did not take by then: the last output of a run that a signal ends.
+void DeviceFlushWithin(ConsoleDevice& device, int limitMs);
 
 // The next byte of standard input, or -1 at its end. Output is written out first.
 int DeviceReadByte(ConsoleDevice& device);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <ctime>
 
 #include "platform/dos_text.h"
+#include "platform/host_retry.h"
 
 namespace karvex {
 namespace {
@@ -89,7 +91,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 bool HostWorkingDirectory(std::string& path, int& hostErrno) {
     std::vector<char> buffer(256);
     for (;;) {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+        if (RetryInterrupted<char*>(
+                nullptr, [&] { return getcwd(buffer.data(), buffer.size()); }) != nullptr) {
             path = buffer.data();
             return true;
         }
@@ -125,7 +128,8 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
     timespec started{};
     clock_gettime(CLOCK_REALTIME, &started);
     ++scansMade;
-    DIR* directory = opendir(hostDirectory.c_str());
+    DIR* directory =
+        RetryInterrupted<DIR*>(nullptr, [&] { return opendir(hostDirectory.c_str()); });
     if (directory == nullptr) {
         error = MapHostError(errno, HostOp::Search, false);
         return nullptr;
@@ -133,7 +137,7 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
     auto listing = std::make_shared<DirectoryListing>();
     listing->hostDirectory = hostDirectory;
     struct stat status {};
-    if (fstat(dirfd(directory), &status) == 0) {
+    if (RetryInterrupted(-1, [&] { return fstat(dirfd(directory), &status); }) == 0) {
         listing->device = static_cast<std::uint64_t>(status.st_dev);
         listing->inode = static_cast<std::uint64_t>(status.st_ino);
         const timespec modified = ModifiedTime(status);
@@ -142,8 +146,8 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
         listing->racy = modified.tv_sec >= started.tv_sec - RacySeconds;
     }
     for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(directory);
+        const dirent* entry =
+            RetryInterrupted<dirent*>(nullptr, [&] { return readdir(directory); });
         if (entry == nullptr) {
             if (errno != 0) {
                 error = MapHostError(errno, HostOp::Search, true);
@@ -210,7 +214,7 @@ std::shared_ptr<const DirectoryListing> ListingOf(const std::string& hostDirecto
         [&hostDirectory](const auto& listing) { return listing->hostDirectory == hostDirectory; });
     if (kept != keptListings.end()) {
         struct stat status {};
-        if (stat(hostDirectory.c_str(), &status) == 0 &&
+        if (RetryInterrupted(-1, [&] { return stat(hostDirectory.c_str(), &status); }) == 0 &&
             static_cast<std::uint64_t>(status.st_dev) == (*kept)->device &&
             static_cast<std::uint64_t>(status.st_ino) == (*kept)->inode &&
             ModifiedTime(status).tv_sec == (*kept)->modifiedSeconds &&
@@ -253,7 +257,7 @@ Lookup FindComponent(const std::string& hostDirectory, std::string_view name, st
         return Lookup::Missing;
     const std::string path = JoinHost(hostDirectory, name);
     struct stat status {};
-    if (lstat(path.c_str(), &status) == 0) {
+    if (RetryInterrupted(-1, [&] { return lstat(path.c_str(), &status); }) == 0) {
         hostName = name;
         return Lookup::Found;
     }
@@ -455,7 +459,9 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
                        return EqualIgnoringCase(WithoutFilling(working), component.name);
                    })) {
         first = workingComponents.size();
-        hostPath = workingHost;
+        // A working directory too deep for the host to take its path with a name behind it
+        // is named relative to itself: the list files are written there whatever its depth.
+        hostPath = workingHost.size() + NAME_MAX + 1 < PATH_MAX ? workingHost : std::string(".");
     } else {
         // What ".." left of the working directory keeps its host names: a DOS form that a
         // neighbouring directory shares would otherwise lead into the neighbour.
@@ -498,11 +504,13 @@ DosError CheckDosDirectory(std::string_view dosName) {
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? Plain(DosPathNotFound) : resolved.error;
     struct stat status {};
-    if (stat(resolved.hostPath.c_str(), &status) != 0)
+    if (RetryInterrupted(-1, [&] { return stat(resolved.hostPath.c_str(), &status); }) != 0)
         return MapHostError(errno, HostOp::ChangeDirectory, false);
     if (!S_ISDIR(status.st_mode))
         return Plain(DosPathNotFound);
-    if (faccessat(AT_FDCWD, resolved.hostPath.c_str(), X_OK, AT_EACCESS) != 0)
+    if (RetryInterrupted(-1, [&] {
+            return faccessat(AT_FDCWD, resolved.hostPath.c_str(), X_OK, AT_EACCESS);
+        }) != 0)
         return MapHostError(errno, HostOp::ChangeDirectory, true);
     return DosError{};
 }
@@ -513,7 +521,7 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? Plain(DosPathNotFound) : resolved.error;
     struct stat status {};
-    if (stat(resolved.hostPath.c_str(), &status) != 0)
+    if (RetryInterrupted(-1, [&] { return stat(resolved.hostPath.c_str(), &status); }) != 0)
         return MapHostError(errno, HostOp::Search, false);
     if (!S_ISDIR(status.st_mode))
         return Plain(DosPathNotFound);
@@ -538,11 +546,12 @@ DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status) {
     const std::string path = JoinHost(listing.hostDirectory, listing.entries.at(index).hostName);
     struct stat host {};
-    if (stat(path.c_str(), &host) != 0) {
+    if (RetryInterrupted(-1, [&] { return stat(path.c_str(), &host); }) != 0) {
         const int statErrno = errno;
         // A symbolic link whose target cannot be had is still an entry of the directory, as
         // DOS would list it: it shows as itself, and opening it fails as its target does.
-        if (lstat(path.c_str(), &host) != 0 || !S_ISLNK(host.st_mode))
+        if (RetryInterrupted(-1, [&] { return lstat(path.c_str(), &host); }) != 0 ||
+            !S_ISLNK(host.st_mode))
             return MapHostError(statErrno, HostOp::Search, true);
         host.st_size = 0;
     }

@@ -97,4 +97,18 @@ ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool charac
     return otherFailure;
 }
 
+ErrorCode SearchFailure(std::int16_t result) {
+    if (result >= 19)
+        return CriticalErrorFailure(result - 19, false);
+    const auto code = static_cast<std::uint16_t>(result);
+    switch (code) {
+        case DosFileNotFound:
+            return ErrorCode::FileNotFound;
+        case DosTooManyOpenFiles:
+            return ErrorCode::TooManyFiles;
+        default:
+            return HostFailure(Plain(code), ErrorCode::DeviceIoError);
+    }
+}
+
 }  // namespace karvex

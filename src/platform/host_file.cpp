@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/host_retry.h"
 #include "platform/signals.h"
 
 namespace karvex {
@@ -36,7 +37,7 @@ int AccessFlags(HostAccess access) {
 // handle was opened without waiting so that a pipe or a device cannot hold up the open).
 int Adopt(int fd, HostFile& file) {
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    if (RetryInterrupted(-1, [&] { return fstat(fd, &info); }) != 0) {
         const int error = errno;
         close(fd);
         return error;
@@ -137,7 +138,9 @@ int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
 namespace {
 
 // Writes all bytes, at the file position or, when offset is given, from that offset on. A
-// write that takes nothing counts as a full medium.
+// write that takes nothing counts as a full medium. An interrupted write is always carried
+// on, a stop signal too: what the lists were given reaches them, and a file's write does not
+// wait for long.
 int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
                   std::size_t& count) {
     count = 0;
@@ -169,9 +172,13 @@ int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> 
 }
 
 int TruncateHostFile(HostFile& file) {
+    return CutHostFile(file, 0);
+}
+
+int CutHostFile(HostFile& file, std::uint64_t length) {
     if (!file.regular)
         return 0;
-    while (ftruncate(file.fd, 0) != 0) {
+    while (ftruncate(file.fd, static_cast<off_t>(length)) != 0) {
         if (errno != EINTR)
             return errno;
     }
@@ -181,7 +188,7 @@ int TruncateHostFile(HostFile& file) {
 int HostFileLength(HostFile& file, std::uint64_t& length) {
     length = 0;
     struct stat info {};
-    if (fstat(file.fd, &info) != 0)
+    if (RetryInterrupted(-1, [&] { return fstat(file.fd, &info); }) != 0)
         return errno;
     if (S_ISREG(info.st_mode))
         length = static_cast<std::uint64_t>(info.st_size);
@@ -219,7 +226,8 @@ bool HostParentExists(const std::string& hostPath) {
                                : slash == 0                    ? std::string("/")
                                                                : std::string(path.substr(0, slash));
     struct stat info {};
-    return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return RetryInterrupted(-1, [&] { return stat(parent.c_str(), &info); }) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 }  // namespace karvex

@@ -57,6 +57,9 @@ int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> 
 // Cuts a regular file to length 0; other files (devices) have no length and are left alone.
 int TruncateHostFile(HostFile& file);
 
+// Cuts a regular file back to length bytes; other files (devices) are left alone.
+int CutHostFile(HostFile& file, std::uint64_t length);
+
 // The length of the file in bytes (0 for a file that has none, such as a device).
 int HostFileLength(HostFile& file, std::uint64_t& length);
 
