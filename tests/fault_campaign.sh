@@ -40,6 +40,10 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 cp "$work/board/DLPATH.LST" "$work/board/DIR.LST" "$work/board/DIR" "$work/out" "$work/clean/"
+if ! grep -q '^stat [1-9]' "$work/counts" 2>/dev/null; then
+    echo "the shim counted no calls: it was not loaded" >&2
+    exit 1
+fi
 
 runs=0
 failures=0
