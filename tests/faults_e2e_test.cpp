@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -260,6 +262,27 @@ TEST(NonBlockingStandardOutput, IsWaitedOnNotFailed) {
     EXPECT_EQ(CountOf(run.out, "DIR900"), 1u);
 }
 
+// Standard input left non-blocking, its answers coming late.
+TEST(NonBlockingStandardInput, IsWaitedOnNotTakenAsItsEnd) {
+    Board board(3);
+    const std::string fifo = board.dir / "answers.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Started started =
+        Start(board.Board_(), fifo, {}, [] { fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK); });
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string answers = ReadFile(board.Answers());
+    for (const char ch : answers) {
+        ASSERT_EQ(write(writer, &ch, 1), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(writer);
+    const Finished run = Finish(started);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(board.List("DIR.LST").size(), 3 * 96u);
+}
+
 // Every call of one kind interrupted once: the run goes on as if nothing had happened.
 TEST(InterruptedHostCalls, AreMadeAgain) {
     SampleRun sample;
@@ -334,6 +357,26 @@ TEST(TornRecords, AreCutBack) {
             EXPECT_EQ(dirList.find("Directory " + std::to_string(n) + " "), (n - 1) * 96 + 60) << n;
         }
     }
+}
+
+// The same on a real full disk: a tmpfs of one page, in a mount namespace of this test's own.
+TEST(TornRecords, AreCutBackOnAFullDisk) {
+    Board board(50);
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", board.Board_().c_str(), "tmpfs", 0, "size=4k") != 0) {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    const Finished run = Finish(Start(board.Board_(), board.Answers()));
+    const std::string dirList = board.List("DIR.LST");
+    umount(board.Board_().c_str());
+    EXPECT_EQ(run.exitCode, 2);
+    // Record 43 crosses the end of the page: 64 of its bytes reach the disk, then it is full.
+    EXPECT_NE(run.out.find(testing::Report("Disk full", "0003:0004")), std::string::npos)
+        << run.out;
+    EXPECT_EQ(dirList.size(), 42 * 96u);
+    for (std::size_t end = 95; end < dirList.size(); end += 96)
+        EXPECT_EQ(dirList[end], '\0') << end;  // each record ends in its end byte
 }
 
 // A board folder whose host path is longer than the host's path limit.

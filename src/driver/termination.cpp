@@ -34,10 +34,14 @@ void WriteReportLine(const ConsoleDevice& device, std::string_view line) {
 }
 
 // Writes out what the console still holds, so that the report follows it. Output that cannot
-// be written is dropped: the failure being reported may be that very write.
+// be written is dropped: the failure being reported may be that very write. Once a stop
+// signal has come, the console gets a short while only.
 void WriteOutConsole(Console& console) {
-    if (!DeviceFlush(console.device))
+    if (!DeviceFlush(console.device)) {
+        if (PendingStopSignal() != 0)
+            DeviceFlushWithin(console.device, EndingWriteMilliseconds);
         console.device.pending.clear();
+    }
 }
 
 // Closes every file still open. A failure while a file's last output is written out gives one
