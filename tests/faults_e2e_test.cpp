@@ -260,7 +260,8 @@ TEST(NonBlockingStandardOutput, IsWaitedOnNotFailed) {
     const Finished run = Finish(started);
     EXPECT_EQ(run.exitCode, 0) << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
     EXPECT_EQ(board.List("DIR.LST").size(), 900 * 96u);
-    EXPECT_EQ(CountOf(run.out, "DIR900"), 1u);
+    // The last DIR file's name line, shown once: nothing of the output lost or written twice.
+    EXPECT_EQ(CountOf(run.out, "\nDIR900\r\n"), 1u);
 }
 
 // Standard input left non-blocking, its answers coming late.
