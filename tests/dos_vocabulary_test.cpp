@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dos/dos_errors.h"
@@ -26,6 +27,18 @@ TEST(DosErrors, CriticalErrorsAreResultsFrom19) {
     stopped.stop = 2;
     EXPECT_FALSE(Succeeded(stopped));
     EXPECT_EQ(PlainDosError(DosPathNotFound).extended, DosPathNotFound);
+}
+
+TEST(SearchFailure, NamesTheFailureOfTheResult) {
+    const std::pair<std::int16_t, ErrorCode> cases[] = {
+        {31, ErrorCode::DeviceIoError},    {5, ErrorCode::PathFileAccessError},
+        {3, ErrorCode::PathNotFound},      {2, ErrorCode::FileNotFound},
+        {4, ErrorCode::TooManyFiles},      {21, ErrorCode::DiskNotReady},
+        {19, ErrorCode::PermissionDenied}, {20, ErrorCode::DeviceUnavailable},
+        {1, ErrorCode::DeviceIoError},
+    };
+    for (const auto& [result, failure] : cases)
+        EXPECT_EQ(SearchFailure(result), failure) << result;
 }
 
 TEST(DosNames, DriveLettersAndDirectoryParts) {

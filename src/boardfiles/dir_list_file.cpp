@@ -12,6 +12,9 @@ ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std
         list.file);
     if (!Succeeded(error))
         return HostFailure(error, ErrorCode::PathFileAccessError);
+    if (const DosError lengthError = DosFileLength(list.file, list.lengthAtOpen);
+        !Succeeded(lengthError))
+        return HostFailure(lengthError, ErrorCode::PathFileAccessError);
     list.fullName = fullName;
     list.nextRecord = 1;
     list.open = true;
@@ -20,8 +23,12 @@ ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std
 
 ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record) {
     const std::uint64_t offset = std::uint64_t{list.nextRecord - 1} * DirListRecordSize;
-    const DosError error = WriteDosFileAt(list.file, offset, RecordBytes(record));
+    std::size_t written = 0;
+    const DosError error = WriteDosFileAt(list.file, offset, RecordBytes(record), written);
     if (!Succeeded(error)) {
+        // A part of the record that reached the file would be counted as a record later.
+        if (written > 0 && offset + written > list.lengthAtOpen)
+            CutDosFile(list.file, std::max(offset, list.lengthAtOpen));
         if (error.shortWrite) {
             CloseDosFile(list.file);
             list.open = false;
@@ -36,6 +43,7 @@ ErrorCode EmptyDirListFile(DirListFile& list) {
     if (const DosError error = TruncateDosFile(list.file); !Succeeded(error))
         return HostFailure(error, ErrorCode::PathFileAccessError, IsCharacterDevice(list.file));
     list.nextRecord = 1;
+    list.lengthAtOpen = 0;
     return ErrorCode::None;
 }
 

@@ -19,7 +19,8 @@ struct DirListFile {
     bool open = false;
     FullName fullName;
     DosFile file;
-    std::uint32_t nextRecord = 1;  // where the next append goes, counted from 1
+    std::uint32_t nextRecord = 1;    // where the next append goes, counted from 1
+    std::uint64_t lengthAtOpen = 0;  // the file's length when it was opened (or emptied)
 };
 
 // Opens the file that dosName names for reading and writing, creating it empty when it is missing
@@ -28,7 +29,9 @@ struct DirListFile {
 ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& dosName);
 
 // Writes the record at nextRecord in one positioned write of 96 bytes. A short write closes
-// the file and gives "Disk full".
+// the file and gives "Disk full". A write that fails after a part of the record reached the
+// file first cuts the file back to its last whole record (never below its length at the
+// opening), so that no part record is left to be counted as one.
 ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record);
 
 // Empties the file: its records are gone, the next append is record 1.

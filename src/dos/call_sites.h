@@ -41,6 +41,8 @@ inline constexpr CallSite RunFault{Termination, 0x0003};
 // Main flow: closing the list files after a CD without DIR files.
 inline constexpr CallSite CloseDownloadPathListAtEarlyEnd{MainFlow, 0x0001};
 inline constexpr CallSite CloseDirListAtEarlyEnd{MainFlow, 0x0002};
+// Main flow: moving the search on to the next DIR file (a result other than its end).
+inline constexpr CallSite FindNextDirFile{MainFlow, 0x0003};
 
 // Board list files: the download path list.
 inline constexpr CallSite OpenDownloadPathListAtStart{BoardFiles, 0x0001};
@@ -71,6 +73,7 @@ inline constexpr CallSite EmptyDirListAtFirstRecord{BoardFiles, 0x0012};
 inline constexpr CallSite AllCallSites[] = {
     CloseDownloadPathListAtEarlyEnd,
     CloseDirListAtEarlyEnd,
+    FindNextDirFile,
     ReadAnswer,
     WriteConsole,
     OpenDownloadPathListAtStart,

@@ -40,4 +40,18 @@ ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool charac
     return otherFailure;
 }
 
+ErrorCode SearchFailure(std::int16_t result) {
+    if (result >= CriticalErrorResult(0))
+        return CriticalErrorFailure(result - CriticalErrorResult(0), false);
+    const auto code = static_cast<std::uint16_t>(result);
+    switch (code) {
+        case DosFileNotFound:
+            return ErrorCode::FileNotFound;
+        case DosTooManyOpenFiles:
+            return ErrorCode::TooManyFiles;
+        default:
+            return HostFailure(PlainDosError(code), ErrorCode::DeviceIoError);
+    }
+}
+
 }  // namespace karvex

@@ -78,4 +78,10 @@ ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice);
 // otherFailure.
 ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool characterDevice = false);
 
+// The failure that a result of the entry search stands for when the search ended before its
+// last entry: a critical error (19 and up) by the critical-error table, a DOS error code by
+// the rules of HostFailure ("Path/File access error" for access denied, "Path not found",
+// "Too many files" for no handle free, "File not found"), anything else "Device I/O error".
+ErrorCode SearchFailure(std::int16_t result);
+
 }  // namespace karvex

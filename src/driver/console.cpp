@@ -224,6 +224,9 @@ void FlushConsole(Console& console) {
     // while the run is busy.
     DeviceTakeScreenChange(console.device);
     if (const DosError error = DeviceFlush(console.device); !Succeeded(error)) {
+        // A stop signal that came while the output waited ends the run as a break.
+        if (error.stop != 0)
+            ActOnStopSignal();
         // A full disk behind redirected output is "Disk full", a closed pipe a device error.
         RaiseRunError(HostFailure(error, ErrorCode::DeviceIoError, console.device.outputIsTerminal),
                       sites::WriteConsole);

@@ -68,6 +68,10 @@ RunOutcome RunMainFlow(RunState& run) {
             ShowRecord(console, run.record);
             CloseDirFile(run.files);
         } while (run.searchResult == 0);
+        // A search that stopped before its end (a host failure reading the CD) has not
+        // given every DIR file: that is the failure it is, not the end of the CD's DIR files.
+        if (run.searchResult != DosNoMoreFiles)
+            RaiseRunError(SearchFailure(run.searchResult), sites::FindNextDirFile);
 
         // After the DIR files of a CD: the next CD, or the summary.
         if (run.diskCount > run.cdNumber) {

@@ -28,15 +28,19 @@ constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
 // buffer. When standard output cannot take it (a closed pipe, a full disk), it goes to
 // standard error, so that a failure is never silent.
 void WriteReportLine(const ConsoleDevice& device, std::string_view line) {
-    if (!WriteStraight(device, line))
+    if (StandardOutputWasClosed() || !WriteStraight(device, line))
         WriteToErrorStream(line);
 }
 
 // Writes out what the console still holds, so that the report follows it. Output that cannot
-// be written is dropped: the failure being reported may be that very write.
+// be written is dropped: the failure being reported may be that very write. Once a stop
+// signal has come, the console gets a short while only.
 void WriteOutConsole(Console& console) {
-    if (!Succeeded(DeviceFlush(console.device)))
+    if (!Succeeded(DeviceFlush(console.device))) {
+        if (PendingStopSignal() != 0)
+            DeviceFlushWithin(console.device, EndingWriteMilliseconds);
         console.device.pending.clear();
+    }
 }
 
 // Closes every file still open. A failure while a file's last output is written out gives one
@@ -114,6 +118,9 @@ int ReportBreak(RunState& run, int signalNumber) {
     if (signalNumber != 0) {
         for (const char ch : BreakText)
             WriteCharacter(run.console, static_cast<unsigned char>(ch));
+        // The signal may have come while the console did not take its output (a pipe that
+        // nobody reads): what is left gets a short while, so that the files are closed.
+        DeviceFlushWithin(run.console.device, EndingWriteMilliseconds);
     }
     WriteOutConsole(run.console);
     const bool closeFailed = CloseFilesReporting(run, sites::CloseAtEnd);
@@ -131,8 +138,12 @@ int ReportBreak(RunState& run, int signalNumber) {
 }
 
 int EndRun(RunState& run, RunOutcome outcome) {
-    if (!Succeeded(DeviceFlush(run.console.device)))
+    if (const DosError error = DeviceFlush(run.console.device); !Succeeded(error)) {
+        // A stop signal that came while the output waited ends the run as a break.
+        if (error.stop != 0)
+            ActOnStopSignal();
         return ReportRunError(run, ErrorCode::DeviceIoError, sites::WriteConsole);
+    }
     if (CloseFilesReporting(run, sites::CloseAtEnd)) {
         KeyWait(run.console.device);
         PutBackSystemState();
@@ -147,6 +158,8 @@ int RunProgram(const CommandLine& options) {
     // Start-up: the signal handling and the terminal's modes first, so that no end, however
     // early, leaves the terminal changed; then the console detection. From its first change
     // on, the terminal layer also puts the terminal back at exit and on std::terminate.
+    // Before all of it, closed standard streams are opened, so that no file takes their place.
+    OpenClosedStandardStreams();
     InstallSignalHandling();
     SaveTerminalModes(0);
     RunState run;

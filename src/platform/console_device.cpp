@@ -123,9 +123,24 @@ DosError DeviceFlush(ConsoleDevice& device) {
     if (device.outFd < 0)
         return DosError{};
     std::size_t done = 0;
-    const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done);
+    const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done, AsLongAsItTakes);
     device.pending.erase(0, done);
+    if (error == HostStopped) {
+        DosError stopped;
+        stopped.stop = PendingStopSignal();
+        return stopped;
+    }
     return error == 0 ? DosError{} : MapHostError(error, HostOp::Write);
+}
+
+void DeviceFlushWithin(ConsoleDevice& device, int limitMs) {
+    if (ScreenFlush(device.screen) != 0 || device.outFd < 0) {
+        device.pending.clear();
+        return;
+    }
+    std::size_t done = 0;
+    WriteAllBytes(device.outFd, device.pending, nullptr, done, limitMs);
+    device.pending.clear();
 }
 
 bool DeviceTakeScreenChange(ConsoleDevice& device) {

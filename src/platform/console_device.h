@@ -59,16 +59,22 @@ void DeviceClear(ConsoleDevice& device);
 // left, up, down): on a terminal they act; redirected output receives them as they stand.
 void DeviceControl(ConsoleDevice& device, unsigned char ch);
 
-// Writes out what is pending; the error tells why the host refused the write (what was not
-// written stays pending).
+// Writes out what is pending, waiting for a stream that does not take it yet (a pipe whose reader
+// does not read, a stream left non-blocking). The error tells why the host refused the write, or
+// has stop set when a stop signal came while the stream would not take it; what was not written
+// stays pending.
 DosError DeviceFlush(ConsoleDevice& device);
+
+// Writes out what is pending within limitMs milliseconds at most and drops what the stream did
+// not take by then: the last output of a run that a signal ends.
+void DeviceFlushWithin(ConsoleDevice& device, int limitMs);
 
 // What DeviceReadByte gives when a stop signal ended the wait for input: the caller ends the
 // run.
 inline constexpr int DeviceStopped = -2;
 
 // The next byte of standard input, -1 at its end, or DeviceStopped. Output is written out
-// first.
+// first. A stream left non-blocking is waited on when it has nothing yet.
 int DeviceReadByte(ConsoleDevice& device);
 
 // Acts on a resize of the terminal and on a continue after a stop, when one has come since

@@ -71,7 +71,8 @@ int DeviceReadByte(ConsoleDevice& device) {
             if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
                 return DeviceStopped;
             const ssize_t n = read(device.inFd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
+            // A stream left non-blocking has nothing yet: the wait above takes it up again.
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
             if (n <= 0) {
                 device.inEnded = true;

@@ -123,11 +123,20 @@ DosError WriteDosFile(DosFile& file, std::span<const char> bytes) {
 
 DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes) {
     std::size_t written = 0;
-    return Mapped(WriteHostFileAt(file.host, offset, bytes, written), HostOp::Write);
+    return WriteDosFileAt(file, offset, bytes, written);
+}
+
+DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes,
+                        std::size_t& count) {
+    return Mapped(WriteHostFileAt(file.host, offset, bytes, count), HostOp::Write);
 }
 
 DosError TruncateDosFile(DosFile& file) {
     return Mapped(TruncateHostFile(file.host), HostOp::Write);
+}
+
+DosError CutDosFile(DosFile& file, std::uint64_t length) {
+    return Mapped(CutHostFile(file.host, length), HostOp::Write);
 }
 
 DosError DosFileLength(DosFile& file, std::uint64_t& length) {

@@ -51,9 +51,15 @@ DosError ReadDosFileAt(DosFile& file, std::uint64_t offset, std::span<char> buff
 // them are written or the error says why not: shortWrite when the medium is full.
 DosError WriteDosFile(DosFile& file, std::span<const char> bytes);
 DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes);
+// The same, count telling how many of the bytes reached the file (fewer when it failed).
+DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes,
+                        std::size_t& count);
 
 // Cuts a disk file to length 0; a device has no length and is left alone.
 DosError TruncateDosFile(DosFile& file);
+
+// Cuts a disk file back to length bytes; a device has no length and is left alone.
+DosError CutDosFile(DosFile& file, std::uint64_t length);
 
 // The length of the file in bytes (0 for a device).
 DosError DosFileLength(DosFile& file, std::uint64_t& length);

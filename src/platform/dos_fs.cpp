@@ -331,7 +331,9 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
                        return EqualIgnoringCase(WithoutFilling(working), component.name);
                    })) {
         first = workingComponents.size();
-        hostPath = workingHost;
+        // A working directory too deep for the host to take its path with a name behind it
+        // is named relative to itself: the list files are written there whatever its depth.
+        hostPath = HostPathTakesName(workingHost.size()) ? workingHost : std::string(".");
     } else {
         // What ".." left of the working directory keeps its host names: a DOS form that a
         // neighbouring directory shares would otherwise lead into the neighbour.

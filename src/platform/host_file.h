@@ -60,16 +60,35 @@ int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& coun
 int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
                     std::size_t& count);
 
+// How WriteAllBytes waits for a stream that takes nothing: not at all (a disk file, whose
+// writes do not wait for long), for as long as it takes, or up to a number of milliseconds.
+inline constexpr int NotAStream = -2;
+inline constexpr int AsLongAsItTakes = -1;
+
+// What WriteAllBytes gives back, in place of a host error, when a stream did not take the
+// bytes within the time it was given.
+inline constexpr int HostTimedOut = -2;
+
 // Writes all bytes to the host's handle of an open file or stream, at its position or, when offset
 // is given, from that offset on, going on after partial writes and interrupted calls. count tells
 // how many were written. A write that takes nothing counts as a full medium: it never loops. Every
 // writer of the program goes through it.
+//
+// streamWaitMs other than NotAStream: the handle is a stream (standard output, a terminal), which
+// may not take its bytes for a while (a pipe whose reader does not read, a stream left
+// non-blocking). The stream is then waited on, never blocked in: for as long as it takes
+// (AsLongAsItTakes), until a stop signal comes (HostStopped); or for streamWaitMs milliseconds in
+// all, a stop signal left to the limit (HostTimedOut), so that the last output of a run that a
+// signal ends still gets its chance.
 int WriteAllBytes(int handle, std::span<const char> bytes, const std::uint64_t* offset,
-                  std::size_t& count);
+                  std::size_t& count, int streamWaitMs = NotAStream);
 
 // Cuts a regular file to length 0; other files (devices) have no length and are left alone.
 // A file open for reading only gives EBADF.
 int TruncateHostFile(HostFile& file);
+
+// Cuts a regular file back to length bytes; other files (devices) are left alone.
+int CutHostFile(HostFile& file, std::uint64_t length);
 
 // The length of the file in bytes (0 for a file that has none, such as a device).
 int HostFileLength(HostFile& file, std::uint64_t& length);

@@ -3,12 +3,17 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
+#include "platform/host_retry.h"
 #include "platform/signals.h"
 
 namespace karvex {
@@ -36,7 +41,7 @@ int AccessFlags(HostAccess access) {
 // handle was opened without waiting so that a pipe or a device cannot hold up the open).
 int Adopt(int fd, HostFile& file) {
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    if (RetryInterrupted(-1, [&] { return fstat(fd, &info); }) != 0) {
         const int error = errno;
         close(fd);
         return error;
@@ -138,10 +143,62 @@ int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
     return 0;
 }
 
-// The one write loop of the program.
+namespace {
+
+// How often a wait for a stream that takes no output looks for a stop signal: the signal may
+// come just before the wait begins, when it cannot interrupt it.
+constexpr int StopCheckMilliseconds = 100;
+
+// Writes to a stream only once it has room, and no more than a pipe then takes at once, so
+// that the write never blocks past a stop signal or the limit.
+int WriteAllToStream(int fd, std::span<const char> bytes, int waitMs, std::size_t& count) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    if (fd < 0 && !bytes.empty())
+        return EBADF;  // poll would wait on it for ever
+    while (count < bytes.size()) {
+        int wait = StopCheckMilliseconds;
+        if (waitMs >= 0) {
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+            const long left = waitMs - static_cast<long>(spent.count());
+            if (left <= 0)
+                return HostTimedOut;
+            wait = static_cast<int>(std::min<long>(left, wait));
+        } else if (StopPending()) {
+            return HostStopped;
+        }
+        pollfd ready{fd, POLLOUT, 0};
+        const int polled = poll(&ready, 1, wait);
+        if (polled == 0 || (polled < 0 && errno == EINTR))
+            continue;
+        if (polled < 0)
+            return errno;
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - count, PIPE_BUF);
+        const ssize_t n = write(fd, bytes.data() + count, chunk);
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0)
+            return ENOSPC;
+        // A stream left non-blocking that has no room after all: the wait takes it up again.
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The one write loop of the program. An interrupted write to a file is always carried on, a
+// stop signal too: what the lists were given reaches them, and a file's write does not wait
+// for long.
 int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
-                  std::size_t& count) {
+                  std::size_t& count, int streamWaitMs) {
     count = 0;
+    if (offset == nullptr && streamWaitMs != NotAStream)
+        return WriteAllToStream(fd, bytes, streamWaitMs, count);
     while (count < bytes.size()) {
         const ssize_t n = offset == nullptr ? write(fd, bytes.data() + count, bytes.size() - count)
                                             : pwrite(fd, bytes.data() + count, bytes.size() - count,
@@ -168,9 +225,13 @@ int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> 
 }
 
 int TruncateHostFile(HostFile& file) {
+    return CutHostFile(file, 0);
+}
+
+int CutHostFile(HostFile& file, std::uint64_t length) {
     if (!file.regular)
         return 0;
-    while (ftruncate(file.fd, 0) != 0) {
+    while (ftruncate(file.fd, static_cast<off_t>(length)) != 0) {
         if (errno == EINVAL && (fcntl(file.fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
             return EBADF;  // not open for writing, as a write to it reports
         if (errno != EINTR)
@@ -182,7 +243,7 @@ int TruncateHostFile(HostFile& file) {
 int HostFileLength(HostFile& file, std::uint64_t& length) {
     length = 0;
     struct stat info {};
-    if (fstat(file.fd, &info) != 0)
+    if (RetryInterrupted(-1, [&] { return fstat(file.fd, &info); }) != 0)
         return errno;
     if (S_ISREG(info.st_mode))
         length = static_cast<std::uint64_t>(info.st_size);
@@ -220,7 +281,8 @@ bool HostParentExists(const std::string& hostPath) {
                                : slash == 0                    ? std::string("/")
                                                                : std::string(path.substr(0, slash));
     struct stat info {};
-    return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return RetryInterrupted(-1, [&] { return stat(parent.c_str(), &info); }) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 }  // namespace karvex

@@ -3,6 +3,7 @@
 // platform; what a host error means in DOS terms, MapHostError (host_errors.h) says.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ int HostDirectoryEnterable(const std::string& path);
 // failure the host error, and opened tells whether the directory could be opened at all.
 int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
                       HostEntryInfo& directory, bool& haveInfo, bool& opened);
+
+// Whether a host path of pathLength bytes still takes the longest name the host allows behind
+// it within the host's limit for a path.
+bool HostPathTakesName(std::size_t pathLength);
 
 // The host's clock: seconds since the epoch.
 std::int64_t HostClockSeconds();

@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 #include <string_view>
+
+#include "platform/host_retry.h"
 
 namespace karvex {
 namespace {
@@ -37,7 +40,9 @@ void Fill(const struct stat& status, HostEntryInfo& info) {
 
 int HostEntryStatus(const std::string& path, bool followLinks, HostEntryInfo& info) {
     struct stat status {};
-    if ((followLinks ? stat(path.c_str(), &status) : lstat(path.c_str(), &status)) != 0)
+    if (RetryInterrupted(-1, [&] {
+            return followLinks ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
+        }) != 0)
         return errno;
     Fill(status, info);
     return 0;
@@ -48,24 +53,25 @@ bool IsMissingEntryError(int hostError) {
 }
 
 int HostDirectoryEnterable(const std::string& path) {
-    return faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    const int result =
+        RetryInterrupted(-1, [&] { return faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS); });
+    return result == 0 ? 0 : errno;
 }
 
 int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
                       HostEntryInfo& directory, bool& haveInfo, bool& opened) {
     haveInfo = false;
-    DIR* handle = opendir(path.c_str());
+    DIR* handle = RetryInterrupted<DIR*>(nullptr, [&] { return opendir(path.c_str()); });
     opened = handle != nullptr;
     if (handle == nullptr)
         return errno;
     struct stat status {};
-    if (fstat(dirfd(handle), &status) == 0) {
+    if (RetryInterrupted(-1, [&] { return fstat(dirfd(handle), &status); }) == 0) {
         Fill(status, directory);
         haveInfo = true;
     }
     for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(handle);
+        const dirent* entry = RetryInterrupted<dirent*>(nullptr, [&] { return readdir(handle); });
         if (entry == nullptr) {
             const int error = errno;
             closedir(handle);
@@ -78,6 +84,10 @@ int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
     }
 }
 
+bool HostPathTakesName(std::size_t pathLength) {
+    return pathLength + NAME_MAX + 1 < PATH_MAX;
+}
+
 std::int64_t HostClockSeconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -87,7 +97,8 @@ std::int64_t HostClockSeconds() {
 int HostWorkingDirectory(std::string& path) {
     std::vector<char> buffer(256);
     for (;;) {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+        if (RetryInterrupted<char*>(
+                nullptr, [&] { return getcwd(buffer.data(), buffer.size()); }) != nullptr) {
             path = buffer.data();
             return 0;
         }

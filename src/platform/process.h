@@ -8,12 +8,27 @@
 
 namespace karvex {
 
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on /dev/null, before the
+// run opens any file: a list file must never take the place of a standard stream. A closed
+// standard input then reads as its end, a closed standard output takes the console's output.
+void OpenClosedStandardStreams();
+
+// Whether standard output was closed when the run started (it is /dev/null now): a report
+// written there would be lost, so it goes to standard error.
+bool StandardOutputWasClosed();
+
+// How long the output of a run that a signal ends may wait for its stream.
+inline constexpr int EndingWriteMilliseconds = 500;
+
 // Writes all of bytes to the console's standard output, past its buffer, going on after
-// partial writes and interrupted calls. Returns false when the host refused the write (a
-// closed pipe, a full disk, a terminal gone, a write that takes nothing).
+// partial writes and interrupted calls, and waiting for a stream that does not take them yet.
+// Returns false when the host refused the write (a closed pipe, a full disk, a terminal gone, a
+// write that takes nothing), or when the stream would not take it and a stop signal came: once
+// a stop signal is pending the stream is given EndingWriteMilliseconds at most.
 bool WriteStraight(const ConsoleDevice& device, std::string_view bytes);
 
 // Writes all of bytes to standard error, as far as it takes them: the last resort of a report.
+// It waits for the stream as WriteStraight does.
 void WriteToErrorStream(std::string_view bytes);
 
 // The wait for one key at the console's terminal: a pause of about a third of a second, then

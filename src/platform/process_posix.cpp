@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,16 +42,43 @@ void SwallowKeyRest(int inFd) {
     }
 }
 
+bool standardOutputWasClosed = false;
+
+// How long a line written straight to a stream may wait for it: once a stop signal has come,
+// a short while only.
+int EndingWait() {
+    return PendingStopSignal() != 0 ? EndingWriteMilliseconds : AsLongAsItTakes;
+}
+
 }  // namespace
+
+void OpenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is the closed one: 0, 1 and 2 are looked at in order.
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+        if (fd == 1)
+            standardOutputWasClosed = true;
+    }
+}
+
+bool StandardOutputWasClosed() {
+    return standardOutputWasClosed;
+}
 
 bool WriteStraight(const ConsoleDevice& device, std::string_view bytes) {
     std::size_t done = 0;
-    return WriteAllBytes(device.outFd, bytes, nullptr, done) == 0;
+    return WriteAllBytes(device.outFd, bytes, nullptr, done, EndingWait()) == 0;
 }
 
 void WriteToErrorStream(std::string_view bytes) {
     std::size_t done = 0;
-    WriteAllBytes(2, bytes, nullptr, done);
+    WriteAllBytes(2, bytes, nullptr, done, EndingWait());
 }
 
 void WaitForKey(const ConsoleDevice& device) {

@@ -1,0 +1,234 @@
+/* A fault-injection shim, loaded with LD_PRELOAD into the real program: it fails chosen calls
+ * of the C library with a chosen errno and counts the calls of each family.
+ *
+ * Environment:
+ *   KARVEX_FAULT_CALL   the family to fail: open (open, openat), read (read, pread), write,
+ *                       pwrite, fsync, close, stat (stat, lstat, fstat, fstatat, faccessat),
+ *                       readdir (opendir, readdir), getcwd
+ *   KARVEX_FAULT_AT     fail the Nth call of the family (from 1) ...
+ *   KARVEX_FAULT_EVERY  ... or, when set, interrupt every call of the family once: each call
+ *                       fails, the one made right after it succeeds, and so on
+ *   KARVEX_FAULT_ERRNO  EIO, ENOSPC, EINTR, EACCES (default EIO)
+ *   KARVEX_FAULT_PATH   count only calls with a path, and of those only the ones whose path
+ *                       contains this text
+ *   KARVEX_FAULT_COUNTS a file that receives "family count" lines at exit
+ * A failed call does nothing, except close, which closes the descriptor as the host does
+ * before it reports an error. */
+#define _GNU_SOURCE
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum Family {
+    F_OPEN,
+    F_READ,
+    F_WRITE,
+    F_PWRITE,
+    F_FSYNC,
+    F_CLOSE,
+    F_STAT,
+    F_READDIR,
+    F_GETCWD,
+    F_COUNT
+};
+static const char* const familyNames[F_COUNT] = {"open",  "read", "write",   "pwrite", "fsync",
+                                                 "close", "stat", "readdir", "getcwd"};
+
+static int chosen = -1;
+static long failAt = 0;
+static int every = 0;
+static int failErrno = EIO;
+static const char* pathFilter = NULL;
+static const char* countsFile = NULL;
+static long counts[F_COUNT];
+static int interruptedLast[F_COUNT];
+
+/* The next definition of a function, behind this one: the C library's. */
+typedef void (*AnyFunction)(void);
+static AnyFunction Next(const char* name) {
+    void* found = dlsym(RTLD_NEXT, name);
+    AnyFunction function;
+    memcpy(&function, &found, sizeof function);
+    return function;
+}
+
+__attribute__((constructor)) static void SetUp(void) {
+    const char* call = getenv("KARVEX_FAULT_CALL");
+    for (int i = 0; call != NULL && i < F_COUNT; ++i) {
+        if (strcmp(call, familyNames[i]) == 0)
+            chosen = i;
+    }
+    const char* at = getenv("KARVEX_FAULT_AT");
+    failAt = at != NULL ? atol(at) : 0;
+    every = getenv("KARVEX_FAULT_EVERY") != NULL;
+    const char* name = getenv("KARVEX_FAULT_ERRNO");
+    if (name != NULL) {
+        if (strcmp(name, "ENOSPC") == 0)
+            failErrno = ENOSPC;
+        else if (strcmp(name, "EINTR") == 0)
+            failErrno = EINTR;
+        else if (strcmp(name, "EACCES") == 0)
+            failErrno = EACCES;
+    }
+    pathFilter = getenv("KARVEX_FAULT_PATH");
+    countsFile = getenv("KARVEX_FAULT_COUNTS");
+}
+
+__attribute__((destructor)) static void WriteCounts(void) {
+    if (countsFile == NULL)
+        return;
+    int (*realOpen)(const char*, int, ...) = (int (*)(const char*, int, ...))Next("open");
+    ssize_t (*realWrite)(int, const void*, size_t) =
+        (ssize_t(*)(int, const void*, size_t))Next("write");
+    const int fd = realOpen(countsFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    for (int i = 0; i < F_COUNT; ++i) {
+        char line[64];
+        const int n = snprintf(line, sizeof line, "%s %ld\n", familyNames[i], counts[i]);
+        if (n > 0)
+            realWrite(fd, line, (size_t)n);
+    }
+    close(fd);
+}
+
+/* Counts the call and tells whether it is to fail (errno is then set). */
+static int Fails(enum Family family, const char* path) {
+    if (pathFilter != NULL && (path == NULL || strstr(path, pathFilter) == NULL))
+        return 0;
+    const long n = ++counts[family];
+    if ((int)family != chosen)
+        return 0;
+    int fail = 0;
+    if (every) {
+        fail = !interruptedLast[family];
+        interruptedLast[family] = fail;
+    } else {
+        fail = n == failAt;
+    }
+    if (fail)
+        errno = failErrno;
+    return fail;
+}
+
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list args;
+        va_start(args, flags);
+        mode = (mode_t)va_arg(args, int);
+        va_end(args);
+    }
+    if (Fails(F_OPEN, path))
+        return -1;
+    return ((int (*)(const char*, int, ...))Next("open"))(path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list args;
+        va_start(args, flags);
+        mode = (mode_t)va_arg(args, int);
+        va_end(args);
+    }
+    if (Fails(F_OPEN, path))
+        return -1;
+    return ((int (*)(int, const char*, int, ...))Next("openat"))(dirfd, path, flags, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+    if (Fails(F_READ, NULL))
+        return -1;
+    return ((ssize_t(*)(int, void*, size_t))Next("read"))(fd, buffer, count);
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    if (Fails(F_READ, NULL))
+        return -1;
+    return ((ssize_t(*)(int, void*, size_t, off_t))Next("pread"))(fd, buffer, count, offset);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+    if (Fails(F_WRITE, NULL))
+        return -1;
+    return ((ssize_t(*)(int, const void*, size_t))Next("write"))(fd, buffer, count);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+    if (Fails(F_PWRITE, NULL))
+        return -1;
+    return ((ssize_t(*)(int, const void*, size_t, off_t))Next("pwrite"))(fd, buffer, count, offset);
+}
+
+int fsync(int fd) {
+    if (Fails(F_FSYNC, NULL))
+        return -1;
+    return ((int (*)(int))Next("fsync"))(fd);
+}
+
+int close(int fd) {
+    if (Fails(F_CLOSE, NULL)) {
+        const int saved = errno;
+        ((int (*)(int))Next("close"))(fd);
+        errno = saved;
+        return -1;
+    }
+    return ((int (*)(int))Next("close"))(fd);
+}
+
+int stat(const char* path, struct stat* status) {
+    if (Fails(F_STAT, path))
+        return -1;
+    return ((int (*)(const char*, struct stat*))Next("stat"))(path, status);
+}
+
+int lstat(const char* path, struct stat* status) {
+    if (Fails(F_STAT, path))
+        return -1;
+    return ((int (*)(const char*, struct stat*))Next("lstat"))(path, status);
+}
+
+int fstat(int fd, struct stat* status) {
+    if (Fails(F_STAT, NULL))
+        return -1;
+    return ((int (*)(int, struct stat*))Next("fstat"))(fd, status);
+}
+
+int fstatat(int dirfd, const char* path, struct stat* status, int flags) {
+    if (Fails(F_STAT, path))
+        return -1;
+    return ((int (*)(int, const char*, struct stat*, int))Next("fstatat"))(dirfd, path, status,
+                                                                           flags);
+}
+
+int faccessat(int dirfd, const char* path, int mode, int flags) {
+    if (Fails(F_STAT, path))
+        return -1;
+    return ((int (*)(int, const char*, int, int))Next("faccessat"))(dirfd, path, mode, flags);
+}
+
+DIR* opendir(const char* path) {
+    if (Fails(F_READDIR, path))
+        return NULL;
+    return ((DIR * (*)(const char*)) Next("opendir"))(path);
+}
+
+struct dirent* readdir(DIR* directory) {
+    if (Fails(F_READDIR, NULL))
+        return NULL;
+    return ((struct dirent * (*)(DIR*)) Next("readdir"))(directory);
+}
+
+char* getcwd(char* buffer, size_t size) {
+    if (Fails(F_GETCWD, NULL))
+        return NULL;
+    return ((char* (*)(char*, size_t))Next("getcwd"))(buffer, size);
+}
