@@ -216,9 +216,9 @@ TEST(ClosedStandardStreams, NoListFileTakesTheirPlace) {
 }
 
 // Standard output is a pipe whose reader has stopped reading: the run is blocked in a write
-// of the console when the signal comes.
+// of the console when the signal comes. SIGQUIT is a stop signal like the others.
 TEST(BlockedStandardOutput, AStopSignalEndsTheRunWithTheListsWhole) {
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         Board board(900);
         const Started started = Start(board.Board_(), board.Answers());
         // The pipe fills up at a few hundred DIR files; the run then stops growing the list.
