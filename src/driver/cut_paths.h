@@ -1,0 +1,41 @@
+// Paths that DIR.LST cannot hold whole. A record's DIR-file and download path fields hold 30
+// characters each, and the record stays as the file format requires; but the board cannot
+// open a cut path, so the run counts, per CD, the records whose paths were cut and warns on
+// standard error at its end.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace karvex {
+
+// The cut paths of one CD.
+struct CutPathTally {
+    std::int16_t cdNumber = 0;
+    std::string dirFilesPath;        // the DIR-file path as typed (with its backslash)
+    std::uint32_t records = 0;       // records of this CD written to DIR.LST
+    std::uint32_t cutDirFiles = 0;   // ... whose DIR-file path was cut
+    std::uint32_t cutDownloads = 0;  // ... whose download path was cut
+};
+
+// The DIR-file path is cut when the typed path and the entry's name (without the blanks that
+// fill it to 12 characters) exceed the field.
+bool DirFilePathIsCut(std::string_view dirFilesPath, std::string_view entryName);
+
+// The download path (drive and path) is cut when it exceeds the field.
+bool DownloadPathIsCut(std::string_view downloadPath);
+
+// Counts one record written for CD cdNumber; a CD met for the first time gets its tally.
+void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
+                 std::string_view dirFilesPath, std::string_view entryName,
+                 std::string_view downloadPath);
+
+// The warning lines, one for each CD with cut paths, each ended by a line feed; empty when no
+// path was cut. The typed path is shown as its code page 437 glyphs: in UTF-8 when utf8, else
+// printable ASCII with '?' for every other byte, so that no byte of it acts on a terminal.
+std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8);
+
+}  // namespace karvex

@@ -1,0 +1,82 @@
+// The count of cut paths per CD and the warning lines made of it.
+#include "driver/cut_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace karvex {
+namespace {
+
+TEST(DirFilePathIsCut, TypedPathAndNameWithoutItsBlanksAgainstTheField) {
+    // 22 characters with the backslash, and a name of 8: exactly 30 fit.
+    EXPECT_FALSE(DirFilePathIsCut("E:\\PCBOARD\\CDROM\\DIRS\\", "DIRABCDE    "));
+    EXPECT_TRUE(DirFilePathIsCut("E:\\PCBOARD\\CDROM\\DIRS1\\", "DIRABCDE    "));
+    EXPECT_FALSE(DirFilePathIsCut("E:\\PCBOARD\\CDROM\\DIRS1\\", "DIR1        "));
+    // The name's filling does not count, though the record stores it.
+    EXPECT_FALSE(DirFilePathIsCut(std::string(26, 'X'), "DIR1        "));
+    EXPECT_TRUE(DirFilePathIsCut(std::string(27, 'X'), "DIR1        "));
+    EXPECT_FALSE(DirFilePathIsCut("E:\\", "DIR1        "));
+}
+
+TEST(DownloadPathIsCut, DriveAndPathAgainstTheField) {
+    EXPECT_FALSE(DownloadPathIsCut(""));
+    EXPECT_FALSE(DownloadPathIsCut("E:\\GAMES"));
+    EXPECT_FALSE(DownloadPathIsCut("E:" + std::string(28, 'X')));
+    EXPECT_TRUE(DownloadPathIsCut("E:" + std::string(29, 'X')));
+}
+
+TEST(TallyRecord, CountsPerCdInTheOrderMet) {
+    std::vector<CutPathTally> tallies;
+    const std::string longPath = "E:\\A\\VERY\\LONG\\BOARD\\PATH\\";  // 26 characters
+    TallyRecord(tallies, 1, longPath, "DIR1        ", "E:\\GAMES");
+    TallyRecord(tallies, 1, longPath, "DIR10       ", "E:" + std::string(40, 'G'));
+    TallyRecord(tallies, 1, longPath, "DIR2        ", "E:\\UTILS");
+    TallyRecord(tallies, 2, "F:\\", "DIR1        ", "F:\\X");
+    ASSERT_EQ(tallies.size(), 2u);
+    EXPECT_EQ(tallies[0].cdNumber, 1);
+    EXPECT_EQ(tallies[0].dirFilesPath, longPath);
+    EXPECT_EQ(tallies[0].records, 3u);
+    EXPECT_EQ(tallies[0].cutDirFiles, 1u);  // only DIR10: 26 + 5 > 30
+    EXPECT_EQ(tallies[0].cutDownloads, 1u);
+    EXPECT_EQ(tallies[1].cdNumber, 2);
+    EXPECT_EQ(tallies[1].records, 1u);
+    EXPECT_EQ(tallies[1].cutDirFiles, 0u);
+    EXPECT_EQ(tallies[1].cutDownloads, 0u);
+}
+
+TEST(CutPathWarnings, OneLineForEachCdWithCutPaths) {
+    std::vector<CutPathTally> tallies(4);
+    tallies[0] = {1, "E:\\LONG\\PATH\\", 5, 3, 0};
+    tallies[1] = {2, "F:\\", 4, 0, 0};
+    tallies[2] = {3, "G:\\X\\", 2, 0, 1};
+    tallies[3] = {4, "H:\\Y\\", 7, 7, 2};
+    EXPECT_EQ(CutPathWarnings(tallies, false),
+              "karvex: warning: CD 1, path E:\\LONG\\PATH\\: DIR-file path cut to 30 characters "
+              "in 3 of 5 DIR.LST records\n"
+              "karvex: warning: CD 3, path G:\\X\\: download path cut to 30 characters in 1 of 2 "
+              "DIR.LST records\n"
+              "karvex: warning: CD 4, path H:\\Y\\: DIR-file path cut to 30 characters in 7 of 7 "
+              "DIR.LST records; download path cut to 30 characters in 2 of 7 DIR.LST records\n");
+}
+
+TEST(CutPathWarnings, NothingWhenNothingIsCut) {
+    const std::vector<CutPathTally> tallies = {{1, "E:\\", 10, 0, 0}};
+    EXPECT_EQ(CutPathWarnings(tallies, true), "");
+    EXPECT_EQ(CutPathWarnings({}, true), "");
+}
+
+TEST(CutPathWarnings, TheTypedPathIsShownAsGlyphsNeverAsControlBytes) {
+    const std::vector<CutPathTally> tallies = {{1,
+                                                "E:\\DONN\x82"
+                                                "ES\x1b[2J\\",
+                                                1, 1, 0}};
+    const std::string utf8 = CutPathWarnings(tallies, true);
+    EXPECT_NE(utf8.find("path E:\\DONN\xc3\xa9"
+                        "ES\xe2\x86\x90[2J\\: "),
+              std::string::npos)
+        << utf8;
+    const std::string ascii = CutPathWarnings(tallies, false);
+    EXPECT_NE(ascii.find("path E:\\DONN?ES?[2J\\: "), std::string::npos) << ascii;
+}
+
+}  // namespace
+}  // namespace karvex

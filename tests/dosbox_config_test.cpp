@@ -1,0 +1,200 @@
+// The mounts of a DOSBox configuration's [autoexec] section.
+#include "driver/dosbox_config.h"
+
+#include <gtest/gtest.h>
+
+namespace karvex {
+namespace {
+
+// A configuration as users write them: other sections, comments, a mount line in a section
+// other than [autoexec], mounts with quotes and options, a remount, an unmount.
+constexpr std::string_view UserConfig =
+    "# This is the configuration file for DOSBox 0.74-3.\r\n"        // 1
+    "[sdl]\r\n"                                                      // 2
+    "fullscreen=false\r\n"                                           // 3
+    "mount x /not/in/autoexec\r\n"                                   // 4
+    "\r\n"                                                           // 5
+    "[dosbox]\r\n"                                                   // 6
+    "machine=svga_s3\r\n"                                            // 7
+    "\r\n"                                                           // 8
+    "[AutoExec]\r\n"                                                 // 9
+    "# Lines in this section will be run at startup.\r\n"            // 10
+    "@echo off\r\n"                                                  // 11
+    "MOUNT C ~/dos/pcboard\r\n"                                      // 12
+    "  mount d: \"/srv/my cds/disc one\" -t cdrom -label DISC1\r\n"  // 13
+    "@mount -t cdrom -ioctl e /srv/cds/disc2\r\n"                    // 14
+    "mount e /srv/cds/ignored\r\n"                                   // 15
+    "mount f cds/disc3 -freesize 100\r\n"                            // 16
+    "Mount G \"/srv/gone\"\r\n"                                      // 17
+    "mount -u g\r\n"                                                 // 18
+    "mount -u h:\r\n"                                                // 19
+    "rem mount i /srv/remark\r\n"                                    // 20
+    "mount\r\n"                                                      // 21
+    "mounted j /srv/other\r\n"                                       // 22
+    "c:\r\n"                                                         // 23
+    "pcboard\r\n"                                                    // 24
+    "[serial]\r\n"                                                   // 25
+    "mount k /srv/after\r\n";                                        // 26
+
+TEST(ParseDosboxConfig, ReadsTheMountsOfAutoexecAsUsersWriteThem) {
+    const DosboxConfig config = ParseDosboxConfig(UserConfig);
+    EXPECT_EQ(config.error, "");
+    EXPECT_EQ(config.errorLine, 0u);
+    ASSERT_EQ(config.commands.size(), 8u);
+    const struct {
+        MountAction action;
+        char letter;
+        std::vector<std::string> paths;
+        std::string type;
+        std::size_t line;
+    } expected[] = {
+        {MountAction::MountFolder, 'C', {"~/dos/pcboard"}, "", 12},
+        {MountAction::MountFolder, 'D', {"/srv/my cds/disc one"}, "cdrom", 13},
+        {MountAction::MountFolder, 'E', {"/srv/cds/disc2"}, "cdrom", 14},
+        {MountAction::MountFolder, 'E', {"/srv/cds/ignored"}, "", 15},
+        {MountAction::MountFolder, 'F', {"cds/disc3"}, "", 16},
+        {MountAction::MountFolder, 'G', {"/srv/gone"}, "", 17},
+        {MountAction::Unmount, 'G', {}, "", 18},
+        {MountAction::Unmount, 'H', {}, "", 19},
+    };
+    for (std::size_t i = 0; i < config.commands.size(); ++i) {
+        const MountCommand& command = config.commands[i];
+        EXPECT_EQ(command.action, expected[i].action) << i;
+        EXPECT_EQ(command.letter, expected[i].letter) << i;
+        EXPECT_EQ(command.paths, expected[i].paths) << i;
+        EXPECT_EQ(command.type, expected[i].type) << i;
+        EXPECT_EQ(command.line, expected[i].line) << i;
+    }
+}
+
+TEST(DrivesOfConfig, GivesTheTableDosboxWouldHave) {
+    const DosboxConfig config = ParseDosboxConfig(UserConfig);
+    const std::vector<DriveMapping> drives =
+        DrivesOfConfig(config.commands, "dosbox.conf", "/home/op/.dosbox");
+    ASSERT_EQ(drives.size(), 4u);
+    const struct {
+        char letter;
+        std::string path;
+        std::string origin;
+    } expected[] = {
+        {'C', "~/dos/pcboard", "dosbox.conf:12"},
+        {'D', "/srv/my cds/disc one", "dosbox.conf:13"},
+        {'E', "/srv/cds/disc2", "dosbox.conf:14"},  // the second mount of E is ignored
+        {'F', "cds/disc3", "dosbox.conf:16"},       // G is unmounted again
+    };
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        EXPECT_EQ(drives[i].letter, expected[i].letter) << i;
+        EXPECT_EQ(drives[i].kind, DriveRootKind::Folder) << i;
+        EXPECT_EQ(drives[i].path, expected[i].path) << i;
+        EXPECT_EQ(drives[i].origin, expected[i].origin) << i;
+        EXPECT_TRUE(drives[i].homeTilde) << i;
+        EXPECT_EQ(drives[i].baseFolder, "/home/op/.dosbox") << i;
+    }
+}
+
+TEST(MountsInEffect, AnUnmountedLetterCanBeMountedAgain) {
+    const DosboxConfig config = ParseDosboxConfig(
+        "[autoexec]\n"
+        "mount e /first\n"
+        "mount -u e\n"
+        "mount e /second\n"
+        "mount e /third\n");
+    ASSERT_EQ(config.error, "");
+    const std::vector<MountCommand> mounts = MountsInEffect(config.commands);
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].paths, std::vector<std::string>{"/second"});
+    EXPECT_EQ(mounts[0].line, 4u);
+}
+
+TEST(ParseDosboxConfig, LinesThatMapNothing) {
+    const DosboxConfig config = ParseDosboxConfig(
+        "[autoexec]\n"
+        "\n"
+        "  \t\n"
+        "mount\n"                          // lists the mounts
+        "imgmount 0 boot.img -t floppy\n"  // a BIOS disk number, no DOS drive
+        "imgmount 2 hdd.img -size 512,63,16,142\n"
+        "mountx c /srv\n"
+        "echo mount c /srv\n"
+        "::mount c /srv\n");
+    EXPECT_EQ(config.error, "");
+    EXPECT_TRUE(config.commands.empty());
+}
+
+TEST(ParseDosboxConfig, NoAutoexecSectionGivesNoMounts) {
+    const DosboxConfig config = ParseDosboxConfig("[sdl]\nmount c /srv\n[cpu]\ncycles=auto\n");
+    EXPECT_EQ(config.error, "");
+    EXPECT_TRUE(config.commands.empty());
+}
+
+TEST(ParseDosboxConfig, ImageMountsAreReadWithTheirImagesAndType) {
+    const DosboxConfig config = ParseDosboxConfig(
+        "\xEF\xBB\xBF[autoexec]\n"
+        "imgmount e /srv/cds/disc1.iso -t iso\n"
+        "IMGMOUNT F: \"/srv/my cds/a.cue\" b.iso -t CDROM -fs iso\n"
+        "imgmount -u e\n");
+    ASSERT_EQ(config.error, "");
+    ASSERT_EQ(config.commands.size(), 3u);
+    EXPECT_EQ(config.commands[0].action, MountAction::MountImage);
+    EXPECT_EQ(config.commands[0].letter, 'E');
+    EXPECT_EQ(config.commands[0].paths, std::vector<std::string>{"/srv/cds/disc1.iso"});
+    EXPECT_EQ(config.commands[0].type, "iso");
+    EXPECT_EQ(config.commands[1].action, MountAction::MountImage);
+    EXPECT_EQ(config.commands[1].letter, 'F');
+    EXPECT_EQ(config.commands[1].paths, (std::vector<std::string>{"/srv/my cds/a.cue", "b.iso"}));
+    EXPECT_EQ(config.commands[1].type, "cdrom");
+    EXPECT_EQ(config.commands[1].line, 3u);
+    EXPECT_EQ(config.commands[2].action, MountAction::Unmount);
+    const std::vector<DriveMapping> drives = DrivesOfConfig(config.commands, "c.conf", "/etc");
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(drives[0].letter, 'F');
+    EXPECT_EQ(drives[0].kind, DriveRootKind::Image);
+    EXPECT_EQ(drives[0].path, "/srv/my cds/a.cue");
+    EXPECT_EQ(drives[0].origin, "c.conf:3");
+}
+
+TEST(ParseDosboxConfig, QuotesHoldBlanksAndAreRemoved) {
+    const DosboxConfig config = ParseDosboxConfig(
+        "[autoexec]\n"
+        "mount c /srv/\"my cds\"/one\n"
+        "mount d \"-dash folder\"\n"
+        "mount e \"\"\"/quoted\"\n");
+    ASSERT_EQ(config.error, "");
+    ASSERT_EQ(config.commands.size(), 3u);
+    EXPECT_EQ(config.commands[0].paths.front(), "/srv/my cds/one");
+    EXPECT_EQ(config.commands[1].paths.front(), "-dash folder");
+    EXPECT_EQ(config.commands[2].paths.front(), "/quoted");
+}
+
+struct BadLine {
+    std::string line;
+    std::string error;
+};
+
+TEST(ParseDosboxConfig, LinesThatCannotBeUnderstoodNameTheirLine) {
+    const BadLine cases[] = {
+        {"mount c \"/srv/open", "a quote is not closed"},
+        {"mount c", "no folder behind the drive letter"},
+        {"mount cd /srv", "'cd' is not a drive letter A to Z"},
+        {"mount 3 /srv", "'3' is not a drive letter A to Z"},
+        {"mount c: /srv/my cds",
+         "more than one folder behind the drive letter ('/srv/my', "
+         "'cds'); quote a folder whose name holds blanks"},
+        {"mount c /srv -t", "option '-t' needs a value"},
+        {"mount c /srv -label", "option '-label' needs a value"},
+        {"mount -u", "no drive letter behind -u"},
+        {"mount -u cc", "'cc' is not a drive letter A to Z"},
+        {"mount c \"\"", "an empty folder"},
+        {"imgmount e", "no image file behind the drive letter"},
+        {"imgmount ee x.iso", "'ee' is not a drive letter A to Z"},
+    };
+    for (const BadLine& c : cases) {
+        const DosboxConfig config = ParseDosboxConfig("[sdl]\nx=1\n[autoexec]\nmount a /fine\n" +
+                                                      c.line + "\nmount b /b\n");
+        EXPECT_EQ(config.errorLine, 5u) << c.line;
+        EXPECT_EQ(config.error, c.error) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace karvex
