@@ -53,5 +53,32 @@ TEST(Cp437, TerminalFormsNeverHoldAControlByte) {
     EXPECT_EQ(utf8, "\xe2\x94\x82");
 }
 
+TEST(Cp437FromUtf8, HostNamesAsTheConsoleShowsThem) {
+    const struct {
+        std::string utf8;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"DIR1", "DIR1"},
+        {"", ""},
+        {"Donn\xc3\xa9"
+         "es",
+         "Donn\x82"
+         "es"},                                     // e acute
+        {"\xc3\x89t\xc3\xa9", "\x90t\x82"},         // E acute, e acute
+        {"\xe2\x94\x82", "\xb3"},                   // a box-drawing line
+        {"\xc2\xa0", "\xff"},                       // no-break space
+        {"caf\xc3\xa9\xe2\x82\xac", std::nullopt},  // the euro sign has no byte
+        {"\xe2\x98\xba", std::nullopt},             // a picture glyph of a control byte
+        {"\xe2\x8c\x82", std::nullopt},             // the glyph of 0x7F
+        {"caf\xe9", std::nullopt},                  // Latin-1, not UTF-8
+        {"\xc3", std::nullopt},                     // cut short
+        {"\xc0\xa9", std::nullopt},                 // over-long
+        {"\xed\xa0\x80", std::nullopt},             // a surrogate
+        {"a\x01b", "a\x01b"},                       // ASCII stays, control bytes too
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cp437FromUtf8(c.utf8), c.bytes) << c.utf8;
+}
+
 }  // namespace
 }  // namespace karvex

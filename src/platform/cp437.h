@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace karvex {
 
@@ -21,5 +22,11 @@ void AppendGlyph(std::string& out, unsigned char byte, bool utf8);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// A host name in UTF-8 as code page 437 bytes, as the console would show it: ASCII bytes stay,
+// every other character becomes the byte of its glyph in the upper half (0x80 to 0xFF).
+// nullopt when the text is not valid UTF-8 or holds a character without such a byte: the name
+// then has no code page 437 form and keeps its own bytes.
+std::optional<std::string> Cp437FromUtf8(std::string_view text);
 
 }  // namespace karvex
