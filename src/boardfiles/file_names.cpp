@@ -6,15 +6,17 @@
 namespace karvex {
 namespace {
 
-// The current drive and, when the name needs it, its current directory.
+// The current drive and, when the name needs it, the current directory of the name's drive:
+// the working directory on the current drive, the root on every other drive.
 NameContext CurrentNameContext(std::string_view name) {
     NameContext context;
     context.currentDrive = CurrentDosDrive();
-    context.currentDirectoryDrive = context.currentDrive;
+    context.currentDirectoryDrive =
+        HasDriveLetter(name) ? UpperLetter(name[0]) : context.currentDrive;
     const std::string_view path = WithoutDriveLetter(name);
     if (!path.empty() && IsPathSeparator(path.front()))
         return context;  // from the root: no current directory goes into it
-    const DosCurrentDirectory current = GetDosCurrentDirectory(context.currentDrive);
+    const DosCurrentDirectory current = GetDosCurrentDirectory(context.currentDirectoryDrive);
     context.currentDirectoryKnown = Succeeded(current.error);
     if (context.currentDirectoryKnown) {
         for (const std::string_view component : SplitComponents(current.path))

@@ -1,7 +1,7 @@
 // The board-view drives that the operator asks for: `--drive LETTER=FOLDER` values and the
 // mounts of a DOSBox configuration, merged into one list of mappings for the drive table.
-// Everything here is pure text; the folders are checked and resolved by the DOS view when the
-// table is set up.
+// Everything here is pure text; the folders are checked and resolved when the drive table is
+// set up.
 #pragma once
 
 #include <cstddef>
@@ -11,25 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drive_table.h"
+
 namespace karvex {
-
-// What a drive's root is on the host.
-enum class DriveRootKind {
-    Folder,  // a host folder
-    Image,   // a CD image file (not supported yet: refused when the table is made)
-};
-
-// One drive letter mapped to a host folder, as the command line or a configuration gave it.
-struct DriveMapping {
-    char letter = 0;  // upper case, A to Z
-    DriveRootKind kind = DriveRootKind::Folder;
-    std::string path;        // the host folder (or image) as written
-    bool homeTilde = false;  // a leading "~" stands for the home folder (DOSBox does this)
-    std::string baseFolder;  // a relative path is taken relative to this host folder; empty:
-                             // the working directory
-    std::string origin;      // where it was given, for messages: "option '--drive'" or
-                             // "FILE:LINE"
-};
 
 // A --drive value taken apart: E=/srv/cd1, e=/srv/cd1 or E:=/srv/cd1.
 struct DriveValue {

@@ -5,12 +5,11 @@
 
 #include "dos/dos_text.h"
 #include "dos/dos_time.h"
+#include "platform/cp437.h"
 #include "platform/host_fs.h"
 
 namespace karvex {
 namespace {
-
-constexpr std::array<DosDrive, 1> DriveTable = {{{'C', "/"}}};
 
 // How many directory listings are kept. A path is resolved component by component, each
 // through its own directory, so this is more than the deepest path that is resolved again and
@@ -23,6 +22,7 @@ constexpr std::int64_t RacySeconds = 2;
 
 std::vector<std::shared_ptr<const DirectoryListing>> keptListings;
 std::uint64_t scansMade = 0;
+bool namesInCp437 = false;
 
 std::string JoinHost(std::string_view directory, std::string_view name) {
     std::string path(directory);
@@ -42,27 +42,17 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The process's working directory as a host path.
-bool WorkingDirectory(std::string& path, int& hostErrno) {
-    hostErrno = HostWorkingDirectory(path);
-    return hostErrno == 0;
-}
-
-// The working directory's DOS form, as GetDosCurrentDirectory gives it, from its host path.
-std::string DosFormOfHostPath(std::string_view hostPath) {
+// The DOS form of a current directory from its host names below the drive's root, as
+// GetDosCurrentDirectory gives it: each name's DOS name, or the name a to z upper-cased when it
+// has none.
+std::string DosFormOfHostNames(std::span<const std::string> hostNames) {
     std::string dosForm;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= hostPath.size(); ++i) {
-        if (i == hostPath.size() || hostPath[i] == '/') {
-            if (i > start) {
-                const std::string_view component = hostPath.substr(start, i - start);
-                const std::optional<std::string> dosName = DosNameOf(component);
-                if (!dosForm.empty())
-                    dosForm.push_back('\\');
-                dosForm += dosName ? *dosName : UpperCased(component);
-            }
-            start = i + 1;
-        }
+    for (const std::string& hostName : hostNames) {
+        const std::string view = ViewOfHostName(hostName);
+        const std::optional<std::string> dosName = DosNameOf(view);
+        if (!dosForm.empty())
+            dosForm.push_back('\\');
+        dosForm += dosName ? *dosName : UpperCased(view);
     }
     return dosForm;
 }
@@ -99,8 +89,12 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
     listing->byUpperName.reserve(entries.size());
     listing->byDosName.reserve(entries.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        listing->byUpperName.try_emplace(UpperCased(entries[i].hostName), i);
-        if (std::optional<std::string> dosName = DosNameOf(entries[i].hostName)) {
+        // A name seen in code page 437 answers to that form and to its own bytes.
+        const std::string view = ViewOfHostName(entries[i].hostName);
+        listing->byUpperName.try_emplace(UpperCased(view), i);
+        if (view != entries[i].hostName)
+            listing->byUpperName.try_emplace(UpperCased(entries[i].hostName), i);
+        if (std::optional<std::string> dosName = DosNameOf(view)) {
             entries[i].dosName = std::move(*dosName);
             listing->byDosName.try_emplace(entries[i].dosName, i);
         }
@@ -214,21 +208,23 @@ Lookup FindComponent(const std::string& hostDirectory, std::string_view name, st
 
 }  // namespace
 
-std::span<const DosDrive> DosDrives() {
-    return DriveTable;
-}
-
-const DosDrive* FindDosDrive(char letter) {
-    const char upper = UpperLetter(letter);
-    for (const DosDrive& drive : DriveTable) {
-        if (drive.letter == upper)
-            return &drive;
-    }
-    return nullptr;
-}
-
 char CurrentDosDrive() {
-    return 'C';
+    const CurrentPlace place = GetCurrentPlace();
+    return place.drive != nullptr ? place.drive->letter : 'C';
+}
+
+void SetHostNamesInCodePage437(bool cp437) {
+    if (namesInCp437 != cp437)
+        keptListings.clear();  // their DOS names were made the other way
+    namesInCp437 = cp437;
+}
+
+std::string ViewOfHostName(std::string_view hostName) {
+    if (namesInCp437) {
+        if (std::optional<std::string> bytes = Cp437FromUtf8(hostName))
+            return std::move(*bytes);
+    }
+    return std::string(hostName);
 }
 
 DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
@@ -238,22 +234,22 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
         current.error = PlainDosError(DosInvalidDrive);
         return current;
     }
-    if (drive->letter != CurrentDosDrive())
-        return current;  // a drive other than the current one stands at its root
-    std::string hostPath;
-    int hostErrno = 0;
-    if (!WorkingDirectory(hostPath, hostErrno)) {
-        current.error = MapHostError(hostErrno, HostOp::ChangeDirectory, false);
-        return current;
+    const CurrentPlace place = GetCurrentPlace();
+    if (place.drive == drive) {
+        current.path = DosFormOfHostNames(place.belowRoot);
+    } else if (place.drive == nullptr && drive->letter == CurrentDosDrive()) {
+        // The working directory lies on no drive: the current drive has no current directory
+        // to give, so that nothing relative to it is opened anywhere else.
+        current.error = Succeeded(place.error) ? PlainDosError(DosInvalidDrive) : place.error;
     }
-    current.path = DosFormOfHostPath(hostPath);
-    return current;
+    return current;  // a drive other than the current one stands at its root
 }
 
 ResolvedPath ResolveDosPath(std::string_view dosName) {
     ResolvedPath resolved;
     std::string_view rest = dosName;
-    const DosDrive* drive = FindDosDrive(CurrentDosDrive());
+    const CurrentPlace place = GetCurrentPlace();
+    const DosDrive* drive = place.drive;
     if (HasDriveLetter(rest)) {
         drive = FindDosDrive(rest[0]);
         rest.remove_prefix(2);
@@ -262,25 +258,24 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
             return resolved;
         }
     }
-    const bool onCurrentDrive = drive->letter == CurrentDosDrive();
+    if (drive == nullptr) {
+        // A name without a drive, and no drive holds the working directory.
+        resolved.error = Succeeded(place.error) ? PlainDosError(DosPathNotFound) : place.error;
+        return resolved;
+    }
 
-    // The working directory, when the name is on the current drive.
+    // The working directory, when the name is on the current drive: its host path, and the
+    // DOS forms and host names of its components below the drive's root.
+    const bool haveWorking = drive == place.drive;
     std::string workingHost;
     std::vector<std::string_view> workingComponents;
     std::string workingDos;
-    bool haveWorking = false;
-    if (onCurrentDrive) {
-        int hostErrno = 0;
-        haveWorking = WorkingDirectory(workingHost, hostErrno);
-        const bool relative = rest.empty() || !IsPathSeparator(rest.front());
-        if (!haveWorking && relative) {
-            resolved.error = MapHostError(hostErrno, HostOp::ChangeDirectory, false);
-            return resolved;
-        }
-        if (haveWorking) {
-            workingDos = DosFormOfHostPath(workingHost);
-            workingComponents = SplitComponents(workingDos);
-        }
+    std::span<const std::string> hostNames;
+    if (haveWorking) {
+        workingHost = place.workingHost;
+        hostNames = place.belowRoot;
+        workingDos = DosFormOfHostNames(hostNames);
+        workingComponents = SplitComponents(workingDos);
     }
 
     // The components of the full name, "." and ".." applied: each as written and without
@@ -292,14 +287,8 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     };
     std::vector<Component> components;
     if (rest.empty() || !IsPathSeparator(rest.front())) {
-        std::vector<std::string_view> hostNames;
-        for (std::size_t start = 0, i = 0; i <= workingHost.size(); ++i) {
-            if (i == workingHost.size() || workingHost[i] == '/') {
-                if (i > start)
-                    hostNames.push_back(std::string_view(workingHost).substr(start, i - start));
-                start = i + 1;
-            }
-        }
+        // A host name that holds a backslash splits into several DOS components: such a
+        // working directory is then reached through its host path only.
         const bool paired = hostNames.size() == workingComponents.size();
         for (std::size_t i = 0; i < workingComponents.size(); ++i) {
             const std::string_view component = workingComponents[i];

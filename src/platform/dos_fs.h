@@ -1,16 +1,19 @@
 // The DOS view of the host file system: the drive table, the DOS names of host entries, and
 // DOS names resolved onto host paths.
 //
-// Drives: the table has one drive, C:, whose root is the host's "/". C: is the current drive;
-// its current directory is the process's working directory, held as the working directory's
-// own host path, so that a name relative to it, or one that begins with the current
-// directory's DOS form, resolves into the working directory whatever its host name is. Any
-// other letter names no drive.
+// Drives: those of the drive table (platform/drive_table.h). The current drive's current
+// directory is the process's working directory, held as the working directory's own host path,
+// so that a name relative to it, or one that begins with the current directory's DOS form,
+// resolves into the working directory whatever its host name is. Every other drive stands at
+// its root, and no name leads above a drive's root. A letter that the table does not hold
+// names no drive.
 //
 // Names: "/" and "\" both separate components. Each component of a DOS name finds, in its
 // host directory, the entry of exactly that name; else the first in byte order of host names
 // whose name equals it ignoring the case of a to z; else the first in byte order whose DOS
-// name equals the component's DOS name. Blanks at the end of a name part or of an extension
+// name equals the component's DOS name. When host names are seen in code page 437 (under a
+// UTF-8 locale), a host name is compared in that form (the UTF-8 "é" is the DOS byte 0x82)
+// and by its own bytes too. Blanks at the end of a name part or of an extension
 // are filling, as on DOS: "C:\PCB\CD1\DIR1    .   " names C:\PCB\CD1\DIR1.
 //
 // Cost: a component found under its exact name costs one status query and no directory
@@ -28,23 +31,21 @@
 #include <vector>
 
 #include "dos/dos_names.h"
+#include "platform/drive_table.h"
 #include "platform/host_errors.h"
 
 namespace karvex {
 
-// One drive of the drive table.
-struct DosDrive {
-    char letter;                // upper case
-    std::string_view hostRoot;  // the host directory that is the drive's root directory
-};
-
-std::span<const DosDrive> DosDrives();
-
-// The drive of a letter of either case, or nullptr when the letter names no drive.
-const DosDrive* FindDosDrive(char letter);
-
-// The current drive's letter.
+// The current drive's letter: the drive that holds the working directory (C: when none does).
 char CurrentDosDrive();
+
+// Whether host names are seen as code page 437 text, their UTF-8 characters turned into the
+// bytes of their glyphs (a name holding a character without one keeps its own bytes). Set
+// when the locale's character set is UTF-8; otherwise host names are taken as they are.
+void SetHostNamesInCodePage437(bool cp437);
+
+// A host name as the DOS view sees it, by the setting above.
+std::string ViewOfHostName(std::string_view hostName);
 
 // The current directory of a drive as DOS gives it.
 struct DosCurrentDirectory {

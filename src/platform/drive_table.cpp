@@ -1,0 +1,138 @@
+#include "platform/drive_table.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "dos/dos_text.h"
+#include "platform/host_fs.h"
+#include "platform/host_paths.h"
+
+namespace karvex {
+namespace {
+
+// The largest configuration file that is read: DOSBox configurations are a few kilobytes, and
+// a file that never ends (a device) must not hold the run up.
+constexpr std::size_t LargestTextFile = 4 * 1024 * 1024;
+
+std::vector<DosDrive> DefaultTable() {
+    return {DosDrive{'C', DriveRootKind::Folder, "/"}};
+}
+
+std::vector<DosDrive> table = DefaultTable();
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// The host folder of a mapping as a real path, or the reason it cannot be a drive's root.
+std::string ResolveFolder(const DriveMapping& mapping, std::string& real) {
+    if (mapping.kind == DriveRootKind::Image)
+        return Quoted(mapping.path) +
+               ": CD images are not supported yet; map a folder that holds the CD's files instead";
+    std::string path = mapping.path;
+    if (mapping.homeTilde && (path == "~" || path.starts_with("~/"))) {
+        const std::string home = HostHomeFolder();
+        if (home.empty())
+            return Quoted(mapping.path) + ": no home folder is known for '~'";
+        path = home + path.substr(1);
+    }
+    if (!HostPathIsAbsolute(path) && !mapping.baseFolder.empty())
+        path = JoinHostPath(mapping.baseFolder, path);
+    const std::string named =
+        path == mapping.path ? Quoted(path) : Quoted(mapping.path) + " (" + path + ")";
+    HostEntryInfo status;
+    if (const int error = HostEntryStatus(path, true, status); error != 0) {
+        if (IsMissingPathError(error))
+            return "no such folder " + named;
+        return "folder " + named + " cannot be reached: " + HostErrorText(error);
+    }
+    if (!status.directory)
+        return named + " is not a folder";
+    if (const int error = HostFolderReadable(path); error != 0)
+        return "folder " + named + " cannot be read: " + HostErrorText(error);
+    if (const int error = HostRealPath(path, real); error != 0)
+        return "folder " + named + " cannot be reached: " + HostErrorText(error);
+    return {};
+}
+
+}  // namespace
+
+std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
+    std::vector<DosDrive> fresh;
+    for (const DriveMapping& mapping : mappings) {
+        std::string real;
+        if (std::string reason = ResolveFolder(mapping, real); !reason.empty())
+            return mapping.origin + ": " + reason;
+        fresh.push_back(DosDrive{mapping.letter, DriveRootKind::Folder, std::move(real)});
+    }
+    const auto mappingOfC = std::find_if(mappings.begin(), mappings.end(),
+                                         [](const DriveMapping& m) { return m.letter == 'C'; });
+    if (mappingOfC == mappings.end())
+        fresh.push_back(DefaultTable().front());
+    std::sort(fresh.begin(), fresh.end(),
+              [](const DosDrive& a, const DosDrive& b) { return a.letter < b.letter; });
+
+    std::vector<DosDrive> previous = std::exchange(table, std::move(fresh));
+    const CurrentPlace place = GetCurrentPlace();
+    if (place.drive != nullptr)
+        return {};
+    table = std::move(previous);
+    if (place.workingHost.empty())
+        return "the working directory cannot be had";
+    return "drive C: is mapped to " + Quoted(mappingOfC->path) + " (" + mappingOfC->origin +
+           "), and no drive holds the working directory " + Quoted(place.workingHost) +
+           ", where the lists are written; start karvex in a folder on one of the drives, or map "
+           "a drive to the board's folder, such as --drive D=" +
+           place.workingHost;
+}
+
+void ResetDriveTable() {
+    table = DefaultTable();
+}
+
+std::span<const DosDrive> DosDrives() {
+    return table;
+}
+
+const DosDrive* FindDosDrive(char letter) {
+    const char upper = UpperLetter(letter);
+    for (const DosDrive& drive : table) {
+        if (drive.letter == upper)
+            return &drive;
+    }
+    return nullptr;
+}
+
+CurrentPlace GetCurrentPlace() {
+    CurrentPlace place;
+    if (const int error = HostWorkingDirectory(place.workingHost); error != 0) {
+        place.workingHost.clear();
+        place.error = MapHostError(error, HostOp::ChangeDirectory, false);
+        return place;
+    }
+    for (const DosDrive& drive : table) {
+        if (drive.kind != DriveRootKind::Folder ||
+            !HostFolderHolds(drive.hostRoot, place.workingHost))
+            continue;
+        if (place.drive == nullptr || drive.hostRoot.size() > place.drive->hostRoot.size())
+            place.drive = &drive;
+    }
+    if (place.drive != nullptr)
+        place.belowRoot = HostComponentsBelow(place.drive->hostRoot, place.workingHost);
+    return place;
+}
+
+std::string ReadConfigurationFile(const std::string& path, std::string& text, std::string& folder) {
+    HostTextFile file = ReadHostTextFile(path, LargestTextFile);
+    if (file.isFolder)
+        return "is a folder, not a file";
+    if (file.tooLarge)
+        return "is larger than 4 MiB: no DOSBox configuration";
+    if (file.error != 0)
+        return "cannot be read: " + HostErrorText(file.error);
+    text = std::move(file.text);
+    folder = HostFolderOf(path);
+    return {};
+}
+
+}  // namespace karvex
