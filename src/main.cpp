@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/drive_setup.h"
 #include "driver/termination.h"
 #include "platform/terminal.h"
 
@@ -31,6 +32,14 @@ int main(int argc, char** argv) {
             return karvex::ExitFailure;
         case karvex::CommandAction::Run:
             break;
+    }
+    // The drives, before anything of the board is touched: a mapping that cannot be made is a
+    // usage error like the others.
+    if (const std::string error =
+            karvex::SetUpDosView(options.drives, options.dosbox, karvex::LocaleIsUtf8());
+        !error.empty()) {
+        WriteAll(stderr, karvex::UsageErrorText(error));
+        return karvex::ExitFailure;
     }
     return karvex::RunProgram(options);
 }

@@ -38,9 +38,13 @@ TEST(ParseDriveValue, TakesLetterAndFolderOrSaysWhy) {
     };
     for (const DriveValueCase& c : cases) {
         const DriveValue parsed = ParseDriveValue(c.value);
-        EXPECT_EQ(parsed.letter, c.letter) << c.value;
+        EXPECT_EQ(parsed.mapping.letter, c.letter) << c.value;
         if (c.letter != 0) {
-            EXPECT_EQ(parsed.folder, c.folderOrError) << c.value;
+            EXPECT_EQ(parsed.mapping.path, c.folderOrError) << c.value;
+            EXPECT_EQ(parsed.mapping.kind, DriveRootKind::Folder) << c.value;
+            EXPECT_FALSE(parsed.mapping.homeTilde) << c.value;
+            EXPECT_EQ(parsed.mapping.baseFolder, "") << c.value;
+            EXPECT_EQ(parsed.mapping.origin, "option '--drive': '" + c.value + "'") << c.value;
             EXPECT_EQ(parsed.error, "") << c.value;
         } else {
             EXPECT_EQ(parsed.error, c.folderOrError) << c.value;

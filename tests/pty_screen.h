@@ -44,6 +44,7 @@ struct PtyOptions {
     // of its own group, in the foreground, whose parent stays in the session): so that a
     // stop signal stops it. `job` is then its process, `pid` the session's leader.
     bool asJob = false;
+    std::vector<std::string> args;  // the program's arguments
 };
 
 struct PtyProgram {
@@ -162,7 +163,11 @@ inline std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options = {}) {
             unsetenv("TERM");
         else
             setenv("TERM", options.term.c_str(), 1);
-        char* argv[] = {const_cast<char*>(KARVEX_BINARY), nullptr};
+        std::vector<std::string> copies = options.args;
+        std::vector<char*> argv = {const_cast<char*>(KARVEX_BINARY)};
+        for (std::string& arg : copies)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
         if (options.asJob) {
             // As a shell does it: the job in a group of its own, made the foreground group
             // before it starts; this process stays behind in the session and passes its end on.
@@ -179,7 +184,7 @@ inline std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options = {}) {
                 if (read(go[0], &ready, 1) != 1)
                     _exit(125);
                 close(go[0]);
-                execv(KARVEX_BINARY, argv);
+                execv(KARVEX_BINARY, argv.data());
                 _exit(127);
             }
             close(go[0]);
@@ -193,7 +198,7 @@ inline std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options = {}) {
             }
             _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
-        execv(KARVEX_BINARY, argv);
+        execv(KARVEX_BINARY, argv.data());
         _exit(127);
     }
     program->pid = pid;

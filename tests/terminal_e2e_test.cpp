@@ -126,6 +126,17 @@ std::vector<EchoedRecord> EchoedRecords(const CdDir& cd) {
     };
 }
 
+// The warning that the run writes on standard error at its end, since DIR1's download path is
+// longer than DIR.LST holds, as the terminal's rows of the given width show it.
+std::vector<std::string> CutPathWarningRows(const CdDir& cd, int columns) {
+    const std::string warning = "karvex: warning: CD 1, path " + cd.typed +
+                                "\\: download path cut to 30 characters in 1 of 2 DIR.LST records";
+    std::vector<std::string> rows;
+    for (std::size_t start = 0; start < warning.size(); start += static_cast<std::size_t>(columns))
+        rows.push_back(warning.substr(start, static_cast<std::size_t>(columns)));
+    return rows;
+}
+
 // Runs one CD typed as its C: path, drive e, on a terminal of the given width, to its end.
 std::unique_ptr<PtyProgram> RunOneCd(const WorkDir& work, const CdDir& cd, int columns) {
     PtyOptions options;
@@ -159,10 +170,13 @@ TEST(TerminalDialogue, OneCdRows) {
         rows.push_back(record.description + std::string(7, ' ') + record.downloadPath);
         rows.push_back(record.dirFile);
     }
-    for (int row = 13; row <= 25; ++row)
+    // Behind the run, once the terminal is put back: the warning about the cut path.
+    for (const std::string& row : CutPathWarningRows(cd, 80))
+        rows.push_back(row);
+    for (int row = 15; row <= 25; ++row)
         rows.emplace_back();
     ExpectRows(*program, rows);
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{13, 1}));
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{15, 1}));
 }
 
 TEST(TerminalDialogue, TheRecordEchoOnOtherWidths) {
@@ -194,6 +208,8 @@ TEST(TerminalDialogue, TheRecordEchoOnOtherWidths) {
             }
             rows.push_back(record.dirFile);
         }
+        for (const std::string& row : CutPathWarningRows(cd, c.columns))
+            rows.push_back(row);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int row = c.nameRow + static_cast<int>(i);
             EXPECT_EQ(pty::ScreenRow(*program, row), Trimmed(rows[i]))

@@ -22,8 +22,10 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 4> Options{{
+constexpr std::array<OptionInfo, 6> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
+    {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
+    {"drive", "LETTER=FOLDER", "the board's drive LETTER is the host's FOLDER"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
     {"help", "", "show this help and exit"},
     {"version", "", "show the version and exit"},
@@ -126,6 +128,17 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         line.action = CommandAction::Version;
     } else if (name == "fresh") {
         line.fresh = true;
+    } else if (name == "drive") {
+        DriveValue drive = ParseDriveValue(value);
+        if (!drive.error.empty())
+            return std::move(drive.error);
+        line.drives.push_back(std::move(drive.mapping));
+    } else if (name == "dosbox") {
+        if (line.dosbox)
+            return std::string("option '--dosbox' is given twice");
+        if (value.empty())
+            return std::string("option '--dosbox': FILE is empty");
+        line.dosbox = std::string(value);
     } else if (name == "advert") {
         std::string bytes;
         if (auto reason = AdvertBytes(value, utf8, bytes))
@@ -210,6 +223,10 @@ std::string HelpText() {
     }
     addLine("--", "end the options");
     text +=
+        "\n"
+        "With drives mapped, type the DIR-file paths as the board names them\n"
+        "(E:\\PCBOARD): DIR.LST then holds paths the board can open. A --drive takes\n"
+        "precedence over a mount of its letter in the DOSBox configuration.\n"
         "\n"
         "Exit status: 0 the run completed; 1 a CD had no DIR files; 2 a failure was\n"
         "reported, or the command line was not understood; 130 a break (Ctrl-C);\n"

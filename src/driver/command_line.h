@@ -6,6 +6,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "driver/drive_options.h"
 
 namespace karvex {
 
@@ -22,6 +25,8 @@ struct CommandLine {
     CommandAction action = CommandAction::Run;
     std::optional<std::string> advert;  // DIR's advertisement line, code page 437 bytes
     bool fresh = false;                 // empty DIR.LST when the first record is written
+    std::vector<DriveMapping> drives;   // the --drive options, in their order
+    std::optional<std::string> dosbox;  // --dosbox FILE, the configuration whose drives count
     std::string error;                  // for UsageError: the reason, without "karvex: "
 };
 

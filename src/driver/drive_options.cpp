@@ -26,29 +26,30 @@ std::optional<char> DriveLetterOf(std::string_view text) {
 
 DriveValue ParseDriveValue(std::string_view value) {
     DriveValue result;
-    const std::string prefix = "option '--drive': " + Quoted(value) + ": ";
+    const std::string origin = "option '--drive': " + Quoted(value);
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) {
-        result.error = prefix + "no '=' between the drive letter and the folder (LETTER=FOLDER)";
+        result.error = origin + ": no '=' between the drive letter and the folder (LETTER=FOLDER)";
         return result;
     }
     const std::string_view letter = value.substr(0, equals);
     const std::string_view folder = value.substr(equals + 1);
     if (letter.empty()) {
-        result.error = prefix + "no drive letter before '='";
+        result.error = origin + ": no drive letter before '='";
         return result;
     }
     const std::optional<char> upper = DriveLetterOf(letter);
     if (!upper) {
-        result.error = prefix + Quoted(letter) + " is not a drive letter A to Z";
+        result.error = origin + ": " + Quoted(letter) + " is not a drive letter A to Z";
         return result;
     }
     if (folder.empty()) {
-        result.error = prefix + "no folder behind '='";
+        result.error = origin + ": no folder behind '='";
         return result;
     }
-    result.letter = *upper;
-    result.folder = std::string(folder);
+    result.mapping.letter = *upper;
+    result.mapping.path = std::string(folder);
+    result.mapping.origin = origin;
     return result;
 }
 

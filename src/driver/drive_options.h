@@ -17,9 +17,9 @@ namespace karvex {
 
 // A --drive value taken apart: E=/srv/cd1, e=/srv/cd1 or E:=/srv/cd1.
 struct DriveValue {
-    char letter = 0;     // upper case; 0 when the value cannot be taken
-    std::string folder;  // everything behind the first "=", as it stands
-    std::string error;   // why the value cannot be taken, for a usage error
+    DriveMapping mapping;  // the letter upper-cased (0 when the value cannot be taken), the
+                           // folder as it stands behind the first "=", the option as origin
+    std::string error;     // why the value cannot be taken, for a usage error
 };
 
 DriveValue ParseDriveValue(std::string_view value);

@@ -65,6 +65,8 @@ RunOutcome RunMainFlow(RunState& run) {
                                                  run.cdDrive, run.record);
             WriteDownloadPathLine(run.files, run.downloadPath);
             AppendDirListRecord(run.files, run.record);
+            TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,
+                        run.downloadPath);
             ShowRecord(console, run.record);
             CloseDirFile(run.files);
         } while (run.searchResult == 0);

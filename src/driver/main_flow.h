@@ -7,6 +7,7 @@
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/run_files.h"
 #include "driver/console.h"
+#include "driver/cut_paths.h"
 
 namespace karvex {
 
@@ -26,11 +27,12 @@ struct RunState {
     std::string searchPattern;   // dirFilesPath followed by "DIR*" and eight blanks
     std::int16_t searchAttribute = 30;
     std::int16_t searchResult = 0;
-    std::string entryName;        // the current entry's name, blank-filled to 12 characters
-    std::int16_t nameLength = 0;  // characters of the name in entryName
-    std::string downloadPath;     // the current DIR file's download path
-    DirListRecord record{};       // the run's one record, all zero at start
-    RunFiles files;               // the files open in the run, closed at every end
+    std::string entryName;               // the current entry's name, blank-filled to 12 characters
+    std::int16_t nameLength = 0;         // characters of the name in entryName
+    std::string downloadPath;            // the current DIR file's download path
+    DirListRecord record{};              // the run's one record, all zero at start
+    RunFiles files;                      // the files open in the run, closed at every end
+    std::vector<CutPathTally> cutPaths;  // per CD, the records whose paths DIR.LST cut
 };
 
 // Runs the whole dialogue and the lists on a console that has been opened: the start, each CD

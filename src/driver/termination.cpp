@@ -76,6 +76,14 @@ void EndRow(const Console& console) {
         WriteStraight(console.device, LineEnd);
 }
 
+// The warnings about cut paths, on standard error. A warning that cannot be written is lost:
+// the run has ended already.
+void WriteCutPathWarnings(const RunState& run) {
+    const std::string warnings = CutPathWarnings(run.cutPaths, LocaleIsUtf8());
+    if (!warnings.empty())
+        WriteToErrorStream(warnings);
+}
+
 // The last step of every end.
 void PutBackSystemState() {
     RestoreTerminalModes();
@@ -166,20 +174,27 @@ int RunProgram(const CommandLine& options) {
     run.files.advertLine = options.advert;
     run.files.emptyDirListAtFirstRecord = options.fresh;
     OpenConsole(run.console);
+    int exitCode = ExitFailure;
     try {
-        return EndRun(run, RunMainFlow(run));
+        exitCode = EndRun(run, RunMainFlow(run));
     } catch (const RunFailure& failure) {
         // A stop request that ended an operation below the driver becomes the break here.
-        if (failure.code == ErrorCode::Stopped)
-            return ReportBreak(run, TakeStopSignal());
-        return ReportRunError(run, failure.code, failure.site);
+        if (failure.code == ErrorCode::Stopped) {
+            exitCode = ReportBreak(run, TakeStopSignal());
+        } else {
+            exitCode = ReportRunError(run, failure.code, failure.site);
+        }
     } catch (const RunBreak& brk) {
-        return ReportBreak(run, brk.signalNumber);
+        exitCode = ReportBreak(run, brk.signalNumber);
     } catch (const std::bad_alloc&) {
-        return ReportRunError(run, ErrorCode::OutOfMemory, sites::RunOutOfMemory);
+        exitCode = ReportRunError(run, ErrorCode::OutOfMemory, sites::RunOutOfMemory);
     } catch (...) {
-        return ReportRunError(run, RunFaultCode, sites::RunFault);
+        exitCode = ReportRunError(run, RunFaultCode, sites::RunFault);
     }
+    // The paths that DIR.LST cut, whatever ended the run: after the terminal is put back, on
+    // standard error, so that they never disturb the screen or the redirected dialogue.
+    WriteCutPathWarnings(run);
+    return exitCode;
 }
 
 }  // namespace karvex

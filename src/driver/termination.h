@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "dos/run_error.h"
 #include "driver/command_line.h"
 #include "driver/main_flow.h"
-#include "dos/run_error.h"
 
 namespace karvex {
 
