@@ -107,6 +107,15 @@ TEST(CommandLine, UsageErrorsNameTheCulprit) {
         {{"--advert", "caf\xe9"}, "option '--advert': TEXT is not valid UTF-8"},
         {{"--advert", "\xc3"}, "option '--advert': TEXT is not valid UTF-8"},
         {{"--advert", "\xc0\xa0"}, "option '--advert': TEXT is not valid UTF-8"},
+        {{"--drive"}, "option '--drive' requires an argument"},
+        {{"--drive", "E/srv/cd1"},
+         "option '--drive': 'E/srv/cd1': no '=' between the drive letter and the folder "
+         "(LETTER=FOLDER)"},
+        {{"--drive=9=/srv"}, "option '--drive': '9=/srv': '9' is not a drive letter A to Z"},
+        {{"--drive", "E=/a", "--drive=E:=/b", "--bogus"}, "unrecognized option '--bogus'"},
+        {{"--dosbox"}, "option '--dosbox' requires an argument"},
+        {{"--dosbox="}, "option '--dosbox': FILE is empty"},
+        {{"--dosbox", "a.conf", "--dosbox=b.conf"}, "option '--dosbox' is given twice"},
     };
     for (const auto& c : cases) {
         std::ostringstream name;
@@ -117,6 +126,23 @@ TEST(CommandLine, UsageErrorsNameTheCulprit) {
         EXPECT_EQ(line.action, CommandAction::UsageError);
         EXPECT_EQ(line.error, c.error);
     }
+}
+
+TEST(CommandLine, DrivesInTheUsualLongOptionForms) {
+    const CommandLine line = Parse({"--drive", "E=/srv/cd1", "--drive=f:=cds/two", "--dosbox",
+                                    "~/.dosbox/dosbox.conf", "--drive", "e=/srv/again"});
+    EXPECT_EQ(line.action, CommandAction::Run);
+    ASSERT_EQ(line.drives.size(), 3u);
+    EXPECT_EQ(line.drives[0].letter, 'E');
+    EXPECT_EQ(line.drives[0].path, "/srv/cd1");
+    EXPECT_EQ(line.drives[0].origin, "option '--drive': 'E=/srv/cd1'");
+    EXPECT_EQ(line.drives[1].letter, 'F');
+    EXPECT_EQ(line.drives[1].path, "cds/two");
+    // The same letter twice is found when the table is made, beside the configuration.
+    EXPECT_EQ(line.drives[2].letter, 'E');
+    EXPECT_EQ(line.dosbox, "~/.dosbox/dosbox.conf");
+    EXPECT_FALSE(Parse({}).dosbox.has_value());
+    EXPECT_TRUE(Parse({}).drives.empty());
 }
 
 TEST(CommandLine, AdvertTextBecomesCodePage437) {
