@@ -33,8 +33,15 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// The text between single quotes. Built by appending: g++ 12 at -O3 warns wrongly about
+// operator+ on a literal and a temporary string (-Wrestrict).
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 // One word of a command line: blanks separate words, double quotes hold blanks in a word and

@@ -5,8 +5,15 @@
 namespace karvex {
 namespace {
 
+// The text between single quotes. Built by appending: g++ 12 at -O3 warns wrongly about
+// operator+ on a literal and a temporary string (-Wrestrict).
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 }  // namespace

@@ -20,8 +20,15 @@ std::vector<DosDrive> DefaultTable() {
 
 std::vector<DosDrive> table = DefaultTable();
 
+// The text between single quotes. Built by appending: g++ 12 at -O3 warns wrongly about
+// operator+ on a literal and a temporary string (-Wrestrict).
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
 }
 
 // The host folder of a mapping as a real path, or the reason it cannot be a drive's root.
