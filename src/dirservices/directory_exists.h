@@ -2,8 +2,9 @@
 //
 // The answer is -1 for yes and 0 for no, and 0 for an empty path. The path is taken as the
 // search takes a pattern (its first 79 characters); "/" and "\" both separate, a trailing
-// separator is allowed, a drive letter other than C: names no drive. The check enters
-// nothing: the working directory is the same afterwards in every case.
+// separator is allowed, a drive letter that the drive table does not hold names no drive, and
+// ".." never leads above a drive's root. The check enters nothing: the working directory is
+// the same afterwards in every case.
 #pragma once
 
 #include <cstdint>
