@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 
+using testing::Answers;
 using testing::DirText;
 using testing::EndsWith;
 using testing::Field;
@@ -39,14 +40,6 @@ const std::string Banner =
 // A numbered line of "DIR": the description as its 35 bytes stand.
 std::string SummaryLine(int n, const std::string& description35) {
     return "      " + std::to_string(n) + "           " + description35 + "\r\n";
-}
-
-// The answers for a set of CDs: the multi-CD question, the count, each path and drive.
-std::string Answers(const std::vector<std::pair<std::string, std::string>>& cds) {
-    std::string input = cds.size() == 1 ? "n\r\n" : "y\r\n" + std::to_string(cds.size()) + "\r\n";
-    for (const auto& [path, drive] : cds)
-        input += path + "\r\n" + drive + "\r\n";
-    return input;
 }
 
 // The board directory is the run's current directory; the CDs lie in it.

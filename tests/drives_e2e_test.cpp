@@ -3,9 +3,8 @@
 // about paths that DIR.LST cuts.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +17,8 @@
 namespace karvex {
 namespace {
 
+using testing::Answers;
+using testing::DirText;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::Record;
@@ -25,40 +26,6 @@ using testing::RunKarvex;
 using testing::TempTree;
 
 constexpr std::string_view TryHelp = "Try 'karvex --help' for more information.\n";
-
-// A DIR file as a CD carries it: a header line, the description, the path line, listings.
-std::string DirText(const std::string& description, const std::string& pathLine) {
-    return "\xc9\xcd Shareware CD \xcd\xbb\r\n" + description + "\r\n" + pathLine +
-           "\r\nFILE1.ZIP     1024  01-02-95  A file\r\n";
-}
-
-// The answers for a set of CDs: the multi-CD question, the count, each path and drive.
-std::string Answers(const std::vector<std::pair<std::string, std::string>>& cds) {
-    std::string input = cds.size() == 1 ? "n\r\n" : "y\r\n" + std::to_string(cds.size()) + "\r\n";
-    for (const auto& [path, drive] : cds)
-        input += path + "\r\n" + drive + "\r\n";
-    return input;
-}
-
-// An environment variable set for the programs that a test starts.
-struct EnvironmentScope {
-    std::string name;
-    std::optional<std::string> saved;
-    EnvironmentScope(std::string variable, const std::string& value) : name(std::move(variable)) {
-        if (const char* old = std::getenv(name.c_str()); old != nullptr)
-            saved = old;
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    ~EnvironmentScope() {
-        if (saved) {
-            setenv(name.c_str(), saved->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-};
 
 // The names of a folder's entries.
 std::vector<std::string> EntriesOf(const std::string& folder) {
@@ -215,10 +182,10 @@ TEST(DrivesEndToEnd, DrivesFromADosboxConfiguration) {
     const TempTree& tree = cds.tree;
     std::filesystem::rename(tree.Path("cds/cd2"), tree.Dir("home") + "/cd2");
     const std::string config = tree.File("conf/dosbox.conf", std::string(BoardConfig));
-    const EnvironmentScope home("HOME", tree.Path("home"));
+    const std::vector<std::string> home = {"HOME=" + tree.Path("home")};
     const ProgramResult result = RunKarvex(
         Answers({{"E:\\PCBOARD", "E"}, {"F:\\PCBOARD", "F"}, {"\\CDS\\CD1\\PCBOARD", "E"}}),
-        tree.Path("board"), {"--dosbox", config});
+        tree.Path("board"), {"--dosbox", config}, home);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")),
               Record("E:\\PCBOARD\\DIR1", "E:\\GAMES\\ARCADE", "Arcade games") +
@@ -230,7 +197,7 @@ TEST(DrivesEndToEnd, DrivesFromADosboxConfiguration) {
     // --drive beside --dosbox takes precedence for its letter.
     const ProgramResult overridden =
         RunKarvex(Answers({{"F:\\", "F"}}), tree.Path("board"),
-                  {"--dosbox=" + config, "--drive", "F=" + tree.Path("cds/cd1/pcboard")});
+                  {"--dosbox=" + config, "--drive", "F=" + tree.Path("cds/cd1/pcboard")}, home);
     EXPECT_EQ(overridden.exitCode, 0) << overridden.out << overridden.err;
     EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")).substr(0, 2 * 96),
               Record("F:\\DIR1", "F:\\GAMES\\ARCADE", "Arcade games") +
@@ -315,64 +282,56 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
     }
 }
 
+// Names beyond ASCII: the host's UTF-8 bytes, and the code page 437 bytes the DOS view sees.
+const std::string Utf8Folder =
+    "Donn\xc3\xa9"
+    "es";
+const std::string Utf8DirFile = "dir\xc3\xa9t\xc3\xa9";
+const std::string DosFolder =
+    "DONN\x82"
+    "ES";
+const std::string DosDirFile = "DIR\x82T\x82";
+
 // A CD whose folder and DIR file have names beyond ASCII, in UTF-8 as Linux holds them.
 struct Utf8Cd {
     TempTree tree;
     Utf8Cd() {
-        tree.File(
-            "cd/Donn\xc3\xa9"
-            "es/dir\xc3\xa9t\xc3\xa9",
-            DirText("Summer", "PATH \\SUMMER"));
+        tree.File("cd/" + Utf8Folder + "/" + Utf8DirFile, DirText("Summer", "PATH \\SUMMER"));
         tree.Dir("board");
     }
+    ProgramResult Run(const std::string& typed, const std::string& locale) const {
+        return RunKarvex(Answers({{typed, "E"}}), tree.Path("board"),
+                         {"--drive", "E=" + tree.Path("cd")}, {"LC_ALL=" + locale});
+    }
+    std::string DirList() const { return ReadFile(tree.Path("board/DIR.LST")); }
 };
 
 TEST(DrivesEndToEnd, Utf8HostNamesFoundByRedirectedAnswers) {
-    Utf8Cd cd;
-    const TempTree& tree = cd.tree;
-    const std::vector<std::string> args = {"--drive", "E=" + tree.Path("cd")};
-    const EnvironmentScope utf8("LC_ALL", "C.UTF-8");
+    const Utf8Cd cd;
     // Typed in code page 437, as the board reads it: the folder's é is the byte 0x82.
-    const ProgramResult cp437 = RunKarvex(Answers({{"E:\\DONN\x82"
-                                                    "ES",
-                                                    "E"}}),
-                                          tree.Path("board"), args);
+    const ProgramResult cp437 = cd.Run("E:\\" + DosFolder, "C.UTF-8");
     EXPECT_EQ(cp437.exitCode, 0) << cp437.out;
-    EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")), Record("E:\\DONN\x82"
-                                                           "ES\\DIR\x82T\x82",
-                                                           "E:\\SUMMER", "Summer"));
+    EXPECT_EQ(cd.DirList(), Record("E:\\" + DosFolder + "\\" + DosDirFile, "E:\\SUMMER", "Summer"));
     // The entry's name as its DOS bytes: redirected output is not converted.
-    EXPECT_NE(cp437.out.find("\r\nDIR\x82T\x82\r\n"), std::string::npos) << cp437.out;
+    EXPECT_NE(cp437.out.find("\r\n" + DosDirFile + "\r\n"), std::string::npos) << cp437.out;
 
     // Typed in UTF-8, as a script writes it: the host name's own bytes find it too.
-    const ProgramResult bytes = RunKarvex(Answers({{"e:\\Donn\xc3\xa9"
-                                                    "es",
-                                                    "E"}}),
-                                          tree.Path("board"), args);
+    const ProgramResult bytes = cd.Run("e:\\" + Utf8Folder, "C.UTF-8");
     EXPECT_EQ(bytes.exitCode, 0) << bytes.out;
-    EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")), Record("E:\\DONN\xc3\xa9"
-                                                           "ES\\DIR\x82T\x82",
-                                                           "E:\\SUMMER", "Summer"));
+    EXPECT_EQ(cd.DirList(), Record("E:\\DONN\xc3\xa9"
+                                   "ES\\" +
+                                       DosDirFile,
+                                   "E:\\SUMMER", "Summer"));
 }
 
 TEST(DrivesEndToEnd, HostBytesAsTheyAreUnderOtherLocales) {
-    Utf8Cd cd;
-    const TempTree& tree = cd.tree;
-    const std::vector<std::string> args = {"--drive", "E=" + tree.Path("cd")};
-    const EnvironmentScope plain("LC_ALL", "C");
-    const ProgramResult cp437 = RunKarvex(Answers({{"E:\\DONN\x82"
-                                                    "ES",
-                                                    "E"}}),
-                                          tree.Path("board"), args);
-    EXPECT_EQ(cp437.exitCode, 1) << cp437.out;
-    const ProgramResult bytes = RunKarvex(Answers({{"E:\\Donn\xc3\xa9"
-                                                    "es",
-                                                    "E"}}),
-                                          tree.Path("board"), args);
+    const Utf8Cd cd;
+    EXPECT_EQ(cd.Run("E:\\" + DosFolder, "C").exitCode, 1);
+    const ProgramResult bytes = cd.Run("E:\\" + Utf8Folder, "C");
     EXPECT_EQ(bytes.exitCode, 0) << bytes.out;
-    EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")), Record("E:\\DONN\xc3\xa9"
-                                                           "ES\\DIR\xc3\xa9T\xc3\xa9",
-                                                           "E:\\SUMMER", "Summer"));
+    EXPECT_EQ(cd.DirList(), Record("E:\\DONN\xc3\xa9"
+                                   "ES\\DIR\xc3\xa9T\xc3\xa9",
+                                   "E:\\SUMMER", "Summer"));
 }
 
 // CDs whose paths do not fit the fields of DIR.LST.

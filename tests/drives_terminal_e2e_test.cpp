@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_output.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 #include "temp_tree.h"
@@ -15,40 +16,20 @@ namespace {
 
 using pty::PtyOptions;
 using pty::PtyProgram;
+using testing::DirText;
 using testing::ReadFile;
+using testing::Record;
 using testing::TempTree;
 
-constexpr const char* MultiCdPrompt = "Is this a multi-CD set [y/n]";
 constexpr const char* NoSuchPath = "Incorrect drive and path to PCBoard DIR files";
 
-std::string DirText(const std::string& description, const std::string& pathLine) {
-    return "PCBoard DIR file\r\n" + description + "\r\n" + pathLine + "\r\n";
-}
-
-// A record of DIR.LST: the three fields blank-filled, then the zero byte.
-std::string Record(const std::string& dirFile, const std::string& downloadPath,
-                   const std::string& description) {
-    const auto field = [](const std::string& text, std::size_t width) {
-        return text + std::string(width - text.size(), ' ');
-    };
-    return field(dirFile, 30) + field(downloadPath, 30) + field(description, 35) +
-           std::string(1, '\0');
-}
-
-// Starts the program in the board folder with the drive table's options and waits for its
-// first question.
+// Starts the program in the board folder with the drive table's options and, unless its
+// answers come from a pipe, waits for its first question.
 std::unique_ptr<PtyProgram> Start(const TempTree& tree, std::vector<std::string> args,
                                   PtyOptions options = {}) {
     options.workDir = tree.Path("board");
     options.args = std::move(args);
-    auto program = pty::StartOnPty(options);
-    if (program == nullptr)
-        return nullptr;
-    if (options.inputFromPipe)
-        return program;
-    if (!pty::WaitForText(*program, MultiCdPrompt) || !pty::WaitForAnswerTyping(*program))
-        return nullptr;
-    return program;
+    return options.inputFromPipe ? pty::StartOnPty(options) : pty::StartAtFirstQuestion(options);
 }
 
 // A CD whose folder and DIR file have names beyond ASCII, in UTF-8 as Linux holds them.

@@ -1,8 +1,11 @@
-// The expected bytes of the list files and of a failure report, as tests write them out.
+// The expected bytes of the list files and of a failure report, as tests write them out, and
+// the answers that tests feed in.
 #pragma once
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,14 @@ inline std::string CutField(const std::string& text, std::size_t width) {
 inline std::string DirText(const std::string& description, const std::string& pathLine) {
     return "\xc9\xcd Shareware CD \xcd\xbb\r\n" + description + "\r\n" + pathLine +
            "\r\nFILE1.ZIP     1024  01-02-95  A file\r\n";
+}
+
+// The answers for a set of CDs: the multi-CD question, the count, each path and drive.
+inline std::string Answers(const std::vector<std::pair<std::string, std::string>>& cds) {
+    std::string input = cds.size() == 1 ? "n\r\n" : "y\r\n" + std::to_string(cds.size()) + "\r\n";
+    for (const auto& [path, drive] : cds)
+        input += path + "\r\n" + drive + "\r\n";
+    return input;
 }
 
 // One record of "DIR.LST" as the board reads it.
