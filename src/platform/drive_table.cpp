@@ -14,8 +14,12 @@ namespace {
 // a file that never ends (a device) must not hold the run up.
 constexpr std::size_t LargestTextFile = 4 * 1024 * 1024;
 
+// The table without mappings: the host's own drives.
 std::vector<DosDrive> DefaultTable() {
-    return {DosDrive{'C', DriveRootKind::Folder, "/"}};
+    std::vector<DosDrive> drives;
+    for (HostDrive& drive : HostDrives())
+        drives.push_back(DosDrive{drive.letter, DriveRootKind::Folder, std::move(drive.root)});
+    return drives;
 }
 
 std::vector<DosDrive> table = DefaultTable();
@@ -72,10 +76,15 @@ std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
             return mapping.origin + ": " + reason;
         fresh.push_back(DosDrive{mapping.letter, DriveRootKind::Folder, std::move(real)});
     }
-    const auto mappingOfC = std::find_if(mappings.begin(), mappings.end(),
-                                         [](const DriveMapping& m) { return m.letter == 'C'; });
-    if (mappingOfC == mappings.end())
-        fresh.push_back(DefaultTable().front());
+    // A mapping replaces the host's own drive of its letter; the others stay.
+    const auto mappingOf = [&mappings](char letter) {
+        return std::find_if(mappings.begin(), mappings.end(),
+                            [letter](const DriveMapping& m) { return m.letter == letter; });
+    };
+    for (DosDrive& drive : DefaultTable()) {
+        if (mappingOf(drive.letter) == mappings.end())
+            fresh.push_back(std::move(drive));
+    }
     std::sort(fresh.begin(), fresh.end(),
               [](const DosDrive& a, const DosDrive& b) { return a.letter < b.letter; });
 
@@ -86,8 +95,17 @@ std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
     table = std::move(previous);
     if (place.workingHost.empty())
         return "the working directory cannot be had";
-    return "drive C: is mapped to " + Quoted(mappingOfC->path) + " (" + mappingOfC->origin +
-           "), and no drive holds the working directory " + Quoted(place.workingHost) +
+    // The host's own drive that held the working directory has been mapped elsewhere.
+    std::string mapped = "the drives are mapped";
+    for (const DosDrive& drive : DefaultTable()) {
+        const auto mapping = mappingOf(drive.letter);
+        if (HostFolderHolds(drive.hostRoot, place.workingHost) && mapping != mappings.end()) {
+            mapped = "drive " + std::string(1, drive.letter) + ": is mapped to " +
+                     Quoted(mapping->path) + " (" + mapping->origin + ")";
+            break;
+        }
+    }
+    return mapped + ", and no drive holds the working directory " + Quoted(place.workingHost) +
            ", where the lists are written; start karvex in a folder on one of the drives, or map "
            "a drive to the board's folder, such as --drive D=" +
            place.workingHost;

@@ -1,8 +1,9 @@
 // The drive table of the DOS view: which drive letters name a drive, what each drive's root is
 // on the host, and which drive is current.
 //
-// Without mappings the table has one drive, C:, whose root is the host's root folder; it holds
-// every working directory. Mappings add letters, or replace C:. The current drive is the drive
+// Without mappings the table holds the host's own drives: on a host without drive letters one
+// drive, C:, whose root is the host's root folder, which holds every working directory.
+// Mappings add letters, or replace the host's drive of their letter. The current drive is the drive
 // whose root folder holds the working directory, the deepest such folder (compared as real
 // paths, so symbolic links on either side do not matter; on a tie the first letter); its
 // current directory is the rest of the working directory. Every other drive stands at its
@@ -44,11 +45,11 @@ struct DosDrive {
 // Makes the table of the mappings (at most one per letter). Each path is resolved (home
 // folder, base folder, real path) and must name a folder that can be read and entered. Gives
 // the reason when the table cannot be made, as a usage error's text: the mapping's origin and
-// what is wrong with it, or that no drive holds the working directory while C: is mapped. The
-// table is then left as it was.
+// what is wrong with it, or that no drive holds the working directory (its drive, C: = /, is
+// mapped elsewhere). The table is then left as it was.
 std::string SetUpDriveTable(std::span<const DriveMapping> mappings);
 
-// The table without mappings: C: is the host's root folder.
+// The table without mappings: the host's own drives (C: is the host's root folder).
 void ResetDriveTable();
 
 std::span<const DosDrive> DosDrives();

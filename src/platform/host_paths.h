@@ -1,6 +1,6 @@
-// Host paths as the drive table needs them: their form (absolute, joined, one folder holding
-// another), their real form, the home folder, and a host text file read whole. What a host
-// error means, HostErrorText says in the host's words.
+// The host as the drive table needs it: the drives the host has of its own, host paths (their
+// form: absolute, joined, one folder holding another; their real form), the home folder, and a
+// host text file read whole. What a host error means, HostErrorText says in the host's words.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,15 @@
 #include <vector>
 
 namespace karvex {
+
+// One drive the host has without any mapping: its letter and the host folder of its root.
+struct HostDrive {
+    char letter = 0;  // upper case
+    std::string root;
+};
+
+// The host's own drives, by letter: on a host without drive letters, C: is the root folder.
+std::vector<HostDrive> HostDrives();
 
 // Whether a host path is absolute, not taken from the working directory.
 bool HostPathIsAbsolute(std::string_view path);

@@ -21,6 +21,10 @@ std::string_view WithoutTrailingSlashes(std::string_view folder) {
 
 }  // namespace
 
+std::vector<HostDrive> HostDrives() {
+    return {HostDrive{'C', "/"}};
+}
+
 bool HostPathIsAbsolute(std::string_view path) {
     return path.starts_with('/');
 }
