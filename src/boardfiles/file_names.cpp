@@ -10,9 +10,9 @@ namespace {
 // the working directory on the current drive, the root on every other drive.
 NameContext CurrentNameContext(std::string_view name) {
     NameContext context;
-    context.currentDrive = CurrentDosDrive();
-    context.currentDirectoryDrive =
-        HasDriveLetter(name) ? UpperLetter(name[0]) : context.currentDrive;
+    // A name with its own drive letter needs no current drive (the host is not asked).
+    context.currentDrive = HasDriveLetter(name) ? UpperLetter(name[0]) : CurrentDosDrive();
+    context.currentDirectoryDrive = context.currentDrive;
     const std::string_view path = WithoutDriveLetter(name);
     if (!path.empty() && IsPathSeparator(path.front()))
         return context;  // from the root: no current directory goes into it

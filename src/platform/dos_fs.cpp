@@ -209,6 +209,10 @@ Lookup FindComponent(const std::string& hostDirectory, std::string_view name, st
 }  // namespace
 
 char CurrentDosDrive() {
+    // A table of one drive needs no look at the working directory: its drive is the current one
+    // (or none holds it, which GetDosCurrentDirectory and ResolveDosPath find out).
+    if (DosDrives().size() == 1)
+        return DosDrives().front().letter;
     const CurrentPlace place = GetCurrentPlace();
     return place.drive != nullptr ? place.drive->letter : 'C';
 }
