@@ -204,6 +204,19 @@ TEST(DrivesEndToEnd, DrivesFromADosboxConfiguration) {
                   Record("F:\\DIR2", "F:\\UTILS", "Disk utilities"));
 }
 
+TEST(DrivesEndToEnd, AnImageMountThatADriveOptionReplacesIsNotRefused) {
+    CdTree cds;
+    const TempTree& tree = cds.tree;
+    const std::string config =
+        tree.File("conf/dosbox.conf", "[autoexec]\nimgmount e /srv/disc1.iso -t iso\n");
+    const ProgramResult result =
+        RunKarvex(Answers({{"E:\\PCBOARD", "E"}}), tree.Path("board"),
+                  {"--dosbox", config, "--drive", "E=" + tree.Path("cds/cd1")});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")).substr(0, 96),
+              Record("E:\\PCBOARD\\DIR1", "E:\\GAMES\\ARCADE", "Arcade games"));
+}
+
 // The board's list files before a run that must not touch them.
 struct ExistingLists {
     std::string dirList = Record("E:\\OLD\\DIR1", "E:\\OLD", "Kept from before");
