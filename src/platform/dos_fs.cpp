@@ -7,6 +7,7 @@
 #include "dos/dos_time.h"
 #include "platform/cp437.h"
 #include "platform/host_fs.h"
+#include "platform/host_paths.h"
 
 namespace karvex {
 namespace {
@@ -23,14 +24,6 @@ constexpr std::int64_t RacySeconds = 2;
 std::vector<std::shared_ptr<const DirectoryListing>> keptListings;
 std::uint64_t scansMade = 0;
 bool namesInCp437 = false;
-
-std::string JoinHost(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (path.empty() || path.back() != '/')
-        path.push_back('/');
-    path.append(name);
-    return path;
-}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -177,7 +170,7 @@ Lookup FindComponent(const std::string& hostDirectory, std::string_view name, st
                      DosError& error) {
     if (name.find('\0') != std::string_view::npos)
         return Lookup::Missing;
-    const std::string path = JoinHost(hostDirectory, name);
+    const std::string path = JoinHostPath(hostDirectory, name);
     HostEntryInfo status;
     const int hostError = HostEntryStatus(path, false, status);
     if (hostError == 0) {
@@ -331,7 +324,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         // What ".." left of the working directory keeps its host names: a DOS form that a
         // neighbouring directory shares would otherwise lead into the neighbour.
         while (first < components.size() && !components[first].hostName.empty()) {
-            hostPath = JoinHost(hostPath, components[first].hostName);
+            hostPath = JoinHostPath(hostPath, components[first].hostName);
             ++first;
         }
     }
@@ -351,13 +344,13 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
             if (last) {
                 resolved.error = PlainDosError(DosFileNotFound);
                 resolved.parentExists = true;
-                resolved.hostPath = JoinHost(hostPath, component.name);
+                resolved.hostPath = JoinHostPath(hostPath, component.name);
             } else {
                 resolved.error = PlainDosError(DosPathNotFound);
             }
             return resolved;
         }
-        hostPath = JoinHost(hostPath, hostName);
+        hostPath = JoinHostPath(hostPath, hostName);
     }
     resolved.parentExists = true;
     resolved.hostPath = std::move(hostPath);
@@ -414,7 +407,8 @@ std::uint64_t DirectoryScans() {
 
 DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status) {
-    const std::string path = JoinHost(listing.hostDirectory, listing.entries.at(index).hostName);
+    const std::string path =
+        JoinHostPath(listing.hostDirectory, listing.entries.at(index).hostName);
     HostEntryInfo host;
     if (const int statError = HostEntryStatus(path, true, host); statError != 0) {
         // A symbolic link whose target cannot be had is still an entry of the directory, as
