@@ -10,10 +10,19 @@ namespace {
 using testing::RunKarvex;
 
 std::string CdRequests(int cdNumber, const std::string& path, const std::string& drive) {
-    const std::string number = " " + std::to_string(cdNumber) + " ";
-    return "Enter drive and path to PCBoard DIR files for\r\nCD number: " + number + "\r\n? " +
-           path + "\r\nEnter drive letter of CD-ROM for disk # " + number + "\r\n? " + drive +
-           "\r\n";
+    std::string number = " ";
+    number += std::to_string(cdNumber);
+    number += ' ';
+    std::string text = "Enter drive and path to PCBoard DIR files for\r\nCD number: ";
+    text += number;
+    text += "\r\n? ";
+    text += path;
+    text += "\r\nEnter drive letter of CD-ROM for disk # ";
+    text += number;
+    text += "\r\n? ";
+    text += drive;
+    text += "\r\n";
+    return text;
 }
 
 TEST(DialogueEndToEnd, OneCdRun) {
