@@ -97,6 +97,10 @@ int HostFileLength(HostFile& file, std::uint64_t& length);
 // be flushed. The handle is closed in every case.
 int CloseHostFile(HostFile& file);
 
+// A path under which the file that the handle holds can be opened again, whatever became of its
+// name since it was opened (renamed, replaced or deleted).
+std::string HostPathOfOpenFile(const HostFile& file);
+
 // Whether the directory that should hold hostPath's last name exists: what tells a missing
 // file (a missing entry in an existing directory) from a missing path.
 bool HostParentExists(const std::string& hostPath);

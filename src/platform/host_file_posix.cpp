@@ -272,6 +272,10 @@ int CloseHostFile(HostFile& file) {
     return error;
 }
 
+std::string HostPathOfOpenFile(const HostFile& file) {
+    return "/dev/fd/" + std::to_string(file.fd);
+}
+
 bool HostParentExists(const std::string& hostPath) {
     std::string_view path = hostPath;
     while (!path.empty() && path.back() == '/')

@@ -1,0 +1,65 @@
+// ISO 9660 images made at test time from a folder, by genisoimage or else by xorriso in its
+// mkisofs form. Tests that need one skip with a message when neither tool is installed or the
+// build reads no CD images.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "platform/cd_image.h"
+
+namespace karvex::testing {
+
+inline bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The command that makes an image, or "" when none is installed.
+inline std::string IsoMakerCommand() {
+    if (OnPath("genisoimage"))
+        return "genisoimage";
+    if (OnPath("xorriso"))
+        return "xorriso -as mkisofs";
+    return "";
+}
+
+inline std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char ch : text) {
+        if (ch == '\'')
+            quoted += "'\\''";
+        else
+            quoted.push_back(ch);
+    }
+    return quoted + "'";
+}
+
+// Makes image from the folder tree; options are mkisofs options such as "-R -J" or
+// "-iso-level 2". Times are recorded in UTC, so that a test knows the fields they get.
+inline bool MakeIsoImage(const std::string& tree, const std::string& image,
+                         const std::string& options = "") {
+    const std::string command = "TZ=UTC " + IsoMakerCommand() + " -quiet " + options + " -o " +
+                                Quoted(image) + " " + Quoted(tree) + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+}  // namespace karvex::testing
+
+// Skips the test when no image can be made or read here.
+#define SKIP_WITHOUT_CD_IMAGES()                                                        \
+    do {                                                                                \
+        if (!::karvex::CdImagesSupported())                                             \
+            GTEST_SKIP() << "this build reads no CD images (built without libiso9660)"; \
+        if (::karvex::testing::IsoMakerCommand().empty())                               \
+            GTEST_SKIP() << "neither genisoimage nor xorriso is installed";             \
+    } while (false)
