@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "dos/dos_time.h"
 #include "platform/cd_image_source.h"
 
 namespace karvex {
@@ -222,28 +223,14 @@ std::string CdNameOf(std::string_view recordName) {
 
 void PackCdRecordTime(std::span<const std::uint8_t, 7> fields, std::uint16_t& time,
                       std::uint16_t& date) {
-    constexpr std::uint16_t EarliestDate = (0 << 9) | (1 << 5) | 1;
-    constexpr std::uint16_t LatestTime = (23 << 11) | (59 << 5) | 29;
-    constexpr std::uint16_t LatestDate = (127 << 9) | (12 << 5) | 31;
-    const int year = 1900 + fields[0];
-    const int month = fields[1];
-    const int day = fields[2];
-    const int hour = fields[3];
-    const int minute = fields[4];
-    const int second = fields[5];
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59 ||
-        year < 1980) {
-        time = 0;
-        date = EarliestDate;
-        return;
-    }
-    if (year > 2107) {
-        time = LatestTime;
-        date = LatestDate;
-        return;
-    }
-    time = static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
-    date = static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    const CalendarTime moment{1900 + fields[0], fields[1], fields[2],
+                              fields[3],        fields[4], fields[5]};
+    PackedDosTime packed = EarliestDosTime;
+    if (moment.month >= 1 && moment.month <= 12 && moment.day >= 1 && moment.day <= 31 &&
+        moment.hour <= 23 && moment.minute <= 59 && moment.second <= 59)
+        packed = PackDosTime(moment);
+    time = packed.time;
+    date = packed.date;
 }
 
 bool ParseCdDirectory(std::span<const std::uint8_t> extent, CdDirectory& directory) {
