@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dos_fs.h"
@@ -34,10 +35,9 @@ DosError Mapped(int hostError, HostOp op) {
     return hostError == 0 ? DosError{} : MapHostError(hostError, op);
 }
 
-// The host path that a DOS name names, or would name when created; false with the error when
-// the name reaches no host directory.
-bool HostPathOf(std::string_view dosName, std::string& hostPath, DosError& error) {
-    const ResolvedPath resolved = ResolveDosPath(dosName);
+// The host path that a resolved DOS name names, or would name when created; false with the
+// error when the name reaches no host directory.
+bool HostPathOf(const ResolvedPath& resolved, std::string& hostPath, DosError& error) {
     if (Succeeded(resolved.error) ||
         (resolved.error.code == DosFileNotFound && resolved.parentExists)) {
         hostPath = resolved.hostPath;
@@ -61,16 +61,54 @@ DosError OpenFailure(int hostError, const std::string& hostPath) {
                         !IsMissingFile(hostError) || HostParentExists(hostPath));
 }
 
+// A CD is read-only: what would write to it, or create on it, is refused as DOS refuses it.
+DosError ReadOnlyMedium() {
+    return PlainDosError(DosAccessDenied);
+}
+
+// A file of an image, read at offset: a read that fails inside the image (truncated, damaged,
+// a host read error) is the drive's general failure.
+DosError ReadImageFile(DosFile& file, std::uint64_t offset, std::span<char> buffer,
+                       std::size_t& count) {
+    if (const int signal = PendingStopSignal(); signal != 0) {
+        count = 0;
+        DosError error;
+        error.stop = signal;
+        return error;
+    }
+    if (ReadCdFile(*file.image, *file.imageEntry, offset, buffer, count) != CdStatus::Ok)
+        return CriticalDosError(CriticalGeneralFailure);
+    return DosError{};
+}
+
+// Opens a file that a name resolved into an image names: a directory, and any access but
+// reading, are refused.
+DosError OpenImageFile(const ResolvedPath& resolved, DosAccess access, DosFile& file) {
+    if (!Succeeded(resolved.error))
+        return resolved.error;
+    if (resolved.imageEntry == nullptr || (resolved.imageEntry->attribute & 16) != 0 ||
+        access != DosAccess::ReadOnly)
+        return ReadOnlyMedium();
+    file.host = HostFile{};
+    file.image = resolved.image;
+    file.imageEntry = resolved.imageEntry;
+    file.imagePosition = 0;
+    return DosError{};
+}
+
 }  // namespace
 
 bool IsCharacterDevice(const DosFile& file) {
-    return !file.host.regular;
+    return file.image == nullptr && !file.host.regular;
 }
 
 DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file) {
+    const ResolvedPath resolved = ResolveDosPath(dosName);
+    if (resolved.image != nullptr)
+        return OpenImageFile(resolved, access, file);
     std::string hostPath;
     DosError error;
-    if (!HostPathOf(dosName, hostPath, error))
+    if (!HostPathOf(resolved, hostPath, error))
         return error;
     const int hostError = OpenHostFile(hostPath, HostAccessOf(access), file.host);
     return hostError == 0 ? DosError{} : OpenFailure(hostError, hostPath);
@@ -78,9 +116,19 @@ DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file) 
 
 DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<DosAccess> accesses,
                              bool flushAtClose, DosFile& file) {
+    const ResolvedPath resolved = ResolveDosPath(dosName);
+    if (resolved.image != nullptr) {
+        // An existing file of the image opens for reading when reading is among the accesses;
+        // nothing is created on a CD.
+        if (!Succeeded(resolved.error))
+            return resolved.error.code == DosFileNotFound ? ReadOnlyMedium() : resolved.error;
+        if (std::find(accesses.begin(), accesses.end(), DosAccess::ReadOnly) == accesses.end())
+            return ReadOnlyMedium();
+        return OpenImageFile(resolved, DosAccess::ReadOnly, file);
+    }
     std::string hostPath;
     DosError error;
-    if (!HostPathOf(dosName, hostPath, error))
+    if (!HostPathOf(resolved, hostPath, error))
         return error;
     const DosAccess first = *accesses.begin();
     int hostError = OpenHostFile(hostPath, HostAccessOf(first), file.host);
@@ -108,20 +156,31 @@ DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<Dos
 }
 
 DosError ReadDosFile(DosFile& file, std::span<char> buffer, std::size_t& count) {
+    if (file.image != nullptr) {
+        const DosError error = ReadImageFile(file, file.imagePosition, buffer, count);
+        file.imagePosition += count;
+        return error;
+    }
     return Mapped(ReadHostFile(file.host, buffer, count), HostOp::Read);
 }
 
 DosError ReadDosFileAt(DosFile& file, std::uint64_t offset, std::span<char> buffer,
                        std::size_t& count) {
+    if (file.image != nullptr)
+        return ReadImageFile(file, offset, buffer, count);
     return Mapped(ReadHostFileAt(file.host, offset, buffer, count), HostOp::Read);
 }
 
 DosError WriteDosFile(DosFile& file, std::span<const char> bytes) {
+    if (file.image != nullptr)
+        return ReadOnlyMedium();
     std::size_t written = 0;
     return Mapped(WriteHostFile(file.host, bytes, written), HostOp::Write);
 }
 
 DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes) {
+    if (file.image != nullptr)
+        return ReadOnlyMedium();
     std::size_t written = 0;
     return WriteDosFileAt(file, offset, bytes, written);
 }
@@ -132,6 +191,8 @@ DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const cha
 }
 
 DosError TruncateDosFile(DosFile& file) {
+    if (file.image != nullptr)
+        return ReadOnlyMedium();
     return Mapped(TruncateHostFile(file.host), HostOp::Write);
 }
 
@@ -140,10 +201,20 @@ DosError CutDosFile(DosFile& file, std::uint64_t length) {
 }
 
 DosError DosFileLength(DosFile& file, std::uint64_t& length) {
+    if (file.image != nullptr) {
+        length = file.imageEntry->length;
+        return DosError{};
+    }
     return Mapped(HostFileLength(file.host, length), HostOp::Read);
 }
 
 DosError CloseDosFile(DosFile& file) {
+    if (file.image != nullptr) {
+        file.image = nullptr;
+        file.imageEntry = nullptr;
+        file.imagePosition = 0;
+        return DosError{};
+    }
     return Mapped(CloseHostFile(file.host), HostOp::Close);
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "dos/dos_errors.h"
+#include "platform/cd_image.h"
 #include "platform/host_file.h"
 
 namespace karvex {
@@ -22,6 +23,11 @@ enum class DosAccess { ReadOnly, WriteOnly, ReadWrite };
 
 struct DosFile {
     HostFile host;  // the host's handle: only the platform looks inside
+    // A file of a CD image instead: the image (held by the drive table), the file's entry in
+    // it (kept by the image) and the file position. Such a file is read, never written.
+    CdImage* image = nullptr;
+    const CdEntry* imageEntry = nullptr;
+    std::uint64_t imagePosition = 0;
 };
 
 // Whether the open file is a character device (no length, its failures read as a device's).

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "dos/dos_names.h"
+#include "platform/cd_image.h"
 #include "platform/drive_table.h"
 #include "platform/host_errors.h"
 
@@ -63,7 +64,10 @@ struct ResolvedPath {
     DosError error;             // code 0 and no critical error: the name names a host entry
     bool parentExists = false;  // the directory that should hold the last component exists
     std::string hostPath;       // the entry's host path; for a missing last component
-                                // (code 2) the host path under which it would be created
+                                // (code 2) the host path under which it would be created.
+                                // On a drive whose root is a CD image: the path in the image.
+    CdImage* image = nullptr;   // that image; nullptr on a drive whose root is a host folder
+    const CdEntry* imageEntry = nullptr;  // the entry found in the image; nullptr for its root
 };
 
 // Resolves a DOS name (full or relative, with or without drive) onto the host:
