@@ -141,6 +141,7 @@ TEST(CdRecords, DirectoryEntriesInRecordOrder) {
         {"NOTES.TXT;1", 0x04, 33, 9},  // an associated file
         {"NOTES.TXT;1", 0, 34, 11},
         {"SUB", 0x02, 40, 4096},
+        {";1", 0, 50, 3},  // a version without a name: nothing to find it by
     };
     CdDirectory directory;
     ASSERT_TRUE(ParseCdDirectory(Extent(specs), directory));

@@ -66,8 +66,9 @@ void Finish(CdEntry& entry, CdDirectory& directory) {
         constexpr std::uint64_t LargestSize = std::numeric_limits<std::uint32_t>::max();
         entry.size = static_cast<std::uint32_t>(std::min(entry.length, LargestSize));
     }
-    // Further versions of a name follow its highest one, which is the one DOS sees.
-    if (directory.byName.contains(entry.name))
+    // Further versions of a name follow its highest one, which is the one DOS sees; a record
+    // whose name is a version alone has no name to be found by.
+    if (entry.name.empty() || directory.byName.contains(entry.name))
         return;
     directory.byName.emplace(entry.name, static_cast<std::uint32_t>(directory.entries.size()));
     directory.entries.push_back(std::move(entry));
