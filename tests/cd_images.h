@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -44,10 +45,13 @@ inline std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Makes image from the folder tree; options are mkisofs options such as "-R -J" or
-// "-iso-level 2". Times are recorded in UTC, so that a test knows the fields they get.
+// Makes image (and the folders that hold it) from the folder tree; options are mkisofs options
+// such as "-R -J" or "-iso-level 2". Times are recorded in UTC, so that a test knows the
+// fields they get.
 inline bool MakeIsoImage(const std::string& tree, const std::string& image,
                          const std::string& options = "") {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(image).parent_path(), ignored);
     const std::string command = "TZ=UTC " + IsoMakerCommand() + " -quiet " + options + " -o " +
                                 Quoted(image) + " " + Quoted(tree) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;

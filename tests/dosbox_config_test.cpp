@@ -131,7 +131,7 @@ TEST(ParseDosboxConfig, ImageMountsAreReadWithTheirImagesAndType) {
     const DosboxConfig config = ParseDosboxConfig(
         "\xEF\xBB\xBF[autoexec]\n"
         "imgmount e /srv/cds/disc1.iso -t iso\n"
-        "IMGMOUNT F: \"/srv/my cds/a.cue\" b.iso -t CDROM -fs iso\n"
+        "IMGMOUNT F: \"/srv/my cds/a.iso\" -t CDROM -fs iso -size 2048,1,65535,1\n"
         "imgmount -u e\n");
     ASSERT_EQ(config.error, "");
     ASSERT_EQ(config.commands.size(), 3u);
@@ -141,7 +141,7 @@ TEST(ParseDosboxConfig, ImageMountsAreReadWithTheirImagesAndType) {
     EXPECT_EQ(config.commands[0].type, "iso");
     EXPECT_EQ(config.commands[1].action, MountAction::MountImage);
     EXPECT_EQ(config.commands[1].letter, 'F');
-    EXPECT_EQ(config.commands[1].paths, (std::vector<std::string>{"/srv/my cds/a.cue", "b.iso"}));
+    EXPECT_EQ(config.commands[1].paths, std::vector<std::string>{"/srv/my cds/a.iso"});
     EXPECT_EQ(config.commands[1].type, "cdrom");
     EXPECT_EQ(config.commands[1].line, 3u);
     EXPECT_EQ(config.commands[2].action, MountAction::Unmount);
@@ -149,7 +149,7 @@ TEST(ParseDosboxConfig, ImageMountsAreReadWithTheirImagesAndType) {
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].letter, 'F');
     EXPECT_EQ(drives[0].kind, DriveRootKind::Image);
-    EXPECT_EQ(drives[0].path, "/srv/my cds/a.cue");
+    EXPECT_EQ(drives[0].path, "/srv/my cds/a.iso");
     EXPECT_EQ(drives[0].origin, "c.conf:3");
 }
 
@@ -187,6 +187,17 @@ TEST(ParseDosboxConfig, LinesThatCannotBeUnderstoodNameTheirLine) {
         {"mount c \"\"", "an empty folder"},
         {"imgmount e", "no image file behind the drive letter"},
         {"imgmount ee x.iso", "'ee' is not a drive letter A to Z"},
+        {"imgmount e disc1.iso disc2.iso -t iso",
+         "more than one image file behind the drive letter ('disc1.iso', 'disc2.iso'); mount "
+         "each CD of a set on its own drive letter"},
+        {"imgmount e /srv/disc.cue -t iso",
+         "'/srv/disc.cue' is a CUE/BIN image: only ISO 9660 image files (.iso) can be read"},
+        {"imgmount e DISC.BIN -t cdrom",
+         "'DISC.BIN' is a CUE/BIN image: only ISO 9660 image files (.iso) can be read"},
+        {"imgmount d hdd.img -t hdd",
+         "image type 'hdd' is no CD: only CD images (-t iso or -t cdrom) can be read"},
+        {"imgmount a floppy.img -t Floppy",
+         "image type 'floppy' is no CD: only CD images (-t iso or -t cdrom) can be read"},
     };
     for (const BadLine& c : cases) {
         const DosboxConfig config = ParseDosboxConfig("[sdl]\nx=1\n[autoexec]\nmount a /fine\n" +

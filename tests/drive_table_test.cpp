@@ -74,10 +74,19 @@ TEST_F(DriveTable, FoldersThatCannotBeDrivesNameTheirMapping) {
         {Folder('E', tree.Path("file.txt/below")),
          "test: no such folder '" + tree.Path("file.txt/below") + "'"},
         {Folder('E', tree.Path("file.txt")),
-         "test: '" + tree.Path("file.txt") + "' is not a folder"},
+         "test: '" + tree.Path("file.txt") +
+             (CdImagesSupported()
+                  ? "' is neither a folder nor an ISO 9660 image"
+                  : "' is not a folder; CD images are not supported by this build")},
         {image, "cfg:3: '" + tree.Path("file.txt") +
-                    "': CD images are not supported yet; map a folder that holds the CD's files "
-                    "instead"},
+                    (CdImagesSupported() ? "' is not an ISO 9660 image"
+                                         : "': CD images are not supported by this build")},
+        {[&] {
+             DriveMapping folder = Folder('E', tree.root, "cfg:4");
+             folder.kind = DriveRootKind::Image;
+             return folder;
+         }(),
+         "cfg:4: '" + tree.root + "' is not an image file"},
     };
     for (const auto& c : cases) {
         const std::vector<DriveMapping> mappings = {Folder('D', tree.root), c.mapping};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "platform/cd_image.h"
 #include "program_runner.h"
 #include "temp_dir.h"
 #include "temp_tree.h"
@@ -251,7 +252,10 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
         {{"--drive", "E=" + missing},
          "option '--drive': 'E=" + missing + "': no such folder '" + missing + "'"},
         {{"--drive", "E=" + file},
-         "option '--drive': 'E=" + file + "': '" + file + "' is not a folder"},
+         "option '--drive': 'E=" + file + "': '" + file +
+             (CdImagesSupported()
+                  ? "' is neither a folder nor an ISO 9660 image"
+                  : "' is not a folder; CD images are not supported by this build")},
         {{"--drive", "C=" + tree.Path("cds")},
          "drive C: is mapped to '" + tree.Path("cds") + "' (option '--drive': 'C=" +
              tree.Path("cds") + "'), and no drive holds the working directory '" + board +
@@ -268,9 +272,7 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
          "option '--dosbox': " + noFolder + ":5: no such folder '../nope' (" + tree.Path("conf") +
              "/../nope)"},
         {{"--dosbox", image},
-         "option '--dosbox': " + image +
-             ":4: '/srv/disc1.iso': CD images are not supported yet; map a folder that holds the "
-             "CD's files instead"},
+         "option '--dosbox': " + image + ":4: no such image file '/srv/disc1.iso'"},
         {{"--dosbox", notBoard},
          "drive C: is mapped to '../cds' (option '--dosbox': " + notBoard +
              ":4), and no drive holds the working directory '" + board +

@@ -97,6 +97,26 @@ std::optional<MountAction> MountCommandOf(std::string_view line, std::string_vie
     return std::nullopt;
 }
 
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && LowerCased(text.substr(text.size() - end.size())) == end;
+}
+
+// Whether an imgmount maps one ISO 9660 image as a CD drive, as KARVEX reads them; gives why not.
+std::optional<std::string> CheckCdImage(std::string_view type,
+                                        const std::vector<std::string>& images) {
+    if (!type.empty() && type != "iso" && type != "cdrom")
+        return "image type " + Quoted(type) +
+               " is no CD: only CD images (-t iso or -t cdrom) can be read";
+    if (images.size() > 1)
+        return "more than one image file behind the drive letter (" + Quoted(images[0]) + ", " +
+               Quoted(images[1]) + "); mount each CD of a set on its own drive letter";
+    if (EndsWithIgnoringCase(images.front(), ".cue") ||
+        EndsWithIgnoringCase(images.front(), ".bin"))
+        return Quoted(images.front()) +
+               " is a CUE/BIN image: only ISO 9660 image files (.iso) can be read";
+    return std::nullopt;
+}
+
 // Reads the words behind mount or imgmount into command; gives the reason when they cannot be
 // understood. ignored is set for a line that maps nothing (mount alone lists the mounts;
 // imgmount of a BIOS disk number is no DOS drive).
@@ -159,6 +179,10 @@ std::optional<std::string> ReadMountWords(std::string_view rest, MountCommand& c
     for (const std::string& path : positional) {
         if (path.empty())
             return image ? std::string("an empty image file name") : std::string("an empty folder");
+    }
+    if (image) {
+        if (std::optional<std::string> error = CheckCdImage(command.type, positional))
+            return error;
     }
     command.paths = std::move(positional);
     return std::nullopt;

@@ -50,6 +50,47 @@ std::string DosFormOfHostNames(std::span<const std::string> hostNames) {
     return dosForm;
 }
 
+// Sorts a listing's entries by name and makes its lookups and its search order. hostNames: the
+// names are host names, seen as ViewOfHostName gives them; else (a CD image's) as they stand.
+void IndexListing(DirectoryListing& listing, bool hostNames) {
+    std::vector<ListedEntry>& entries = listing.entries;
+    std::sort(entries.begin(), entries.end(),
+              [](const ListedEntry& a, const ListedEntry& b) { return a.hostName < b.hostName; });
+    listing.byUpperName.reserve(entries.size());
+    listing.byDosName.reserve(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        // A name seen in code page 437 answers to that form and to its own bytes.
+        const std::string view =
+            hostNames ? ViewOfHostName(entries[i].hostName) : entries[i].hostName;
+        listing.byUpperName.try_emplace(UpperCased(view), i);
+        if (view != entries[i].hostName)
+            listing.byUpperName.try_emplace(UpperCased(entries[i].hostName), i);
+        if (std::optional<std::string> dosName = DosNameOf(view)) {
+            entries[i].dosName = std::move(*dosName);
+            listing.byDosName.try_emplace(entries[i].dosName, i);
+        }
+    }
+    // Each DOS name once, as the entry that resolving it finds.
+    listing.dosOrder.reserve(listing.byDosName.size());
+    for (const auto& [dosName, first] : listing.byDosName) {
+        const auto exact = std::lower_bound(entries.begin(), entries.end(), dosName,
+                                            [](const ListedEntry& entry, const std::string& name) {
+                                                return entry.hostName < name;
+                                            });
+        if (exact != entries.end() && exact->hostName == dosName) {
+            listing.dosOrder.push_back(static_cast<std::uint32_t>(exact - entries.begin()));
+            continue;
+        }
+        const auto sameLetters = listing.byUpperName.find(dosName);
+        listing.dosOrder.push_back(sameLetters != listing.byUpperName.end() ? sameLetters->second
+                                                                            : first);
+    }
+    std::sort(listing.dosOrder.begin(), listing.dosOrder.end(),
+              [&entries](std::uint32_t a, std::uint32_t b) {
+                  return entries[a].dosName < entries[b].dosName;
+              });
+}
+
 std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDirectory,
                                                       DosError& error) {
     const std::int64_t started = HostClockSeconds();
@@ -76,59 +117,78 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
     for (std::string& name : names)
         listing->entries.push_back(ListedEntry{std::move(name), {}});
 
-    std::vector<ListedEntry>& entries = listing->entries;
-    std::sort(entries.begin(), entries.end(),
-              [](const ListedEntry& a, const ListedEntry& b) { return a.hostName < b.hostName; });
-    listing->byUpperName.reserve(entries.size());
-    listing->byDosName.reserve(entries.size());
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        // A name seen in code page 437 answers to that form and to its own bytes.
-        const std::string view = ViewOfHostName(entries[i].hostName);
-        listing->byUpperName.try_emplace(UpperCased(view), i);
-        if (view != entries[i].hostName)
-            listing->byUpperName.try_emplace(UpperCased(entries[i].hostName), i);
-        if (std::optional<std::string> dosName = DosNameOf(view)) {
-            entries[i].dosName = std::move(*dosName);
-            listing->byDosName.try_emplace(entries[i].dosName, i);
-        }
+    IndexListing(*listing, true);
+    return listing;
+}
+
+// A name joined to a directory: a host folder, or a directory of a CD image (whose paths are
+// separated by "/" on every host).
+std::string JoinPath(const CdImage* image, std::string_view directory, std::string_view name) {
+    if (image == nullptr)
+        return JoinHostPath(directory, name);
+    std::string path(directory);
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+// A failure inside a CD image: a path that names no directory there, or a read that fails (a
+// truncated or damaged image, a host read error), which is the drive's general failure.
+DosError ImageFailure(CdStatus status) {
+    return status == CdStatus::ReadFailed ? CriticalDosError(CriticalGeneralFailure)
+                                          : PlainDosError(DosPathNotFound);
+}
+
+// A directory of a CD image as the DOS view lists it. The image never changes, so the listing
+// holds for the whole run; the image reads the directory once however often it is listed.
+std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const std::string& path,
+                                                           DosError& error) {
+    std::shared_ptr<const CdDirectory> directory;
+    if (const CdStatus status = ListCdDirectory(image, path, directory); status != CdStatus::Ok) {
+        error = ImageFailure(status);
+        return nullptr;
     }
-    // Each DOS name once, as the entry that resolving it finds.
-    listing->dosOrder.reserve(listing->byDosName.size());
-    for (const auto& [dosName, first] : listing->byDosName) {
-        const auto exact = std::lower_bound(entries.begin(), entries.end(), dosName,
-                                            [](const ListedEntry& entry, const std::string& name) {
-                                                return entry.hostName < name;
-                                            });
-        if (exact != entries.end() && exact->hostName == dosName) {
-            listing->dosOrder.push_back(static_cast<std::uint32_t>(exact - entries.begin()));
-            continue;
-        }
-        const auto sameLetters = listing->byUpperName.find(dosName);
-        listing->dosOrder.push_back(sameLetters != listing->byUpperName.end() ? sameLetters->second
-                                                                              : first);
-    }
-    std::sort(listing->dosOrder.begin(), listing->dosOrder.end(),
-              [&entries](std::uint32_t a, std::uint32_t b) {
-                  return entries[a].dosName < entries[b].dosName;
-              });
+    ++scansMade;
+    auto listing = std::make_shared<DirectoryListing>();
+    listing->hostDirectory = path;
+    listing->image = &image;
+    listing->imageDirectory = directory;
+    listing->entries.reserve(directory->entries.size());
+    for (std::uint32_t i = 0; i < directory->entries.size(); ++i)
+        listing->entries.push_back(ListedEntry{directory->entries[i].name, {}, i});
+    IndexListing(*listing, false);
     return listing;
 }
 
 void Keep(std::shared_ptr<const DirectoryListing> listing) {
     std::erase_if(keptListings, [&listing](const auto& kept) {
-        return kept->hostDirectory == listing->hostDirectory;
+        return kept->image == listing->image && kept->hostDirectory == listing->hostDirectory;
     });
     keptListings.insert(keptListings.begin(), std::move(listing));
     if (keptListings.size() > KeptListingLimit)
         keptListings.pop_back();
 }
 
-// The kept listing of a host directory while the directory is unchanged, else a fresh one.
-std::shared_ptr<const DirectoryListing> ListingOf(const std::string& hostDirectory,
+// The kept listing of a host directory while the directory is unchanged, else a fresh one. A
+// directory of a CD image does not change: its kept listing always holds.
+std::shared_ptr<const DirectoryListing> ListingOf(CdImage* image, const std::string& hostDirectory,
                                                   DosError& error) {
     const auto kept = std::find_if(
-        keptListings.begin(), keptListings.end(),
-        [&hostDirectory](const auto& listing) { return listing->hostDirectory == hostDirectory; });
+        keptListings.begin(), keptListings.end(), [image, &hostDirectory](const auto& listing) {
+            return listing->image == image && listing->hostDirectory == hostDirectory;
+        });
+    if (image != nullptr) {
+        if (kept != keptListings.end()) {
+            std::rotate(keptListings.begin(), kept, kept + 1);
+            return keptListings.front();
+        }
+        std::shared_ptr<const DirectoryListing> listing =
+            ScanImageDirectory(*image, hostDirectory, error);
+        if (listing != nullptr)
+            Keep(listing);
+        return listing;
+    }
     if (kept != keptListings.end()) {
         HostEntryInfo status;
         if (HostEntryStatus(hostDirectory, true, status) == 0 && status.device == (*kept)->device &&
@@ -165,11 +225,26 @@ std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string
 
 enum class Lookup { Found, Missing, Failed };
 
-// Finds one component (filling already removed) in a host directory.
-Lookup FindComponent(const std::string& hostDirectory, std::string_view name, std::string& hostName,
-                     DosError& error) {
+// Finds one component (filling already removed) in a host directory, or in a directory of a
+// CD image, through its listing alone, and gives the image's entry.
+Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::string_view name,
+                     std::string& hostName, const CdEntry*& imageEntry, DosError& error) {
     if (name.find('\0') != std::string_view::npos)
         return Lookup::Missing;
+    if (image != nullptr) {
+        const std::shared_ptr<const DirectoryListing> listing =
+            ListingOf(image, hostDirectory, error);
+        if (listing == nullptr)
+            return Lookup::Failed;
+        const std::optional<std::uint32_t> index = LookUp(*listing, name);
+        if (!index)
+            return Lookup::Missing;
+        const ListedEntry& entry = listing->entries[*index];
+        hostName = entry.hostName;
+        // The image keeps its listings, and with them their entries, as long as it is open.
+        imageEntry = &listing->imageDirectory->entries[entry.imageIndex];
+        return Lookup::Found;
+    }
     const std::string path = JoinHostPath(hostDirectory, name);
     HostEntryInfo status;
     const int hostError = HostEntryStatus(path, false, status);
@@ -181,7 +256,7 @@ Lookup FindComponent(const std::string& hostDirectory, std::string_view name, st
         error = MapHostError(hostError, HostOp::Open, false);
         return Lookup::Failed;
     }
-    std::shared_ptr<const DirectoryListing> listing = ListingOf(hostDirectory, error);
+    std::shared_ptr<const DirectoryListing> listing = ListingOf(nullptr, hostDirectory, error);
     if (listing == nullptr)
         return Lookup::Failed;
     std::optional<std::uint32_t> index = LookUp(*listing, name);
@@ -310,7 +385,9 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
 
     // A name that begins with the working directory's DOS form resolves into it.
     std::size_t first = 0;
-    std::string hostPath(drive->hostRoot);
+    CdImage* const image = drive->image.get();
+    resolved.image = image;
+    std::string hostPath(image != nullptr ? "/" : drive->hostRoot);
     if (haveWorking && components.size() >= workingComponents.size() &&
         std::equal(workingComponents.begin(), workingComponents.end(), components.begin(),
                    [](std::string_view working, const Component& component) {
@@ -324,7 +401,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         // What ".." left of the working directory keeps its host names: a DOS form that a
         // neighbouring directory shares would otherwise lead into the neighbour.
         while (first < components.size() && !components[first].hostName.empty()) {
-            hostPath = JoinHostPath(hostPath, components[first].hostName);
+            hostPath = JoinPath(image, hostPath, components[first].hostName);
             ++first;
         }
     }
@@ -332,10 +409,13 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     for (std::size_t i = first; i < components.size(); ++i) {
         const Component& component = components[i];
         std::string hostName;
-        Lookup found = FindComponent(hostPath, component.name, hostName, resolved.error);
+        const CdEntry* imageEntry = nullptr;
+        Lookup found =
+            FindComponent(image, hostPath, component.name, hostName, imageEntry, resolved.error);
         if (found == Lookup::Missing && component.written != component.name) {
             // A host name that ends in blanks, and has no DOS name to be found by, as written.
-            found = FindComponent(hostPath, component.written, hostName, resolved.error);
+            found = FindComponent(image, hostPath, component.written, hostName, imageEntry,
+                                  resolved.error);
         }
         if (found == Lookup::Failed)
             return resolved;
@@ -344,13 +424,14 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
             if (last) {
                 resolved.error = PlainDosError(DosFileNotFound);
                 resolved.parentExists = true;
-                resolved.hostPath = JoinHostPath(hostPath, component.name);
+                resolved.hostPath = JoinPath(image, hostPath, component.name);
             } else {
                 resolved.error = PlainDosError(DosPathNotFound);
             }
             return resolved;
         }
-        hostPath = JoinHostPath(hostPath, hostName);
+        hostPath = JoinPath(image, hostPath, hostName);
+        resolved.imageEntry = imageEntry;
     }
     resolved.parentExists = true;
     resolved.hostPath = std::move(hostPath);
@@ -367,6 +448,12 @@ DosError CheckDosDirectory(std::string_view dosName) {
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
+    if (resolved.image != nullptr) {
+        if (resolved.imageEntry != nullptr && (resolved.imageEntry->attribute & 16) == 0)
+            return PlainDosError(DosPathNotFound);
+        DosError error;
+        return ListingOf(resolved.image, resolved.hostPath, error) != nullptr ? DosError{} : error;
+    }
     HostEntryInfo status;
     if (const int hostError = HostEntryStatus(resolved.hostPath, true, status); hostError != 0)
         return MapHostError(hostError, HostOp::ChangeDirectory, false);
@@ -383,6 +470,14 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
+    if (resolved.image != nullptr) {
+        if (resolved.imageEntry != nullptr && (resolved.imageEntry->attribute & 16) == 0)
+            return PlainDosError(DosPathNotFound);
+        // A CD image does not change: its kept listing is as fresh as a new one.
+        DosError error;
+        listing = ListingOf(resolved.image, resolved.hostPath, error);
+        return listing != nullptr ? DosError{} : error;
+    }
     HostEntryInfo status;
     if (const int hostError = HostEntryStatus(resolved.hostPath, true, status); hostError != 0)
         return MapHostError(hostError, HostOp::Search, false);
@@ -407,6 +502,15 @@ std::uint64_t DirectoryScans() {
 
 DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status) {
+    if (listing.image != nullptr) {
+        const CdEntry& entry =
+            listing.imageDirectory->entries.at(listing.entries.at(index).imageIndex);
+        status.attribute = entry.attribute;
+        status.time = entry.time;
+        status.date = entry.date;
+        status.size = entry.size;
+        return DosError{};
+    }
     const std::string path =
         JoinHostPath(listing.hostDirectory, listing.entries.at(index).hostName);
     HostEntryInfo host;

@@ -95,12 +95,15 @@ DosError CheckDosDirectory(std::string_view dosName);
 
 // One host directory as listed once.
 struct ListedEntry {
-    std::string hostName;  // the name in the host directory
-    std::string dosName;   // its DOS name; empty when it has none
+    std::string hostName;          // the name in the host directory
+    std::string dosName;           // its DOS name; empty when it has none
+    std::uint32_t imageIndex = 0;  // in a directory of a CD image: its entry there
 };
 
 struct DirectoryListing {
-    std::string hostDirectory;         // the directory's host path
+    std::string hostDirectory;  // the directory's host path; in a CD image, its path there
+    CdImage* image = nullptr;   // the CD image that holds the directory, if one does
+    std::shared_ptr<const CdDirectory> imageDirectory;  // the image's own listing of it
     std::vector<ListedEntry> entries;  // every entry but . and .., in byte order of hostName
     // For each DOS name that occurs, the index of the entry that the name resolves to, in
     // byte order of DOS names: the entries a search yields, each once.
@@ -135,9 +138,10 @@ struct DosEntryStatus {
     std::uint32_t size = 0;      // host size, clamped to 4,294,967,295
 };
 
-// The status of a listed entry. Code 2 when it is gone. A symbolic link whose target cannot be
-// had (missing, a loop, not reachable) gives the link's own status with size 0: an ordinary
-// entry, which fails when it is opened.
+// The status of a listed entry. Code 2 when it is gone. An entry of a CD image has the fields
+// of its directory record: attribute 16 or 1 (read-only), its recorded time, its size. A symbolic
+// link whose target cannot be had (missing, a loop, not reachable) gives the link's own status with
+// size 0: an ordinary entry, which fails when it is opened.
 DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status);
 

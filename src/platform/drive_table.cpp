@@ -18,7 +18,8 @@ constexpr std::size_t LargestTextFile = 4 * 1024 * 1024;
 std::vector<DosDrive> DefaultTable() {
     std::vector<DosDrive> drives;
     for (HostDrive& drive : HostDrives())
-        drives.push_back(DosDrive{drive.letter, DriveRootKind::Folder, std::move(drive.root)});
+        drives.push_back(
+            DosDrive{drive.letter, DriveRootKind::Folder, std::move(drive.root), nullptr});
     return drives;
 }
 
@@ -35,11 +36,32 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// The host folder of a mapping as a real path, or the reason it cannot be a drive's root.
-std::string ResolveFolder(const DriveMapping& mapping, std::string& real) {
-    if (mapping.kind == DriveRootKind::Image)
-        return Quoted(mapping.path) +
-               ": CD images are not supported yet; map a folder that holds the CD's files instead";
+// The image file of a mapping, opened as the drive's root; or the reason it cannot be one.
+std::string OpenImageRoot(const std::string& path, const std::string& named, bool imageMapping,
+                          DosDrive& drive) {
+    CdImageHandle opened;
+    std::string reason;
+    switch (OpenCdImage(path, opened, reason)) {
+        case CdOpenResult::Opened:
+            break;
+        case CdOpenResult::Unsupported:
+            return imageMapping ? named + ": " + reason : named + " is not a folder; " + reason;
+        case CdOpenResult::CannotOpen:
+            return "image file " + named + " cannot be read: " + reason;
+        case CdOpenResult::NotAnImage:
+            return named + (imageMapping ? " is not an ISO 9660 image"
+                                         : " is neither a folder nor an ISO 9660 image");
+    }
+    if (HostRealPath(path, drive.hostRoot) != 0)
+        drive.hostRoot = path;
+    drive.kind = DriveRootKind::Image;
+    drive.image = std::move(opened);
+    return {};
+}
+
+// The host folder or image file of a mapping as the drive's root, or the reason it cannot be a
+// drive's root.
+std::string ResolveRoot(const DriveMapping& mapping, DosDrive& drive) {
     std::string path = mapping.path;
     if (mapping.homeTilde && (path == "~" || path.starts_with("~/"))) {
         const std::string home = HostHomeFolder();
@@ -51,18 +73,25 @@ std::string ResolveFolder(const DriveMapping& mapping, std::string& real) {
         path = JoinHostPath(mapping.baseFolder, path);
     const std::string named =
         path == mapping.path ? Quoted(path) : Quoted(mapping.path) + " (" + path + ")";
+    const bool imageMapping = mapping.kind == DriveRootKind::Image;
     HostEntryInfo status;
     if (const int error = HostEntryStatus(path, true, status); error != 0) {
         if (IsMissingPathError(error))
-            return "no such folder " + named;
-        return "folder " + named + " cannot be reached: " + HostErrorText(error);
+            return (imageMapping ? "no such image file " : "no such folder ") + named;
+        return (imageMapping ? "image file " : "folder ") + named +
+               " cannot be reached: " + HostErrorText(error);
     }
+    if (status.regular)
+        return OpenImageRoot(path, named, imageMapping, drive);
+    if (imageMapping)
+        return named + " is not an image file";
     if (!status.directory)
         return named + " is not a folder";
     if (const int error = HostFolderReadable(path); error != 0)
         return "folder " + named + " cannot be read: " + HostErrorText(error);
-    if (const int error = HostRealPath(path, real); error != 0)
+    if (const int error = HostRealPath(path, drive.hostRoot); error != 0)
         return "folder " + named + " cannot be reached: " + HostErrorText(error);
+    drive.kind = DriveRootKind::Folder;
     return {};
 }
 
@@ -71,10 +100,11 @@ std::string ResolveFolder(const DriveMapping& mapping, std::string& real) {
 std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
     std::vector<DosDrive> fresh;
     for (const DriveMapping& mapping : mappings) {
-        std::string real;
-        if (std::string reason = ResolveFolder(mapping, real); !reason.empty())
+        DosDrive drive;
+        drive.letter = mapping.letter;
+        if (std::string reason = ResolveRoot(mapping, drive); !reason.empty())
             return mapping.origin + ": " + reason;
-        fresh.push_back(DosDrive{mapping.letter, DriveRootKind::Folder, std::move(real)});
+        fresh.push_back(std::move(drive));
     }
     // A mapping replaces the host's own drive of its letter; the others stay.
     const auto mappingOf = [&mappings](char letter) {

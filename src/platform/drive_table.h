@@ -10,10 +10,12 @@
 // root. Names never leave a drive: ".." at a drive's root goes nowhere.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/cd_image.h"
 #include "platform/host_errors.h"
 
 namespace karvex {
@@ -21,7 +23,7 @@ namespace karvex {
 // What a drive's root is on the host.
 enum class DriveRootKind {
     Folder,  // a host folder
-    Image,   // a CD image file: not supported yet, refused when the table is set up
+    Image,   // an ISO 9660 CD image file, read in place
 };
 
 // One drive letter mapped to a host folder, as the command line or a configuration gave it.
@@ -39,11 +41,16 @@ struct DriveMapping {
 struct DosDrive {
     char letter = 0;  // upper case
     DriveRootKind kind = DriveRootKind::Folder;
-    std::string hostRoot;  // the real host path of the drive's root folder
+    std::string hostRoot;  // the real host path of the drive's root folder, or of its image
+    // The image of an image drive: opened and validated when the table is set up, and held
+    // (with the image file open) while the table holds the drive.
+    std::shared_ptr<CdImage> image;
 };
 
 // Makes the table of the mappings (at most one per letter). Each path is resolved (home
-// folder, base folder, real path) and must name a folder that can be read and entered. Gives
+// folder, base folder, real path) and must name a folder that can be read and entered, or a
+// regular file that holds an ISO 9660 image, which is opened and validated: a folder mapping
+// that names a regular file is taken as an image, an image mapping must name one. Gives
 // the reason when the table cannot be made, as a usage error's text: the mapping's origin and
 // what is wrong with it, or that no drive holds the working directory (its drive, C: = /, is
 // mapped elsewhere). The table is then left as it was.

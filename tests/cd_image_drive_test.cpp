@@ -1,0 +1,171 @@
+// Drives whose root is a CD image: the DOS view of an image is the DOS view of the same CD as
+// a folder, for the search, the names it resolves and the directories it checks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cd_images.h"
+#include "dirservices/entry_search.h"
+#include "platform/dos_fs.h"
+#include "platform/drive_table.h"
+#include "temp_tree.h"
+
+namespace karvex {
+namespace {
+
+using testing::MakeIsoImage;
+using testing::TempTree;
+
+DriveMapping Mapping(char letter, std::string path, DriveRootKind kind = DriveRootKind::Folder) {
+    DriveMapping mapping;
+    mapping.letter = letter;
+    mapping.kind = kind;
+    mapping.path = std::move(path);
+    mapping.origin = "test";
+    return mapping;
+}
+
+// What a search yields: each entry's name, attribute and size, then the result that ended it.
+std::vector<std::string> Search(const std::string& pattern, std::int16_t attribute = 30) {
+    std::vector<std::string> found;
+    std::int16_t result = 0;
+    FindFirstEntry(pattern, attribute, result);
+    while (result == 0) {
+        std::string name(12, ' ');
+        std::int16_t length = 0;
+        GetEntryName(name, length);
+        std::int16_t entryAttribute = 0;
+        GetEntryAttribute(entryAttribute);
+        std::uint32_t size = 0;
+        GetEntrySizeLong(size);
+        found.push_back(name.substr(0, length) + " " + std::to_string(entryAttribute & 16) + " " +
+                        std::to_string(size));
+        FindNextEntry(result);
+    }
+    found.push_back("result " + std::to_string(result));
+    return found;
+}
+
+class ImageDrives : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A CD with DIR files in a folder and below it, names of every case, names that the
+        // DOS-name rule cuts, and files that are no DIR files.
+        tree.File("cd/pcboard/DIR1", "h\r\nOne\r\nPATH \\ONE\r\n");
+        tree.File("cd/pcboard/dir2", "h\r\nTwo\r\nPATH \\TWO\r\n");
+        tree.File("cd/pcboard/Dir10", "h\r\nTen\r\nPATH \\TEN\r\n");
+        tree.File("cd/pcboard/DIR.TXT", "not a DIR file");
+        tree.File("cd/pcboard/adir", "not a DIR file");
+        tree.File("cd/pcboard/dirsub/DIR3", "h\r\nThree\r\nPATH \\THREE\r\n");
+        tree.File("cd/pcboardfiles/DIR4", "h\r\nFour\r\nPATH \\FOUR\r\n");
+        tree.File("cd/pcboardfiles/directories", "a long name: DIRECTOR.IES, no DIR file");
+        tree.File("cd/readme.txt", "readme");
+        tree.Dir("cd/empty");
+    }
+    void TearDown() override {
+        ResetDriveTable();
+        ForgetDirectoryListings();
+    }
+    TempTree tree;
+};
+
+TEST_F(ImageDrives, AnImageSearchesAsTheSameCdInAFolder) {
+    SKIP_WITHOUT_CD_IMAGES();
+    ASSERT_TRUE(MakeIsoImage(tree.Path("cd"), tree.Path("cd.iso"), "-iso-level 2 -R -J"));
+    const std::vector<std::string> patterns = {
+        "E:\\PCBOARD\\DIR*        ",
+        "E:\\PCBOARD\\*.*",
+        "E:\\PCBOARD\\D?R1",
+        "E:\\pcboard\\dirsub\\DIR*",
+        "E:\\PCBOARDF.ILE\\*.*",
+        "E:\\PCBOARDFILES\\DIR*",
+        "E:\\*.*",
+        "E:\\EMPTY\\*.*",
+        "E:\\NONE\\*.*",
+        "E:\\PCBOARD\\DIR1\\*.*",
+        "E:\\..\\PCBOARD\\*.*",
+        "E:PCBOARD\\DIR?",
+    };
+    std::vector<std::vector<std::string>> inFolder;
+    ASSERT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd"))}), "");
+    for (const std::string& pattern : patterns)
+        inFolder.push_back(Search(pattern));
+    ResetDriveTable();
+    ForgetDirectoryListings();
+
+    ASSERT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd.iso"))}), "");
+    ASSERT_EQ(FindDosDrive('E')->kind, DriveRootKind::Image);
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        std::vector<std::string> inImage = Search(patterns[i]);
+        // Folders have a host size; directories of a CD show none.
+        std::vector<std::string> expected = inFolder[i];
+        for (std::string& line : expected) {
+            if (line.find(" 16 ") != std::string::npos)
+                line = line.substr(0, line.find(" 16 ")) + " 16 0";
+        }
+        EXPECT_EQ(inImage, expected) << patterns[i];
+    }
+    EXPECT_EQ(Search("E:\\PCBOARD\\DIR*        ").front(), "DIR1 0 19");
+}
+
+TEST_F(ImageDrives, DirectoriesOfAnImageAreCheckedThroughItsListings) {
+    SKIP_WITHOUT_CD_IMAGES();
+    ASSERT_TRUE(MakeIsoImage(tree.Path("cd"), tree.Path("cd.iso"), "-iso-level 2"));
+    ASSERT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd.iso"))}), "");
+    EXPECT_TRUE(Succeeded(CheckDosDirectory("E:\\PCBOARD")));
+    EXPECT_TRUE(Succeeded(CheckDosDirectory("e:\\pcboard\\dirsub\\")));
+    EXPECT_TRUE(Succeeded(CheckDosDirectory("E:\\PCBOARDF.ILE")));
+    EXPECT_TRUE(Succeeded(CheckDosDirectory("E:\\")));
+    EXPECT_EQ(CheckDosDirectory("E:\\PCBOARD\\DIR1").code, DosPathNotFound);
+    EXPECT_EQ(CheckDosDirectory("E:\\NONE").code, DosPathNotFound);
+    EXPECT_EQ(CheckDosDirectory("E:\\..").code, DosPathNotFound);
+
+    // Each directory is read once however often it is resolved.
+    const std::uint64_t before = DirectoryScans();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Succeeded(CheckDosDirectory("E:\\PCBOARD\\DIRSUB")));
+        EXPECT_TRUE(Succeeded(ResolveDosPath("E:\\PCBOARD\\DIR1").error));
+    }
+    EXPECT_LE(DirectoryScans() - before, 1u);  // DIRSUB, unless it was kept already
+
+    const ResolvedPath resolved = ResolveDosPath("E:\\PCBOARDFILES\\DIR4");
+    ASSERT_TRUE(Succeeded(resolved.error));
+    EXPECT_EQ(resolved.image, FindDosDrive('E')->image.get());
+    EXPECT_EQ(resolved.hostPath, "/PCBOARDFILES/DIR4");
+    EXPECT_EQ(ResolveDosPath("E:\\PCBOARD\\DIR9").error.code, DosFileNotFound);
+}
+
+TEST_F(ImageDrives, TheTableRefusesFilesThatAreNoImage) {
+    if (!CdImagesSupported())
+        GTEST_SKIP() << "this build reads no CD images (built without libiso9660)";
+    tree.File("notes.txt", "This is no image.\n");
+    EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("notes.txt"))}),
+              "test: '" + tree.Path("notes.txt") + "' is neither a folder nor an ISO 9660 image");
+    EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{
+                  Mapping('E', tree.Path("notes.txt"), DriveRootKind::Image)}),
+              "test: '" + tree.Path("notes.txt") + "' is not an ISO 9660 image");
+    EXPECT_EQ(SetUpDriveTable(
+                  std::vector<DriveMapping>{Mapping('E', tree.Path("cd"), DriveRootKind::Image)}),
+              "test: '" + tree.Path("cd") + "' is not an image file");
+    EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{
+                  Mapping('E', tree.Path("none.iso"), DriveRootKind::Image)}),
+              "test: no such image file '" + tree.Path("none.iso") + "'");
+    EXPECT_EQ(DosDrives().size(), 1u);
+}
+
+TEST_F(ImageDrives, ABuildWithoutTheLibraryRefusesAnImageDrive) {
+    if (CdImagesSupported())
+        GTEST_SKIP() << "this build reads CD images";
+    tree.File("cd.iso", std::string(40 * 2048, '\0'));
+    EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd.iso"))}),
+              "test: '" + tree.Path("cd.iso") +
+                  "' is not a folder; CD images are not supported by this build");
+    EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{
+                  Mapping('E', tree.Path("cd.iso"), DriveRootKind::Image)}),
+              "test: '" + tree.Path("cd.iso") + "': CD images are not supported by this build");
+}
+
+}  // namespace
+}  // namespace karvex

@@ -1,0 +1,330 @@
+// Runs of the real program on CD images made at test time: the same CD gives the same lists as
+// an image and as a folder, images come from the command line or a DOSBox configuration, and
+// images that fail end the run as a failing drive does.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cd_images.h"
+#include "expected_output.h"
+#include "platform/cd_image.h"
+#include "program_runner.h"
+#include "temp_dir.h"
+
+namespace karvex {
+namespace {
+
+using testing::EndsWith;
+using testing::FileExists;
+using testing::MakeIsoImage;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::Report;
+using testing::RunKarvex;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string SampleSet = std::string(KARVEX_SOURCE_DIR) + "/examples/cdset";
+const std::string SampleAnswers = "y\r2\rE:\\\rE\rF:\\\rF\r";
+
+// What a run leaves: its standard output, exit code and the three list files.
+struct RunOutcome {
+    ProgramResult result;
+    std::string dlpath;
+    std::string dirList;
+    std::string summary;
+};
+
+RunOutcome RunBoard(const std::string& board, const std::string& answers,
+                    const std::vector<std::string>& args) {
+    std::filesystem::create_directories(board);
+    RunOutcome outcome;
+    outcome.result = RunKarvex(answers, board, args);
+    outcome.dlpath = ReadFile(board + "/DLPATH.LST");
+    outcome.dirList = ReadFile(board + "/DIR.LST");
+    outcome.summary = ReadFile(board + "/DIR");
+    return outcome;
+}
+
+void ExpectSameRun(const RunOutcome& image, const RunOutcome& folder) {
+    EXPECT_EQ(folder.result.exitCode, 0) << folder.result.err;
+    EXPECT_EQ(image.result.exitCode, 0) << image.result.err;
+    EXPECT_FALSE(folder.dirList.empty());
+    EXPECT_EQ(image.dlpath, folder.dlpath);
+    EXPECT_EQ(image.dirList, folder.dirList);
+    EXPECT_EQ(image.summary, folder.summary);
+    EXPECT_EQ(image.result.out, folder.result.out);
+    EXPECT_EQ(image.result.err, folder.result.err);
+}
+
+TEST(CdImagesEndToEnd, TheSampleSetAsImagesGivesTheListsOfTheFolders) {
+    SKIP_WITHOUT_CD_IMAGES();
+    TempDir dir;
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd1", dir / "cd1.iso"));
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd2", dir / "cd2.iso", "-R -J"));
+    const RunOutcome folders =
+        RunBoard(dir / "board1", SampleAnswers,
+                 {"--drive", "E=" + SampleSet + "/cd1", "--drive", "F=" + SampleSet + "/cd2"});
+    const RunOutcome images =
+        RunBoard(dir / "board2", SampleAnswers,
+                 {"--drive", "E=" + (dir / "cd1.iso"), "--drive=F:=" + (dir / "cd2.iso")});
+    ExpectSameRun(images, folders);
+    EXPECT_NE(images.dirList.find("E:\\DIR1 "), std::string::npos);
+    EXPECT_NE(images.dirList.find("F:\\DIR3 "), std::string::npos);  // dir3 on the CD folder
+}
+
+TEST(CdImagesEndToEnd, SubfoldersAndNamesCutByTheDosNameRule) {
+    SKIP_WITHOUT_CD_IMAGES();
+    TempDir dir;
+    const std::string cd = dir / "cd";
+    WriteFile(cd + "/pcboardfiles/utilities/DIR1", "h\r\nUtilities one\r\nPATH \\UTILS\\ONE\r\n");
+    WriteFile(cd + "/pcboardfiles/utilities/dir2", "h\r\nUtilities two\r\nPATH \\UTILS\\TWO\r\n");
+    WriteFile(cd + "/pcboardfiles/utilities/dir10", "h\r\nTen\r\nPATH \\UTILS\\TEN\r\n");
+    WriteFile(cd + "/pcboardfiles/utilities/directory", "a long name with no DIR file in it");
+    WriteFile(cd + "/pcboardfiles/utilities/DIR1.TXT", "no DIR file");
+    WriteFile(cd + "/pcboardfiles/games/DIR1", "h\r\nGames\r\nPATH \\GAMES\r\n");
+    ASSERT_TRUE(MakeIsoImage(cd, dir / "cd.iso", "-iso-level 2 -R -J"));
+    // Typed by the long names and by their DOS names, on the one CD and then the other.
+    const std::string answers =
+        "y\r3\rE:\\PCBOARDFILES\\UTILITIES\rE\rE:\\PCBOARDF.ILE\\UTILITIE.S\rE\r"
+        "e:\\pcboardfiles\\games\\\re\r";
+    const RunOutcome folder = RunBoard(dir / "board1", answers, {"--drive", "E=" + cd});
+    const RunOutcome image =
+        RunBoard(dir / "board2", answers, {"--drive", "E=" + (dir / "cd.iso")});
+    ExpectSameRun(image, folder);
+    EXPECT_NE(image.dirList.find("E:\\PCBOARDF.ILE\\UTILITIE.S\\DIR"), std::string::npos);
+}
+
+TEST(CdImagesEndToEnd, ASetOfOneImageAndOneFolder) {
+    SKIP_WITHOUT_CD_IMAGES();
+    TempDir dir;
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd1", dir / "cd1.iso"));
+    const RunOutcome folders =
+        RunBoard(dir / "board1", SampleAnswers,
+                 {"--drive", "E=" + SampleSet + "/cd1", "--drive", "F=" + SampleSet + "/cd2"});
+    const RunOutcome mixed =
+        RunBoard(dir / "board2", SampleAnswers,
+                 {"--drive", "E=" + (dir / "cd1.iso"), "--drive", "F=" + SampleSet + "/cd2"});
+    ExpectSameRun(mixed, folders);
+}
+
+TEST(CdImagesEndToEnd, ImageMountsOfADosboxConfiguration) {
+    SKIP_WITHOUT_CD_IMAGES();
+    TempDir dir;
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd1", dir / "conf/cds/cd1.iso"));
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd2", dir / "conf/cds/disc two.iso"));
+    WriteFile(dir / "conf/dosbox.conf",
+              "[sdl]\nfullscreen=false\n\n[autoexec]\n# the CD set\n"
+              "imgmount e cds/cd1.iso -t iso -fs iso\r\n"
+              "@IMGMOUNT F: \"cds/disc two.iso\" -t cdrom -size 2048,1,65535,1\n"
+              "mount c .\n");
+    const RunOutcome folders =
+        RunBoard(dir / "board1", SampleAnswers,
+                 {"--drive", "E=" + SampleSet + "/cd1", "--drive", "F=" + SampleSet + "/cd2"});
+    const RunOutcome config =
+        RunBoard(dir / "conf/board", SampleAnswers, {"--dosbox", dir / "conf/dosbox.conf"});
+    ExpectSameRun(config, folders);
+}
+
+// A usage error: its message line, the hint, exit code 2, and the board's files untouched.
+void ExpectRefused(const std::string& board, const std::vector<std::string>& args,
+                   const std::string& message) {
+    WriteFile(board + "/DIR.LST", "old records");
+    WriteFile(board + "/DLPATH.LST", "old paths");
+    WriteFile(board + "/DIR", "old summary");
+    const ProgramResult result = RunKarvex("n\rE:\\\rE\r", board, args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "karvex: " + message + "\nTry 'karvex --help' for more information.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadFile(board + "/DIR.LST"), "old records");
+    EXPECT_EQ(ReadFile(board + "/DLPATH.LST"), "old paths");
+    EXPECT_EQ(ReadFile(board + "/DIR"), "old summary");
+}
+
+TEST(CdImagesEndToEnd, FilesThatAreNoImageAreRefusedAtTheStart) {
+    if (!CdImagesSupported())
+        GTEST_SKIP() << "this build reads no CD images (built without libiso9660)";
+    TempDir dir;
+    WriteFile(dir / "notes.txt", "These are notes, not a CD.\n");
+    ExpectRefused(dir / "board", {"--drive", "E=" + (dir / "notes.txt")},
+                  "option '--drive': 'E=" + (dir / "notes.txt") + "': '" + (dir / "notes.txt") +
+                      "' is neither a folder nor an ISO 9660 image");
+    WriteFile(dir / "conf/dosbox.conf", "[autoexec]\nimgmount e notes.txt -t iso\n");
+    WriteFile(dir / "conf/notes.txt", "notes");
+    ExpectRefused(dir / "board", {"--dosbox", dir / "conf/dosbox.conf"},
+                  "option '--dosbox': " + (dir / "conf/dosbox.conf") + ":2: 'notes.txt' (" +
+                      (dir / "conf/notes.txt") + ") is not an ISO 9660 image");
+}
+
+TEST(CdImagesEndToEnd, ImageMountsThatCannotBeReadNameTheirLine) {
+    TempDir dir;
+    const struct {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"imgmount e one.iso two.iso -t iso",
+         "more than one image file behind the drive letter ('one.iso', 'two.iso'); mount each CD "
+         "of a set on its own drive letter"},
+        {"imgmount e disc.cue -t iso",
+         "'disc.cue' is a CUE/BIN image: only ISO 9660 image files (.iso) can be read"},
+        {"imgmount c hdd.img -t hdd",
+         "image type 'hdd' is no CD: only CD images (-t iso or -t cdrom) can be read"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "dosbox.conf", "[autoexec]\nmount d .\n" + c.line + "\n");
+        ExpectRefused(dir / "board", {"--dosbox", dir / "dosbox.conf"},
+                      "option '--dosbox': " + (dir / "dosbox.conf") + ":3: " + c.error);
+    }
+}
+
+TEST(CdImagesEndToEnd, ABuildWithoutTheLibraryRefusesImages) {
+    if (CdImagesSupported())
+        GTEST_SKIP() << "this build reads CD images";
+    TempDir dir;
+    WriteFile(dir / "cd.iso", std::string(40 * 2048, '\0'));
+    ExpectRefused(dir / "board", {"--drive", "E=" + (dir / "cd.iso")},
+                  "option '--drive': 'E=" + (dir / "cd.iso") + "': '" + (dir / "cd.iso") +
+                      "' is not a folder; CD images are not supported by this build");
+}
+
+// A CD of DIR01 to DIR30 in its PCBOARD folder, as a folder and as an image.
+struct ThirtyDirFiles {
+    TempDir dir;
+    std::string cd = dir / "cd";
+    std::string image = dir / "cd.iso";
+    ThirtyDirFiles() {
+        for (int i = 1; i <= 30; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "DIR%02d", i);
+            WriteFile(cd + "/PCBOARD/" + name, "Header\r\nDescription " + std::to_string(i) +
+                                                   "\r\nPATH \\P" + std::to_string(i) + "\r\n" +
+                                                   std::string(3000, 'x'));
+        }
+        EXPECT_TRUE(MakeIsoImage(cd, image));
+    }
+    // The first block of a DIR file's data in the image.
+    std::uint32_t BlockOf(const std::string& name) const {
+        CdImageHandle opened;
+        std::string reason;
+        EXPECT_EQ(OpenCdImage(image, opened, reason), CdOpenResult::Opened);
+        std::shared_ptr<const CdDirectory> listed;
+        EXPECT_EQ(ListCdDirectory(*opened, "PCBOARD", listed), CdStatus::Ok);
+        return listed->entries.at(listed->byName.at(name)).extents.at(0).block;
+    }
+};
+
+const std::string OneCdOnE = "n\rE:\\PCBOARD\rE\r";
+
+// Runs the program in workDir with answers on a pipe that are written only once it has asked
+// its first question, after action has run. Gives its standard output and exit code.
+ProgramResult RunAfterStart(const std::string& answers, const std::string& workDir,
+                            const std::vector<std::string>& args,
+                            const std::function<void()>& action) {
+    ProgramResult result;
+    int inPipe[2], outPipe[2];
+    if (pipe(inPipe) != 0 || pipe(outPipe) != 0)
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(inPipe[0], 0);
+        dup2(outPipe[1], 1);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1]})
+            close(fd);
+        if (chdir(workDir.c_str()) != 0)
+            _exit(126);
+        std::vector<std::string> copies = args;
+        std::string program = KARVEX_BINARY;
+        std::vector<char*> argv = {program.data()};
+        for (std::string& arg : copies)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outPipe[1]);
+    char buffer[4096];
+    bool answered = false;
+    for (;;) {
+        if (!answered && result.out.find("Is this a multi-CD set") != std::string::npos) {
+            action();
+            const ssize_t written = write(inPipe[1], answers.data(), answers.size());
+            EXPECT_EQ(written, static_cast<ssize_t>(answers.size()));
+            close(inPipe[1]);
+            answered = true;
+        }
+        const ssize_t n = read(outPipe[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!answered)
+        close(inPipe[1]);
+    close(outPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    EXPECT_TRUE(answered) << result.out;
+    return result;
+}
+
+TEST(CdImagesEndToEnd, ATruncatedImageFailsAsTheDriveAndKeepsWhatWasWritten) {
+    SKIP_WITHOUT_CD_IMAGES();
+    ThirtyDirFiles set;
+    const RunOutcome whole = RunBoard(set.dir / "board1", OneCdOnE, {"--drive", "E=" + set.cd});
+    ASSERT_EQ(whole.result.exitCode, 0);
+    // The image ends inside the data of DIR21: the DIR files before it are read.
+    ASSERT_EQ(truncate(set.image.c_str(), set.BlockOf("DIR21") * 2048 + 10), 0);
+    const RunOutcome cut = RunBoard(set.dir / "board2", OneCdOnE, {"--drive", "E=" + set.image});
+    EXPECT_EQ(cut.result.exitCode, 2);
+    EXPECT_TRUE(EndsWith(cut.result.out, "DIR21\r\n" + Report("Device I/O error", "0003:0006")))
+        << cut.result.out.substr(cut.result.out.size() > 400 ? cut.result.out.size() - 400 : 0);
+    EXPECT_EQ(cut.dirList, whole.dirList.substr(0, 20 * 96));
+    EXPECT_FALSE(FileExists(set.dir / "board2/DIR"));
+}
+
+TEST(CdImagesEndToEnd, AnImageDeletedOrReplacedDuringTheRunChangesNothing) {
+    SKIP_WITHOUT_CD_IMAGES();
+    ThirtyDirFiles set;
+    TempDir other;
+    WriteFile(other / "tree/PCBOARD/DIR01", "Other\r\nAnother CD\r\nPATH \\OTHER\r\n");
+    ASSERT_TRUE(MakeIsoImage(other / "tree", other / "other.iso"));
+    const RunOutcome folder = RunBoard(set.dir / "board1", OneCdOnE, {"--drive", "E=" + set.cd});
+    std::filesystem::create_directories(set.dir / "board2");
+    // The image is replaced by another once the run has started, then deleted.
+    const ProgramResult result =
+        RunAfterStart(OneCdOnE, set.dir / "board2", {"--drive", "E=" + set.image}, [&] {
+            std::filesystem::rename(other / "other.iso", set.image);
+            std::filesystem::remove(set.image);
+        });
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(result.out, folder.result.out);
+    EXPECT_EQ(ReadFile(set.dir / "board2/DIR.LST"), folder.dirList);
+    EXPECT_EQ(ReadFile(set.dir / "board2/DLPATH.LST"), folder.dlpath);
+    EXPECT_EQ(ReadFile(set.dir / "board2/DIR"), folder.summary);
+    EXPECT_FALSE(FileExists(set.image));
+}
+
+TEST(CdImagesEndToEnd, OnlyWhatTheListsNeedIsReadFromAnImage) {
+    SKIP_WITHOUT_CD_IMAGES();
+    ThirtyDirFiles set;
+    // 8 MiB of a file that no list needs.
+    WriteFile(set.cd + "/PADDING.DAT", std::string(8 << 20, 'p'));
+    ASSERT_TRUE(MakeIsoImage(set.cd, set.image));
+    const RunOutcome run = RunBoard(set.dir / "board", OneCdOnE, {"--drive", "E=" + set.image});
+    ASSERT_EQ(run.result.exitCode, 0);
+    if (run.result.bytesRead < 0)
+        GTEST_SKIP() << "the host does not count the bytes a program reads";
+    // The volume descriptors as the library reads them (160 KiB), the root and PCBOARD
+    // directories, one block of each DIR file, and the program's own files.
+    EXPECT_LT(run.result.bytesRead, 1 << 20);
+}
+
+}  // namespace
+}  // namespace karvex
