@@ -326,5 +326,20 @@ TEST(CdImagesEndToEnd, OnlyWhatTheListsNeedIsReadFromAnImage) {
     EXPECT_LT(run.result.bytesRead, 1 << 20);
 }
 
+TEST(CdImagesEndToEnd, HelpAndVersionSayWhatTheBuildReads) {
+    const ProgramResult help = RunKarvex("", "", {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(
+        help.out.find("--drive LETTER=PATH  drive LETTER is the folder or CD image file PATH"),
+        std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("ISO 9660 CD image (.iso)"), std::string::npos);
+    EXPECT_EQ(help.out.find("This build reads no CD images") == std::string::npos,
+              CdImagesSupported());
+    const ProgramResult version = RunKarvex("", "", {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.find("GPL-3.0-or-later") != std::string::npos, CdImagesSupported());
+}
+
 }  // namespace
 }  // namespace karvex

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/cd_image.h"
 #include "platform/cp437.h"
 
 #ifndef KARVEX_VERSION
@@ -25,7 +26,7 @@ struct OptionInfo {
 constexpr std::array<OptionInfo, 6> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
-    {"drive", "LETTER=FOLDER", "the board's drive LETTER is the host's FOLDER"},
+    {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
     {"help", "", "show this help and exit"},
     {"version", "", "show the version and exit"},
@@ -228,6 +229,12 @@ std::string HelpText() {
         "(E:\\PCBOARD): DIR.LST then holds paths the board can open. A --drive takes\n"
         "precedence over a mount of its letter in the DOSBox configuration.\n"
         "\n"
+        "A PATH that is a regular file, like the image of an imgmount line, is an\n"
+        "ISO 9660 CD image (.iso), read in place as a DOS CD-ROM driver shows the CD.\n";
+    if (!CdImagesSupported())
+        text += "This build reads no CD images: it was built without libiso9660.\n";
+    text +=
+        "\n"
         "Exit status: 0 the run completed; 1 a CD had no DIR files; 2 a failure was\n"
         "reported, or the command line was not understood; 130 a break (Ctrl-C);\n"
         "128+N the run was ended by signal N.\n"
@@ -237,10 +244,15 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-    return "KARVEX " KARVEX_VERSION
-           "\n"
-           "Copyright (c) 2026 the KARVEX authors\n"
-           "License MIT: the LICENSE file; this is free software without warranty.\n";
+    std::string text = "KARVEX " KARVEX_VERSION
+                       "\n"
+                       "Copyright (c) 2026 the KARVEX authors\n"
+                       "License MIT: the LICENSE file; this is free software without warranty.\n";
+    if (CdImagesSupported())
+        text +=
+            "This build reads CD images through libiso9660 and libcdio (GPL-3.0-or-later),\n"
+            "and as it links them it is bound by the GPL-3.0-or-later as a whole.\n";
+    return text;
 }
 
 std::string UsageErrorText(std::string_view error) {
