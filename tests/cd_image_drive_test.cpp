@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
 #include "cd_images.h"
 #include "dirservices/entry_search.h"
+#include "platform/dos_file.h"
 #include "platform/dos_fs.h"
 #include "platform/drive_table.h"
+#include "platform/signals.h"
 #include "temp_tree.h"
 
 namespace karvex {
@@ -135,6 +139,59 @@ TEST_F(ImageDrives, DirectoriesOfAnImageAreCheckedThroughItsListings) {
     EXPECT_EQ(resolved.image, FindDosDrive('E')->image.get());
     EXPECT_EQ(resolved.hostPath, "/PCBOARDFILES/DIR4");
     EXPECT_EQ(ResolveDosPath("E:\\PCBOARD\\DIR9").error.code, DosFileNotFound);
+}
+
+TEST_F(ImageDrives, FilesOfAnImageAreReadAndNeverWritten) {
+    SKIP_WITHOUT_CD_IMAGES();
+    const std::string dir1 = "h\r\nOne\r\nPATH \\ONE\r\n";
+    ASSERT_TRUE(MakeIsoImage(tree.Path("cd"), tree.Path("cd.iso")));
+    ASSERT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd.iso"))}), "");
+
+    DosFile file;
+    ASSERT_TRUE(Succeeded(OpenDosFile("E:\\PCBOARD\\DIR1", DosAccess::ReadOnly, file)));
+    EXPECT_FALSE(IsCharacterDevice(file));
+    std::uint64_t length = 0;
+    EXPECT_TRUE(Succeeded(DosFileLength(file, length)));
+    EXPECT_EQ(length, dir1.size());
+    std::string read;
+    char piece[5];
+    for (;;) {
+        std::size_t count = 0;
+        ASSERT_TRUE(Succeeded(ReadDosFile(file, piece, count)));
+        if (count == 0)
+            break;
+        read.append(piece, count);
+    }
+    EXPECT_EQ(read, dir1);
+    std::size_t count = 0;
+    ASSERT_TRUE(Succeeded(ReadDosFileAt(file, 3, piece, count)));
+    EXPECT_EQ(std::string(piece, count), dir1.substr(3, 5));
+    EXPECT_EQ(WriteDosFile(file, std::string_view("x")).code, DosAccessDenied);
+    EXPECT_EQ(WriteDosFileAt(file, 0, std::string_view("x")).code, DosAccessDenied);
+    EXPECT_EQ(TruncateDosFile(file).code, DosAccessDenied);
+
+    // A stop signal before a read is given back, as on a host file.
+    InstallSignalHandling();
+    raise(SIGTERM);
+    EXPECT_EQ(ReadDosFileAt(file, 0, piece, count).stop, SIGTERM);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(TakeStopSignal(), SIGTERM);
+    RestoreSignalHandling();
+    EXPECT_TRUE(Succeeded(CloseDosFile(file)));
+
+    // Nothing is written to, created on or opened for writing on a CD; names resolve as on any
+    // drive, case and DOS names alike.
+    DosFile other;
+    EXPECT_EQ(OpenDosFile("E:\\PCBOARD\\DIR1", DosAccess::ReadWrite, other).code, DosAccessDenied);
+    EXPECT_EQ(OpenDosFile("E:\\PCBOARD", DosAccess::ReadOnly, other).code, DosAccessDenied);
+    EXPECT_EQ(OpenDosFile("E:\\PCBOARD\\NONE", DosAccess::ReadOnly, other).code, DosFileNotFound);
+    EXPECT_EQ(OpenDosFile("E:\\NONE\\DIR1", DosAccess::ReadOnly, other).code, DosPathNotFound);
+    EXPECT_EQ(CreateOrOpenDosFile("E:\\NEW.LST", {DosAccess::ReadWrite, DosAccess::WriteOnly},
+                                  false, other)
+                  .code,
+              DosAccessDenied);
+    ASSERT_TRUE(Succeeded(OpenDosFile("e:\\pcboard\\dir10", DosAccess::ReadOnly, other)));
+    EXPECT_TRUE(Succeeded(CloseDosFile(other)));
 }
 
 TEST_F(ImageDrives, TheTableRefusesFilesThatAreNoImage) {
