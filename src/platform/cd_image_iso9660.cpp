@@ -74,7 +74,12 @@ CdOpenResult OpenCdImageSource(const std::string& hostPath, CdImageSource*& sour
         reason = "not a regular file";
         return CdOpenResult::CannotOpen;
     }
-    if (!ReadVolume(HostPathOfOpenFile(file), volume)) {
+    // The file as it is held; a host without a name for an open file gives the library the
+    // file's own name, which this open has just found the file under.
+    std::string libraryPath = HostPathOfOpenFile(file);
+    if (libraryPath.empty())
+        libraryPath = hostPath;
+    if (!ReadVolume(libraryPath, volume)) {
         reason = NotAnImage;
         return CdOpenResult::NotAnImage;
     }

@@ -98,7 +98,7 @@ int HostFileLength(HostFile& file, std::uint64_t& length);
 int CloseHostFile(HostFile& file);
 
 // A path under which the file that the handle holds can be opened again, whatever became of its
-// name since it was opened (renamed, replaced or deleted).
+// name since it was opened (renamed, replaced or deleted); empty when the host has none.
 std::string HostPathOfOpenFile(const HostFile& file);
 
 // Whether the directory that should hold hostPath's last name exists: what tells a missing

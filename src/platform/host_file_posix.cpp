@@ -273,7 +273,18 @@ int CloseHostFile(HostFile& file) {
 }
 
 std::string HostPathOfOpenFile(const HostFile& file) {
-    return "/dev/fd/" + std::to_string(file.fd);
+    struct stat held {};
+    if (file.fd < 0 || fstat(file.fd, &held) != 0)
+        return {};
+    // The descriptor's own name, where the host has one that leads to the same file.
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::string path = folder + std::to_string(file.fd);
+        struct stat named {};
+        if (stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            return path;
+    }
+    return {};
 }
 
 bool HostParentExists(const std::string& hostPath) {
