@@ -2,10 +2,11 @@
 //
 // The file is opened here and held; the library opens the same open file again (not its name,
 // which may change meanwhile), reads the volume descriptors and checks that they describe an
-// ISO 9660 file system, and is closed again. Blocks are then read from the held file with
-// positioned reads of exactly the blocks asked for: the library reads through a stdio stream of
-// 128 KiB, which reads 128 KiB for every block away from the last one, so that reading the
-// first block of every DIR file of a CD would read nearly the whole image. Directory records
+// ISO 9660 file system, and is closed again (its stream reads the first 160 KiB of the file for
+// that, once). Blocks are then read from the held file with positioned reads of exactly the
+// blocks asked for: the library reads through a stdio stream of 128 KiB, which reads 128 KiB
+// for every block away from the last one, so that reading the first block of every DIR file of
+// a CD would read nearly the whole image. Directory records
 // are decoded by the CD-image module itself, since the library's directory reader replaces the
 // names of the primary volume descriptor by Rock Ridge names whatever it is told to ignore, and
 // walks the path from the root again for every directory it lists.
