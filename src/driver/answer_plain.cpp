@@ -105,11 +105,11 @@ std::string EditAnswerOnPlainTerminal(Console& console) {
     bool bellOwed = false;
     for (;;) {
         if (device.inPos >= device.inBuffer.size()) {
-            FlushConsole(console);
+            FlushConsoleKeepingStop(console);
             if (bellOwed && !KeysArriving(device)) {
                 Bell(row);
                 bellOwed = false;
-                FlushConsole(console);
+                FlushConsoleKeepingStop(console);
             }
         }
         const Key key = ReadKey(device);

@@ -175,13 +175,13 @@ std::string EditAnswerOnTerminal(Console& console) {
                 droppedSeen = device.rowsDropped;
             }
             RedrawAnswer(view, edit);
-            FlushConsole(console);
+            FlushConsoleKeepingStop(console);
             if (device.screenChanges != changesSeen)
                 continue;  // taken while writing out: laid out again first
             if (bellOwed && !KeysArriving(device)) {
                 ScreenBell(screen);
                 bellOwed = false;
-                FlushConsole(console);
+                FlushConsoleKeepingStop(console);
             }
         }
         const Key key = ReadKey(device);

@@ -219,7 +219,7 @@ void ClearScreen(Console& console) {
     console.position = 0;
 }
 
-void FlushConsole(Console& console) {
+void FlushConsoleKeepingStop(Console& console) {
     // A resize or a continue after a stop is taken here too, so that the screen follows it
     // while the run is busy.
     DeviceTakeScreenChange(console.device);
@@ -231,6 +231,10 @@ void FlushConsole(Console& console) {
         RaiseRunError(HostFailure(error, ErrorCode::DeviceIoError, console.device.outputIsTerminal),
                       sites::WriteConsole);
     }
+}
+
+void FlushConsole(Console& console) {
+    FlushConsoleKeepingStop(console);
     // Output is written out at every point where the run can end cleanly: a stop signal
     // received since is acted on here.
     ActOnStopSignal();

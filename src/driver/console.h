@@ -44,8 +44,13 @@ std::string ReadAnswerLine(Console& console);
 
 void ClearScreen(Console& console);
 
-// Writes out console output gathered so far.
+// Writes out console output gathered so far; a stop signal received since ends the run.
 void FlushConsole(Console& console);
+
+// Writes out console output gathered so far, leaving a stop signal received since to the
+// caller: the answer editor, which lets the next key read see it, so that it can place the
+// cursor behind the answer before "*Break*" is written.
+void FlushConsoleKeepingStop(Console& console);
 
 // Low-level character output by the console rules (used by the layers above and the editor).
 void WriteCharacter(Console& console, unsigned char ch);
