@@ -1,8 +1,6 @@
 // Whole runs of the real program on real temporary directories: the three list files compared
 // byte for byte with the bytes written out here.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <utility>
@@ -107,7 +105,7 @@ TEST(BoardListsEndToEnd, ThreeCds) {
 
 TEST(BoardListsEndToEnd, FirstCdWithoutDirFiles) {
     Board board;
-    mkdir((board / "empty").c_str(), 0755);
+    std::filesystem::create_directory(board / "empty");
     WriteFile(board / "empty/README", "no DIR files here\r\n");
     const std::string oldList = Record("C:\\OLD\\DIR1", "E:\\OLD", "Old record");
     WriteFile(board / "DLPATH.LST", "E:\\OLD\\\r\n");
@@ -132,7 +130,7 @@ TEST(BoardListsEndToEnd, FirstCdWithoutDirFiles) {
 TEST(BoardListsEndToEnd, SecondOfThreeCdsWithoutDirFiles) {
     Board board;
     WriteFile(board / "cd1/DIR1", DirText("Kept", "PATH \\KEPT"));
-    mkdir((board / "cd2").c_str(), 0755);
+    std::filesystem::create_directory(board / "cd2");
     WriteFile(board / "cd3/DIR1", DirText("Never reached", "PATH \\NO"));
     const auto result = board.Run(Answers({{"cd1", "d"}, {"cd2", "e"}, {"cd3", "f"}}));
     EXPECT_EQ(result.exitCode, 1);
@@ -367,7 +365,7 @@ TEST(BoardListsEndToEnd, UpFromABoardWhoseDosNameANeighbourShares) {
         WriteFile(top / (std::string(here) + "/cd1/DIR1"), DirText("Here", "PATH \\HERE"));
         WriteFile(top / (std::string(there) + "/cd1/DIR1"), DirText("There", "PATH \\THERE"));
         const std::string board = top / (std::string(here) + "/board");
-        mkdir(board.c_str(), 0755);
+        std::filesystem::create_directory(board);
         const auto result = RunKarvex(Answers({{"../cd1", "d"}}), board);
         EXPECT_EQ(result.exitCode, 0) << here << result.out;
         EXPECT_EQ(ReadFile(board + "/DLPATH.LST"), "D:\\HERE\\\r\n") << here;

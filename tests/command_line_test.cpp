@@ -329,16 +329,8 @@ TEST(CommandLineEndToEnd, AdvertIsTheThirdBannerLineOfDir) {
 
 TEST(CommandLineEndToEnd, AdvertUnderAUtf8LocaleIsWrittenInCodePage437) {
     BoardWithOldList board;
-    // The program inherits the locale from the test's environment, put back afterwards.
-    const char* before = std::getenv("LC_ALL");
-    const std::optional<std::string> saved =
-        before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-    setenv("LC_ALL", "C.UTF-8", 1);
-    const auto result = board.Run({"--advert", "Caf\xc3\xa9 \xe2\x95\x90 BBS"});
-    if (saved)
-        setenv("LC_ALL", saved->c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    const auto result = RunKarvex("n\r\ncd1\r\nd\r\n", board.dir.path,
+                                  {"--advert", "Caf\xc3\xa9 \xe2\x95\x90 BBS"}, {"LC_ALL=C.UTF-8"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(board.Summary().find("\r\nCaf\x82 \xcd BBS\r\n"), std::string::npos);
 }

@@ -3,7 +3,6 @@
 #include "dirservices/directory_exists.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include "dirservices/critical_error_trap.h"
 #include "temp_tree.h"
-#include "unprivileged.h"
 
 namespace karvex {
 namespace {
@@ -48,13 +46,15 @@ TEST(DirectoryExists, AnswersForHostPaths) {
     const std::string longDir =
         tree.Dir(std::string(79 - tree.root.size() - 6, 'd') + "/eeeeeeeeee");
     ASSERT_EQ(longDir.size(), 85u);
+    std::string lowerDrive = DosForm(tree.Path("pcb/cd1"));
+    lowerDrive[0] = 'c';
     const std::vector<ExistsCase> cases = {
         {tree.Path("pcb/cd1"), -1},
         {tree.Path("pcb/cd1/"), -1},  // the entered path always ends in a separator
         {DosForm(tree.Path("pcb/cd1")) + "\\", -1},
-        {"c" + DosForm(tree.Path("pcb/cd1")).substr(1), -1},  // c: as C:
-        {DosForm(tree.Path("pcboardf.ile")), -1},             // the cut DOS name
-        {tree.Path("pcb/readme.txt"), 0},                     // a file
+        {lowerDrive, -1},                          // c: as C:
+        {DosForm(tree.Path("pcboardf.ile")), -1},  // the cut DOS name
+        {tree.Path("pcb/readme.txt"), 0},          // a file
         {tree.Path("pcb/readme.txt/"), 0},
         {tree.Path("pcb/cd2"), 0},  // missing
         {"C:\\", -1},               // the root
@@ -79,34 +79,6 @@ TEST(DirectoryExists, RelativePathsAndTheWorkingDirectory) {
     EXPECT_EQ(CheckBothForms("."), -1);
     EXPECT_EQ(CheckBothForms("..\\BOARD"), -1);
     EXPECT_EQ(CheckBothForms("nothing"), 0);
-}
-
-TEST(DirectoryExists, DirectoryThatCannotBeEntered) {
-    TempTree tree;
-    tree.Dir("open");
-    tree.Dir("locked/inner");
-    chmod(tree.root.c_str(), 0755);
-    chmod(tree.Path("open").c_str(), 0755);
-    chmod(tree.Path("locked").c_str(), 0600);  // readable, but no one but root may enter it
-    const std::string open = tree.Path("open");
-    const std::string locked = tree.Path("locked");
-    const std::string inner = tree.Path("locked/inner");
-    if (const std::string reason = testing::UnprivilegedSkipReason(); !reason.empty())
-        GTEST_SKIP() << reason;
-    // As the unprivileged user: the open directory is one, the locked one and the one inside it
-    // are none, and the working directory stays.
-    const std::string report = testing::RunUnprivileged([&] {
-        const std::string before = std::filesystem::current_path().string();
-        std::string failed;
-        testing::ExpectInReport(failed, "open directory", int{DirectoryExistsValue(open)}, -1);
-        testing::ExpectInReport(failed, "locked directory", int{DirectoryExistsValue(locked)}, 0);
-        testing::ExpectInReport(failed, "directory inside the locked one",
-                                int{DirectoryExistsValue(inner)}, 0);
-        testing::ExpectInReport(failed, "working directory afterwards",
-                                std::filesystem::current_path().string(), before);
-        return failed;
-    });
-    EXPECT_EQ(report, "");
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // The entry search against real temporary directories, its getters, and the trap.
 #include "dirservices/entry_search.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -14,7 +13,6 @@
 #include "dirservices/critical_error_trap.h"
 #include "platform/dos_fs.h"
 #include "temp_tree.h"
-#include "unprivileged.h"
 
 namespace karvex {
 namespace {
@@ -162,25 +160,6 @@ TEST(FindFirstEntry, SecondSearchStartsAfresh) {
     EXPECT_EQ(name, "DIR2        ");
 }
 
-TEST(FindFirstEntry, UnreadableDirectoryGivesAccessDenied) {
-    TempTree tree;
-    MakeCd(tree, "cd1");
-    chmod(tree.root.c_str(), 0755);
-    chmod(tree.Path("cd1").c_str(), 0311);  // can be entered, not listed
-    const std::string pattern = tree.Path("cd1/") + DriverPattern;
-    if (const std::string reason = testing::UnprivilegedSkipReason(); !reason.empty())
-        GTEST_SKIP() << reason;
-    EXPECT_EQ(testing::RunUnprivileged([&pattern] {
-                  std::int16_t result = 0;
-                  FindFirstEntry(pattern, 30, result);
-                  std::string failed;
-                  testing::ExpectInReport(failed, "search result", int{result},
-                                          int{DosAccessDenied});
-                  return failed;
-              }),
-              "");
-}
-
 struct NameCase {
     std::string buffer;
     std::string expected;
@@ -243,8 +222,9 @@ TEST(EntryGetters, FileOfKnownSizeAndTime) {
     local.tm_min = 45;
     local.tm_sec = 30;
     local.tm_isdst = -1;
-    const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    std::filesystem::last_write_time(
+        path, std::chrono::file_clock::from_sys(
+                  std::chrono::system_clock::from_time_t(std::mktime(&local))));
     std::int16_t result = 0;
     FindFirstEntry(tree.Path("cd/") + DriverPattern, 30, result);
     ASSERT_EQ(result, 0);

@@ -4,12 +4,6 @@
 // have been.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,18 +12,24 @@
 
 namespace karvex::testing {
 
-// A fresh directory under /tmp (short, so that host paths fit DOS's 79-character limit),
-// removed with everything in it at the end, permissions restored first.
+// A fresh directory of the host's, only this process's (on POSIX under /tmp, short, so that
+// host paths fit DOS's 79-character limit), as a host path; an empty path and the reason when
+// none can be made. Host code: temp_dir_posix.cpp, temp_dir_win32.cpp.
+std::string MakeScratchDirectory(std::string& reason);
+
+// Gives back to the owner what a test took away of an entry (write, search), so that it can be
+// removed.
+void AllowRemoval(const std::string& path);
+
+// A fresh directory, removed with everything in it at the end, permissions restored first.
 struct TempDir {
     std::string path;
 
     TempDir() {
-        std::string pattern = "/tmp/kvxXXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary directory " + pattern + ": " +
-                                     std::strerror(errno));
-        }
-        path = pattern;
+        std::string reason;
+        path = MakeScratchDirectory(reason);
+        if (path.empty())
+            throw std::runtime_error("cannot make a temporary directory: " + reason);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -39,10 +39,10 @@ struct TempDir {
         for (auto it = std::filesystem::recursive_directory_iterator(
                  path, std::filesystem::directory_options::skip_permission_denied, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-            if (it->is_directory(ignored) && !it->is_symlink(ignored))
-                chmod(it->path().c_str(), 0755);
+            if (!it->is_symlink(ignored))
+                AllowRemoval(it->path().string());
         }
-        chmod(path.c_str(), 0755);
+        AllowRemoval(path);
         std::filesystem::remove_all(path, ignored);
     }
 
@@ -78,8 +78,8 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 inline bool FileExists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 }  // namespace karvex::testing

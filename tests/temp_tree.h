@@ -2,9 +2,6 @@
 // put back after a test that moves it.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -33,9 +30,11 @@ struct WorkingDirectoryScope {
     WorkingDirectoryScope& operator=(const WorkingDirectoryScope&) = delete;
 };
 
-// A host path typed the DOS way: drive C:, backslashes, letters upper-cased.
+// A host path typed the DOS way: its own drive letter (a POSIX path: drive C:), backslashes,
+// letters upper-cased.
 inline std::string DosForm(const std::string& hostPath) {
-    std::string dos = "C:";
+    const bool hasDrive = hostPath.size() >= 2 && hostPath[1] == ':';
+    std::string dos = hasDrive ? "" : "C:";
     for (const char ch : hostPath) {
         if (ch == '/')
             dos.push_back('\\');

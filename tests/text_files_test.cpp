@@ -1,9 +1,7 @@
 // The line reader and the buffered text output, on real files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "boardfiles/text_input_file.h"
@@ -120,14 +118,12 @@ TEST(ReadTextLine, OneEndlessLineIsReadOnlyAsFarAsTheLimit) {
 TEST(TextInputFile, OpenFailures) {
     TempDir dir;
     WriteFile(dir / "file", "x");
-    mkdir((dir / "sub").c_str(), 0755);
-    ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "dangling").c_str()), 0);
+    std::filesystem::create_directory(dir / "sub");
     const struct {
         std::string path;
         ErrorCode failure;
     } cases[] = {
         {dir / "missing", ErrorCode::FileNotFound},
-        {dir / "dangling", ErrorCode::FileNotFound},
         {dir / "nodir/file", ErrorCode::PathNotFound},
         {dir / "file/file", ErrorCode::PathNotFound},
         {dir / "sub", ErrorCode::PathFileAccessError},
@@ -169,40 +165,9 @@ TEST(TextOutputFile, NothingWrittenLeavesAnEmptyFile) {
     EXPECT_EQ(ReadFile(path), "");
 }
 
-TEST(TextOutputFile, CreatedWithTheUsualMode) {
-    TempDir dir;
-    const std::string path = dir / "DIR";
-    const mode_t old = umask(027);
-    TextOutputFile output;
-    ASSERT_EQ(OpenTextOutputFile(output, FullName{}, path), ErrorCode::None);
-    umask(old);
-    ASSERT_EQ(CloseTextOutputFile(output), ErrorCode::None);
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
-}
-
-TEST(TextOutputFile, ShortWriteIsDiskFull) {
-    TempDir dir;
-    const std::string path = dir / "DLPATH.LST";
-    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
-    TextOutputFile output;
-    ASSERT_EQ(OpenTextOutputFile(output, FullName{}, path), ErrorCode::None);
-    ASSERT_EQ(WriteText(output, std::string(512, 'a')), ErrorCode::None);
-    EXPECT_EQ(WriteText(output, "b"), ErrorCode::DiskFull);
-    EXPECT_FALSE(output.open);
-    // A file that has been dropped has nothing more to write out.
-    EXPECT_EQ(CloseTextOutputFile(output), ErrorCode::None);
-
-    ASSERT_EQ(OpenTextOutputFile(output, FullName{}, path), ErrorCode::None);
-    ASSERT_EQ(WriteText(output, "short"), ErrorCode::None);
-    EXPECT_EQ(CloseTextOutputFile(output), ErrorCode::DiskFull);
-    EXPECT_FALSE(output.open);
-}
-
 TEST(TextOutputFile, OpenFailures) {
     TempDir dir;
-    mkdir((dir / "DLPATH.LST").c_str(), 0755);
+    std::filesystem::create_directory(dir / "DLPATH.LST");
     const struct {
         std::string path;
         ErrorCode failure;

@@ -1,0 +1,46 @@
+#include <io.h>
+#include <windows.h>
+
+#include "platform/host_win32.h"
+
+namespace karvex {
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+    if (utf8.empty())
+        return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring HostPathForApi(std::string_view hostPath) {
+    std::wstring wide = WideFromUtf8(hostPath);
+    const bool absolute =
+        wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
+    if (!absolute)
+        return wide;
+    for (wchar_t& ch : wide) {
+        if (ch == L'/')
+            ch = L'\\';
+    }
+    return L"\\\\?\\" + wide;
+}
+
+HANDLE HandleOfDescriptor(int fd) {
+    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+}  // namespace karvex

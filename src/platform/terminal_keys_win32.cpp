@@ -1,0 +1,102 @@
+// Keys on Windows: the console's key events, read as they come, turned into the keys of the
+// answer editor. A character key gives its code page 437 byte; the editing keys come by their
+// virtual key codes, so no escape sequence is taken apart and Esc needs no wait.
+#include <windows.h>
+
+#include "platform/cp437.h"
+#include "platform/host_win32.h"
+#include "platform/signals.h"
+#include "platform/terminal_keys.h"
+
+namespace karvex {
+namespace {
+
+// The key of a typed UTF-16 character.
+Key CharacterKey(wchar_t ch) {
+    if (ch >= 0xD800 && ch <= 0xDFFF)
+        return Key{KeyKind::Useless, 0};  // beyond U+FFFF: no code page 437 form
+    if (ch < 0x80) {
+        // Control characters mean what they mean from a terminal (Ctrl-C the break, CR
+        // Enter, Backspace, Ctrl-A Home and so on).
+        const char byte = static_cast<char>(ch);
+        return DecodeKey(std::string_view(&byte, 1), false, true).key;
+    }
+    if (const auto byte = ByteOfGlyph(ch))
+        return Key{KeyKind::Character, *byte};
+    return Key{KeyKind::Useless, 0};
+}
+
+}  // namespace
+
+std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event) {
+    const wchar_t ch = event.uChar.UnicodeChar;
+    if (!event.bKeyDown) {
+        // A character typed as Alt and digits on the numeric keypad comes with the release of
+        // Alt.
+        if (event.wVirtualKeyCode == VK_MENU && ch != 0)
+            return CharacterKey(ch);
+        return std::nullopt;
+    }
+    if (ch >= 0xDC00 && ch <= 0xDFFF)
+        return std::nullopt;  // the second half of a character the first half stood for
+    switch (event.wVirtualKeyCode) {
+        case VK_LEFT:
+            return Key{KeyKind::Left, 0};
+        case VK_RIGHT:
+            return Key{KeyKind::Right, 0};
+        case VK_UP:
+            return Key{KeyKind::Up, 0};
+        case VK_DOWN:
+            return Key{KeyKind::Down, 0};
+        case VK_HOME:
+            return Key{KeyKind::Home, 0};
+        case VK_END:
+            return Key{KeyKind::End, 0};
+        case VK_INSERT:
+            return Key{KeyKind::Insert, 0};
+        case VK_DELETE:
+            return Key{KeyKind::Delete, 0};
+        case VK_ESCAPE:
+            return Key{KeyKind::Escape, 0};
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+        case VK_LMENU:
+        case VK_RMENU:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_CANCEL:  // Ctrl-Break, which arrives as the console's control event
+            return std::nullopt;
+        default:
+            break;
+    }
+    if (ch == 0)
+        return Key{KeyKind::Useless, 0};  // a function key, or the like
+    return CharacterKey(ch);
+}
+
+Key ReadKey(ConsoleDevice& device) {
+    const HANDLE input = HandleOfDescriptor(device.inFd);
+    for (;;) {
+        DeviceFlush(device);
+        if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
+            return {KeyKind::Stop, 0};
+        INPUT_RECORD record{};
+        DWORD got = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &got))
+            return {KeyKind::EndOfInput, 0};
+        if (got == 0 || record.EventType != KEY_EVENT)
+            continue;
+        if (const std::optional<Key> key = KeyOfConsoleEvent(record.Event.KeyEvent))
+            return *key;
+    }
+}
+
+}  // namespace karvex

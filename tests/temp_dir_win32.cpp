@@ -1,0 +1,42 @@
+// Scratch directories of the tests on Windows: in the user's temporary folder.
+#include <windows.h>
+
+#include <random>
+
+#include "temp_dir.h"
+
+namespace karvex::testing {
+
+std::string MakeScratchDirectory(std::string& reason) {
+    char base[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH) {
+        reason = "no temporary folder (error " + std::to_string(GetLastError()) + ")";
+        return {};
+    }
+    std::random_device seed;
+    std::mt19937 random(seed());
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = base;
+        path += "kvx";
+        for (int i = 0; i < 6; ++i)
+            path += letters[random() % (sizeof letters - 1)];
+        if (CreateDirectoryA(path.c_str(), nullptr))
+            return path;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            reason = path + ": error " + std::to_string(GetLastError());
+            return {};
+        }
+    }
+    reason = "no free name in " + std::string(base);
+    return {};
+}
+
+void AllowRemoval(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+}
+
+}  // namespace karvex::testing
