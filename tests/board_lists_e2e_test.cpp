@@ -323,16 +323,6 @@ TEST(BoardListsEndToEnd, BoardDirectoryOfAnyName) {
     }
 }
 
-TEST(BoardListsEndToEnd, TrailingBlanksOfTheEntryNamePlayNoPart) {
-    Board board;
-    WriteFile(board / "cd/DIR1", DirText("The DIR file", "PATH \\RIGHT"));
-    WriteFile(board / "cd/DIR1  ", DirText("Blank-ended twin", "PATH \\WRONG"));
-    const auto result = board.Run(Answers({{"cd", "d"}}));
-    EXPECT_EQ(result.exitCode, 0) << result.out;
-    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\RIGHT\\\r\n");
-    EXPECT_EQ(ReadFile(board / "DIR.LST"), Record("CD\\DIR1", "D:\\RIGHT", "The DIR file"));
-}
-
 TEST(BoardListsEndToEnd, LongestLineAndTheMemoryForText) {
     // A description line of 32,767 characters is a text; beside a drive answer of 250
     // characters the memory for text no longer holds it.

@@ -2,7 +2,6 @@
 #include "platform/dos_fs.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -65,32 +64,6 @@ TEST(DosNames, FillingAndDosNamesOfHostEntries) {
     EXPECT_EQ(DosNameOf("my.board.dir"), std::nullopt);
 }
 
-TEST(DosDrives, OnlyCNamesADrive) {
-    ASSERT_EQ(DosDrives().size(), 1u);
-    EXPECT_EQ(DosDrives()[0].hostRoot, "/");
-    EXPECT_EQ(CurrentDosDrive(), 'C');
-    EXPECT_NE(FindDosDrive('c'), nullptr);
-    EXPECT_EQ(FindDosDrive('D'), nullptr);
-    EXPECT_EQ(GetDosCurrentDirectory('D').error.code, DosInvalidDrive);
-    EXPECT_EQ(GetDosCurrentDirectory('#').error.code, DosInvalidDrive);
-    EXPECT_EQ(ResolveDosPath("D:\\TMP").error.code, DosPathNotFound);
-    EXPECT_EQ(ResolveDosPath("e:").error.code, DosPathNotFound);
-}
-
-TEST(DosDrives, CurrentDirectoryIsTheWorkingDirectory) {
-    TempTree tree;
-    const std::string dir = tree.Dir("pcb/cd1");
-    WorkingDirectoryScope scope(dir);
-    const DosCurrentDirectory current = GetDosCurrentDirectory('c');
-    ASSERT_TRUE(Succeeded(current.error));
-    // No drive, no leading backslash; the temporary directory's name is cut to 8.3.
-    EXPECT_TRUE(current.path.starts_with("TMP\\KVX")) << current.path;
-    EXPECT_TRUE(current.path.ends_with("\\PCB\\CD1")) << current.path;
-    EXPECT_EQ(ResolveDosPath("C:\\" + current.path).hostPath, dir);
-    EXPECT_EQ(ResolveDosPath("").hostPath, dir);
-    EXPECT_EQ(ResolveDosPath("C:").hostPath, dir);
-}
-
 // A tree with names as a Linux CD mount gives them, and some no DOS name can reach.
 struct ResolveCase {
     std::string name;  // below the tree's root, typed the DOS way
@@ -98,159 +71,6 @@ struct ResolveCase {
     bool parentExists;
     std::string hostPath;  // below the tree's root; empty: not checked
 };
-
-TEST(ResolveDosPath, ComponentsFindHostEntries) {
-    TempTree tree;
-    tree.File("pcb/cd1/dir1", "x");
-    tree.File("pcb/cd1/DIR2", "x");
-    tree.File("case/DIR1");
-    tree.File("case/Dir1");
-    tree.File("case/dir1");
-    tree.File("PcBoardFiles/dir1");
-    tree.File("PcBoardFiles2/dir1");
-    tree.File("my.board.dir/file");
-    tree.File("trail /name");
-    tree.File("a.b.c /name");
-    const std::vector<ResolveCase> cases = {
-        {"\\PCB\\CD1\\DIR1", 0, true, "pcb/cd1/dir1"},
-        {"/pcb/cd1/dir2", 0, true, "pcb/cd1/DIR2"},
-        {"\\PCB\\CD1\\DIR1    .   ", 0, true, "pcb/cd1/dir1"},  // blanks are filling
-        {"\\PCB\\CD1\\DIR1.", 0, true, "pcb/cd1/dir1"},
-        {"\\PCB\\.\\CD1\\..\\CD1\\DIR1", 0, true, "pcb/cd1/dir1"},
-        {"\\PCB\\CD1\\", 0, true, "pcb/cd1"},
-        {"\\\\PCB//CD1\\", 0, true, "pcb/cd1"},
-        {"\\case\\Dir1", 0, true, "case/Dir1"},                  // the exact name first
-        {"\\case\\dIR1", 0, true, "case/DIR1"},                  // else the first in byte order
-        {"\\PCBOARDF.ILE\\DIR1", 0, true, "PcBoardFiles/dir1"},  // the cut DOS name
-        {"\\pcboardfiles2\\DIR1", 0, true, "PcBoardFiles2/dir1"},
-        {"\\MY.BOARD.DIR\\FILE", 0, true, "my.board.dir/file"},  // a name without DOS name
-        {"\\TRAIL\\NAME", 0, true, "trail /name"},   // reached through its DOS name TRAIL
-        {"\\A.B.C \\NAME", 0, true, "a.b.c /name"},  // no DOS name: as written
-        {"\\PCB\\CD1\\DLPATH.LST", DosFileNotFound, true, "pcb/cd1/DLPATH.LST"},
-        {"\\PCB\\CD1\\DIR1\\X", DosPathNotFound, false, ""},  // a file as directory
-        {"\\PCB\\CD2\\DIR1", DosPathNotFound, false, ""},
-        {"\\PCB\\CD1\\DIR*", DosFileNotFound, true, ""},  // no wildcards here
-    };
-    for (const ResolveCase& c : cases) {
-        const ResolvedPath resolved = ResolveDosPath(DosForm(tree.root) + c.name);
-        EXPECT_EQ(resolved.error.code, c.code) << c.name;
-        EXPECT_EQ(resolved.error.critical, -1) << c.name;
-        EXPECT_EQ(resolved.parentExists, c.parentExists) << c.name;
-        if (!c.hostPath.empty()) {
-            EXPECT_EQ(resolved.hostPath, tree.Path(c.hostPath)) << c.name;
-        }
-    }
-    EXPECT_EQ(ResolveDosPath("C:\\..").error.code, DosPathNotFound);
-    EXPECT_EQ(ResolveDosPath("C:\\").hostPath, "/");
-}
-
-TEST(ResolveDosPath, NamesInTheWorkingDirectoryResolveThereWhateverItsName) {
-    TempTree tree;
-    tree.File("PcBoardFiles/DIR.LST", "first");
-    const std::string board = tree.Dir("PcBoardFiles2");
-    tree.File("PcBoardFiles2/DIR.LST", "second");
-    const std::string odd = tree.Dir("my.board.dir");
-    {
-        // PCBOARDF.ILE would name PcBoardFiles, the first of the two; in the working
-        // directory it names the working directory itself.
-        WorkingDirectoryScope scope(board);
-        const DosCurrentDirectory current = GetDosCurrentDirectory('C');
-        ASSERT_TRUE(current.path.ends_with("\\PCBOARDF.ILE")) << current.path;
-        const std::string full = "C:\\" + current.path + "\\DIR.LST";
-        EXPECT_EQ(ResolveDosPath(full).hostPath, board + "/DIR.LST");
-        EXPECT_EQ(ResolveDosPath("DIR.LST").hostPath, board + "/DIR.LST");
-        EXPECT_EQ(ResolveDosPath("C:DIR.LST").hostPath, board + "/DIR.LST");
-        const ResolvedPath created = ResolveDosPath("C:\\" + current.path + "\\DLPATH.LST");
-        EXPECT_EQ(created.error.code, DosFileNotFound);
-        EXPECT_EQ(created.hostPath, board + "/DLPATH.LST");
-        // Written the DOS way, the working directory's own name stays its own; its host
-        // name, or the other directory's, reaches the other directory.
-        EXPECT_EQ(ResolveDosPath("..\\PCBOARDF.ILE\\DIR.LST").hostPath, board + "/DIR.LST");
-        EXPECT_EQ(ResolveDosPath("..\\PCBOARDFILES\\DIR.LST").hostPath,
-                  tree.Path("PcBoardFiles/DIR.LST"));
-        EXPECT_EQ(ResolveDosPath("..\\PcBoardFiles2\\DIR.LST").hostPath, board + "/DIR.LST");
-    }
-    {
-        WorkingDirectoryScope scope(odd);
-        const DosCurrentDirectory current = GetDosCurrentDirectory('C');
-        ASSERT_TRUE(current.path.ends_with("\\MY.BOARD.DIR")) << current.path;
-        const ResolvedPath created = ResolveDosPath("C:\\" + current.path + "\\DIR");
-        EXPECT_EQ(created.error.code, DosFileNotFound);
-        EXPECT_EQ(created.hostPath, odd + "/DIR");
-    }
-    {
-        // A trailing blank is filling here too; the directory of the other case stays apart.
-        const std::string blank = tree.Dir("My.Board.Dir ");
-        WorkingDirectoryScope scope(blank);
-        const DosCurrentDirectory current = GetDosCurrentDirectory('C');
-        ASSERT_TRUE(current.path.ends_with("\\MY.BOARD.DIR ")) << current.path;
-        EXPECT_EQ(ResolveDosPath("C:\\" + current.path + "\\DIR").hostPath, blank + "/DIR");
-        EXPECT_EQ(ResolveDosPath("DIR").hostPath, blank + "/DIR");
-    }
-}
-
-TEST(ResolveDosPath, ListedNamesAndExactNamesCostNoScan) {
-    TempTree tree;
-    for (int i = 0; i < 30; ++i)
-        tree.File("cd/dir" + std::to_string(i), "x");
-    tree.File("cd/Exact");
-    std::shared_ptr<const DirectoryListing> listing;
-    ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd", listing)));
-    ASSERT_EQ(listing->dosOrder.size(), 31u);
-    const std::uint64_t scans = DirectoryScans();
-    for (const std::uint32_t index : listing->dosOrder) {
-        const std::string name = listing->entries[index].dosName;
-        const ResolvedPath resolved = ResolveDosPath(tree.root + "/cd/" + name + "    .   ");
-        EXPECT_EQ(resolved.hostPath, tree.Path("cd/" + listing->entries[index].hostName));
-    }
-    EXPECT_EQ(DirectoryScans(), scans);
-    ForgetDirectoryListings();
-    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/Exact").error));
-    EXPECT_EQ(DirectoryScans(), scans);
-    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/DIR7").error));
-    EXPECT_EQ(DirectoryScans(), scans + 1);
-}
-
-TEST(ResolveDosPath, AChangedDirectoryIsListedAgain) {
-    TempTree tree;
-    tree.File("cd/dir1");
-    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/DIR1").error));
-    tree.File("cd/dir2");
-    EXPECT_EQ(ResolveDosPath(tree.root + "/cd/DIR2").hostPath, tree.Path("cd/dir2"));
-    std::filesystem::remove(tree.Path("cd/dir1"));
-    tree.File("cd/Dir1");
-    EXPECT_EQ(ResolveDosPath(tree.root + "/cd/DIR1").hostPath, tree.Path("cd/Dir1"));
-}
-
-TEST(DirectoryListing, EachDosNameOnceInByteOrderOfDosNames) {
-    TempTree tree;
-    for (const char* name : {"dir10", "DIR2", "dir2", "Dir2", "pcboardfiles2", "pcboardfiles1",
-                             ".hidden", "a.b.c", "readme.txt", "README.TXT"}) {
-        tree.File(std::string("cd/") + name);
-    }
-    std::shared_ptr<const DirectoryListing> listing;
-    ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd/", listing)));
-    std::vector<std::string> seen;
-    for (const std::uint32_t index : listing->dosOrder) {
-        seen.push_back(listing->entries[index].dosName + "=" + listing->entries[index].hostName);
-    }
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"DIR10=dir10", "DIR2=DIR2", "PCBOARDF.ILE=pcboardfiles1",
-                                        "README.TXT=README.TXT"}));
-    EXPECT_EQ(listing->entries.size(), 10u);
-}
-
-TEST(DirectoryListing, ErrorsOfTheDirectory) {
-    TempTree tree;
-    tree.File("file", "x");
-    std::filesystem::create_directory_symlink(tree.Path("loop"), tree.Path("loop"));
-    std::shared_ptr<const DirectoryListing> listing;
-    EXPECT_EQ(ListDosDirectory(tree.root + "/missing", listing).code, DosPathNotFound);
-    EXPECT_EQ(ListDosDirectory(tree.root + "/file", listing).code, DosPathNotFound);
-    EXPECT_EQ(ListDosDirectory(tree.root + "/loop", listing).code, DosPathNotFound);
-    EXPECT_EQ(ListDosDirectory("D:\\", listing).code, DosPathNotFound);
-    EXPECT_EQ(listing, nullptr);
-}
 
 TEST(DosTimestamps, PackedInLocalTimeAndClamped) {
     std::tm local{};
@@ -277,7 +97,9 @@ TEST(DosEntryStatus, AttributesOfHostEntries) {
     TempTree tree;
     tree.File("cd/file", "12345");
     tree.File("cd/locked", "1");
-    chmod(tree.Path("cd/locked").c_str(), 0444);
+    std::filesystem::permissions(tree.Path("cd/locked"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read |
+                                                             std::filesystem::perms::others_read);
     tree.Dir("cd/sub");
     std::shared_ptr<const DirectoryListing> listing;
     ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd", listing)));

@@ -1,12 +1,17 @@
-// The entry search where the host refuses a user what it grants root: run as an unprivileged
-// user.
+// The entry search where the host refuses a user what it grants root (run as an unprivileged
+// user), and the host failures that DOS would have raised as critical errors.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "dirservices/critical_error_trap.h"
 #include "dirservices/entry_search.h"
 #include "dos/dos_errors.h"
+#include "platform/host_errors.h"
 #include "temp_tree.h"
 #include "unprivileged.h"
 
@@ -32,6 +37,16 @@ TEST(FindFirstEntry, UnreadableDirectoryGivesAccessDenied) {
                   return failed;
               }),
               "");
+}
+
+TEST(CriticalErrorTrap, HostFailuresBecomeResultsFrom19) {
+    for (const auto& [hostErrno, result] :
+         std::vector<std::pair<int, int>>{{EROFS, 19}, {ENXIO, 20}, {EIO, 31}}) {
+        InstallCriticalErrorTrap();
+        TrapCriticalError(MapHostError(hostErrno, HostOp::Search).critical);
+        EXPECT_EQ(TrappedResult(0), result) << "errno " << hostErrno;
+        RemoveCriticalErrorTrap();
+    }
 }
 
 }  // namespace

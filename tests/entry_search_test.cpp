@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -322,14 +321,6 @@ TEST(CriticalErrorTrap, CriticalErrorsBecomeResultsFrom19) {
     EXPECT_EQ(TrappedResult(0), 21);  // whatever the call itself gave
     EXPECT_EQ(TrappedResult(DosFileNotFound), 21);
     RemoveCriticalErrorTrap();
-    // The host failures that DOS would have raised as critical errors.
-    for (const auto& [hostErrno, result] :
-         std::vector<std::pair<int, int>>{{EROFS, 19}, {ENXIO, 20}, {EIO, 31}}) {
-        InstallCriticalErrorTrap();
-        TrapCriticalError(MapHostError(hostErrno, HostOp::Search).critical);
-        EXPECT_EQ(TrappedResult(0), result) << "errno " << hostErrno;
-        RemoveCriticalErrorTrap();
-    }
     // A search call installs the trap afresh and removes it before returning.
     std::int16_t result = 0;
     FindFirstEntry("/", 30, result);

@@ -56,6 +56,8 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 int OpenWith(const std::string& hostPath, DWORD access, DWORD disposition, HostFile& file) {
     if (PendingStopSignal() != 0)
         return HostStopped;
+    if (HasOverlongName(hostPath))
+        return ERROR_FILENAME_EXCED_RANGE;
     const std::wstring path = HostPathForApi(hostPath);
     // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it is refused with
     // access denied, as DOS refuses it.

@@ -88,6 +88,8 @@ int HostEntryStatus(const std::string& path, bool followLinks, HostEntryInfo& in
     // Wildcards are no part of a name here: without this the host would search for them.
     if (LastName(path).find_first_of("*?") != std::string_view::npos)
         return ERROR_INVALID_NAME;
+    if (HasOverlongName(path))
+        return ERROR_FILENAME_EXCED_RANGE;
     if (const int error = RefuseShortName(path); error != 0)
         return error;
     const OwnedHandle handle = OpenForQuery(path, FILE_READ_ATTRIBUTES, followLinks);

@@ -39,6 +39,20 @@ std::wstring HostPathForApi(std::string_view hostPath) {
     return L"\\\\?\\" + wide;
 }
 
+bool HasOverlongName(std::string_view hostPath) {
+    constexpr std::size_t LongestName = 255;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= hostPath.size(); ++i) {
+        if (i == hostPath.size() || hostPath[i] == '\\' || hostPath[i] == '/') {
+            if (i - start > LongestName &&
+                WideFromUtf8(hostPath.substr(start, i - start)).size() > LongestName)
+                return true;
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
 HANDLE HandleOfDescriptor(int fd) {
     return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }

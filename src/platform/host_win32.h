@@ -22,6 +22,10 @@ std::string Utf8FromWide(std::wstring_view wide);
 // characters of MAX_PATH and is taken as it stands; other paths are left as they are.
 std::wstring HostPathForApi(std::string_view hostPath);
 
+// Whether a component of a host path is longer than a file system takes (255 UTF-16 units): the
+// host's "name too long", which the API would report as an invalid name or not at all.
+bool HasOverlongName(std::string_view hostPath);
+
 // The handle behind a descriptor of the C runtime: the program's handles are kept as such
 // descriptors (0, 1 and 2 are the standard streams), so that the platform's headers need no
 // type of the host.

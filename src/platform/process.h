@@ -2,7 +2,9 @@
 // wait on the console.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console_device.h"
 
@@ -26,6 +28,14 @@ inline constexpr int EndingWriteMilliseconds = 500;
 // write that takes nothing), or when the stream would not take it and a stop signal came: once
 // a stop signal is pending the stream is given EndingWriteMilliseconds at most.
 bool WriteStraight(const ConsoleDevice& device, std::string_view bytes);
+
+// The program's arguments, its name left out, in the host's bytes: on Windows, whose command
+// line is Unicode, as UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Writes all of bytes to standard output as they stand, before the console is set up (the help
+// and the version). Returns false when the host refused the write.
+bool WriteToOutputStream(std::string_view bytes);
 
 // Writes all of bytes to standard error, as far as it takes them: the last resort of a report.
 // It waits for the stream as WriteStraight does.

@@ -76,6 +76,15 @@ bool WriteStraight(const ConsoleDevice& device, std::string_view bytes) {
     return WriteAllBytes(device.outFd, bytes, nullptr, done, EndingWait()) == 0;
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+bool WriteToOutputStream(std::string_view bytes) {
+    std::size_t done = 0;
+    return WriteAllBytes(1, bytes, nullptr, done) == 0;
+}
+
 void WriteToErrorStream(std::string_view bytes) {
     std::size_t done = 0;
     WriteAllBytes(2, bytes, nullptr, done, EndingWait());

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include "platform/host_file.h"
 #include "platform/host_win32.h"
 #include "platform/process.h"
@@ -48,6 +50,24 @@ bool IsKeyPress(const INPUT_RECORD& record) {
 bool WriteStraight(const ConsoleDevice& device, std::string_view bytes) {
     std::size_t done = 0;
     return WriteAllBytes(device.outFd, bytes, nullptr, done) == 0;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    // The arguments as typed, not as the ANSI code page can hold them.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+bool WriteToOutputStream(std::string_view bytes) {
+    std::size_t done = 0;
+    return WriteAllBytes(1, bytes, nullptr, done) == 0;
 }
 
 void WriteToErrorStream(std::string_view bytes) {

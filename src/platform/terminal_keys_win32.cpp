@@ -83,6 +83,17 @@ std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event) {
 }
 
 Key ReadKey(ConsoleDevice& device) {
+    // Bytes read ahead (or given by a test) are keys as a terminal would send them.
+    if (device.inPos < device.inBuffer.size()) {
+        const std::string_view rest = std::string_view(device.inBuffer).substr(device.inPos);
+        const DecodedKey decoded = DecodeKey(rest, device.utf8, true);
+        device.inPos += decoded.length > 0 ? decoded.length : rest.size();
+        return decoded.key;
+    }
+    device.inBuffer.clear();
+    device.inPos = 0;
+    if (device.inFd < 0 || device.inEnded)
+        return {KeyKind::EndOfInput, 0};
     const HANDLE input = HandleOfDescriptor(device.inFd);
     for (;;) {
         DeviceFlush(device);
@@ -90,8 +101,10 @@ Key ReadKey(ConsoleDevice& device) {
             return {KeyKind::Stop, 0};
         INPUT_RECORD record{};
         DWORD got = 0;
-        if (!ReadConsoleInputW(input, &record, 1, &got))
+        if (!ReadConsoleInputW(input, &record, 1, &got)) {
+            device.inEnded = true;
             return {KeyKind::EndOfInput, 0};
+        }
         if (got == 0 || record.EventType != KEY_EVENT)
             continue;
         if (const std::optional<Key> key = KeyOfConsoleEvent(record.Event.KeyEvent))
