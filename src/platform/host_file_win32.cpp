@@ -186,15 +186,48 @@ int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
     return result;
 }
 
+namespace {
+
+// How much a write to a stream gives the stream at once: between two such writes a stop signal
+// or the end of the time given is looked at.
+constexpr std::size_t StreamChunk = 4096;
+
+// Writes to a stream in chunks, looking for a stop or the end of the time between them. A pipe
+// on Windows cannot be asked whether it has room: a write into a pipe whose reader has stopped
+// reading waits in the host until it reads again.
+int WriteAllToStream(HANDLE handle, std::span<const char> bytes, int waitMs, std::size_t& count) {
+    const ULONGLONG started = GetTickCount64();
+    while (count < bytes.size()) {
+        if (waitMs >= 0) {
+            if (GetTickCount64() - started >= static_cast<ULONGLONG>(waitMs))
+                return HostTimedOut;
+        } else if (PendingStopSignal() != 0) {
+            return HostStopped;
+        }
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - count, StreamChunk));
+        if (!WriteFile(handle, bytes.data() + count, chunk, &written, nullptr))
+            return LastError();
+        if (written == 0)
+            return ERROR_HANDLE_DISK_FULL;
+        count += written;
+    }
+    return 0;
+}
+
+}  // namespace
+
 // The one write loop of the program.
 int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
-                  std::size_t& count) {
+                  std::size_t& count, int streamWaitMs) {
     count = 0;
     const HANDLE handle = HandleOfDescriptor(fd);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
         return ERROR_INVALID_HANDLE;
     if (offset == nullptr && IsConsoleOutput(handle))
         return WriteToConsole(handle, bytes, count);
+    if (offset == nullptr && streamWaitMs != NotAStream)
+        return WriteAllToStream(handle, bytes, streamWaitMs, count);
     LARGE_INTEGER position{};
     const bool havePosition = offset != nullptr && Position(handle, position);
     int result = 0;
@@ -228,14 +261,19 @@ int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> 
 }
 
 int TruncateHostFile(HostFile& file) {
+    return CutHostFile(file, 0);
+}
+
+int CutHostFile(HostFile& file, std::uint64_t length) {
     if (!file.regular)
         return 0;
     const HANDLE handle = HandleOf(file);
     LARGE_INTEGER position{};
     const bool havePosition = Position(handle, position);
-    const LARGE_INTEGER zero{};
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(length);
     int result = 0;
-    if (!SetFilePointerEx(handle, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))
+    if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))
         result = LastError();
     if (havePosition)
         Reposition(handle, position);

@@ -145,6 +145,13 @@ int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
     }
 }
 
+bool HostPathTakesName(std::size_t pathLength) {
+    // Paths reach the host in their long form, "\\?\" and at most 32,767 UTF-16 units.
+    constexpr std::size_t LongestPath = 32767 - 4;
+    constexpr std::size_t LongestName = 255;
+    return pathLength + LongestName + 1 < LongestPath;
+}
+
 std::int64_t HostClockSeconds() {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);

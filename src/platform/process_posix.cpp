@@ -82,7 +82,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 bool WriteToOutputStream(std::string_view bytes) {
     std::size_t done = 0;
-    return WriteAllBytes(1, bytes, nullptr, done) == 0;
+    return WriteAllBytes(1, bytes, nullptr, done, AsLongAsItTakes) == 0;
 }
 
 void WriteToErrorStream(std::string_view bytes) {

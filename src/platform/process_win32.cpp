@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <io.h>
 #include <shellapi.h>
 
 #include "platform/host_file.h"
@@ -45,11 +46,49 @@ bool IsKeyPress(const INPUT_RECORD& record) {
     }
 }
 
+bool standardOutputWasClosed = false;
+
+// How long a line written straight to a stream may wait for it: once a stop has come, a short
+// while only.
+int EndingWait() {
+    return PendingStopSignal() != 0 ? EndingWriteMilliseconds : AsLongAsItTakes;
+}
+
 }  // namespace
+
+void OpenClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        const HANDLE handle = HandleOfDescriptor(fd);
+        if (handle != INVALID_HANDLE_VALUE && handle != nullptr)
+            continue;
+        // A stream the process was started without: the null device takes its place, in the
+        // C runtime's descriptor as in the standard handle.
+        const HANDLE null =
+            CreateFileW(L"NUL", fd == 0 ? GENERIC_READ : GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (null != INVALID_HANDLE_VALUE) {
+            const int opened = _open_osfhandle(reinterpret_cast<intptr_t>(null), 0);
+            if (opened >= 0 && opened != fd) {
+                _dup2(opened, fd);
+                _close(opened);
+            }
+            SetStdHandle(fd == 0   ? STD_INPUT_HANDLE
+                         : fd == 1 ? STD_OUTPUT_HANDLE
+                                   : STD_ERROR_HANDLE,
+                         HandleOfDescriptor(fd));
+        }
+        if (fd == 1)
+            standardOutputWasClosed = true;
+    }
+}
+
+bool StandardOutputWasClosed() {
+    return standardOutputWasClosed;
+}
 
 bool WriteStraight(const ConsoleDevice& device, std::string_view bytes) {
     std::size_t done = 0;
-    return WriteAllBytes(device.outFd, bytes, nullptr, done) == 0;
+    return WriteAllBytes(device.outFd, bytes, nullptr, done, EndingWait()) == 0;
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -67,12 +106,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 bool WriteToOutputStream(std::string_view bytes) {
     std::size_t done = 0;
-    return WriteAllBytes(1, bytes, nullptr, done) == 0;
+    return WriteAllBytes(1, bytes, nullptr, done, AsLongAsItTakes) == 0;
 }
 
 void WriteToErrorStream(std::string_view bytes) {
     std::size_t done = 0;
-    WriteAllBytes(2, bytes, nullptr, done);
+    WriteAllBytes(2, bytes, nullptr, done, EndingWait());
 }
 
 void WaitForKey(const ConsoleDevice& device) {
