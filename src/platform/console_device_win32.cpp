@@ -25,13 +25,32 @@ void OpenConsoleDevice(ConsoleDevice& device) {
     device.outputIsTerminal = IsConsole(1);
     // The console shows every glyph of code page 437: it takes text as Unicode.
     device.utf8 = device.inputIsTerminal || device.outputIsTerminal;
+    // The console's modes first: whether it carries out the screen's sequences decides how
+    // the run draws on it.
+    if (device.inputIsTerminal) {
+        SaveTerminalModes(device.outputIsTerminal ? 1 : 0);
+        EnterRawMode();
+    } else if (device.outputIsTerminal) {
+        SaveTerminalModes(1);
+        EnterQuietMode();
+    }
+    device.plainTerminal =
+        (device.inputIsTerminal || device.outputIsTerminal) && !TerminalDrawsScreens();
     device.width = 80;
     device.rows = 25;
     TerminalScreen& screen = device.screen;
     screen = TerminalScreen{};
     screen.utf8 = device.utf8;
     TerminalSize size;
-    if (device.outputIsTerminal) {
+    if (device.plainTerminal) {
+        // Plain lines at the console's width; the answer is echoed on the console as typed.
+        if (device.outputIsTerminal && ReadTerminalSize(1, size))
+            device.width = size.columns;
+        if (!device.outputIsTerminal && device.inputIsTerminal)
+            screen.fd = TerminalWriteDescriptor(0);
+        if (ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size))
+            screen.width = size.columns;
+    } else if (device.outputIsTerminal) {
         screen.fd = 1;
         if (ReadTerminalSize(1, size)) {
             device.width = size.columns;
@@ -46,13 +65,6 @@ void OpenConsoleDevice(ConsoleDevice& device) {
         if (ReadTerminalSize(0, size))
             screen.width = size.columns;
         screen.rows = 25;
-    }
-    if (device.inputIsTerminal) {
-        SaveTerminalModes(device.outputIsTerminal ? 1 : 0);
-        EnterRawMode();
-    } else if (device.outputIsTerminal) {
-        SaveTerminalModes(1);
-        EnterQuietMode();
     }
 }
 

@@ -60,6 +60,10 @@ struct OwnedHandle {
     }
 };
 
+// Notes that the console's size has changed, for TakeResize (signals.h): the console reports
+// it among its input events.
+void NoteConsoleResize();
+
 // The key of one key event of the console, or nullopt for an event that is no key of the
 // answer editor's: a key released, Shift, Ctrl or Alt alone, the second half of a character
 // beyond U+FFFF.

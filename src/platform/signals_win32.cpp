@@ -23,6 +23,9 @@ constexpr DWORD CloseGraceMilliseconds = 4500;
 constexpr DWORD PipePollMilliseconds = 10;
 
 volatile LONG pendingStop = 0;
+// Set when the console's size has changed (a size event read with the keys), cleared by
+// TakeResize.
+volatile LONG resized = 0;
 HANDLE stopEvent = nullptr;  // set while a stop is pending
 HANDLE runEnded = nullptr;   // set when the run has put everything back
 bool installed = false;
@@ -119,6 +122,25 @@ InputWait AwaitInput(int fd, int timeoutMs) {
         if (pendingStop != 0)
             return InputWait::Stopped;
     }
+}
+
+InputWait AwaitInputOrScreenChange(int fd, int timeoutMs) {
+    if (resized != 0)
+        return InputWait::Redraw;
+    return AwaitInput(fd, timeoutMs);
+}
+
+void NoteConsoleResize() {
+    InterlockedExchange(&resized, 1);
+}
+
+bool TakeResize() {
+    return InterlockedExchange(&resized, 0) != 0;
+}
+
+bool TakeContinue() {
+    // Windows stops no console process from outside, so none continues.
+    return false;
 }
 
 }  // namespace karvex

@@ -97,19 +97,41 @@ Key ReadKey(ConsoleDevice& device) {
     const HANDLE input = HandleOfDescriptor(device.inFd);
     for (;;) {
         DeviceFlush(device);
-        if (AwaitInput(device.inFd, -1) == InputWait::Stopped)
-            return {KeyKind::Stop, 0};
+        switch (AwaitInputOrScreenChange(device.inFd, -1)) {
+            case InputWait::Stopped:
+                return {KeyKind::Stop, 0};
+            case InputWait::Redraw:
+                return {KeyKind::Redraw, 0};
+            case InputWait::Ready:
+            case InputWait::TimedOut:
+                break;
+        }
         INPUT_RECORD record{};
         DWORD got = 0;
         if (!ReadConsoleInputW(input, &record, 1, &got)) {
             device.inEnded = true;
             return {KeyKind::EndOfInput, 0};
         }
-        if (got == 0 || record.EventType != KEY_EVENT)
+        if (got == 0)
+            continue;
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            NoteConsoleResize();
+            return {KeyKind::Redraw, 0};
+        }
+        if (record.EventType != KEY_EVENT)
             continue;
         if (const std::optional<Key> key = KeyOfConsoleEvent(record.Event.KeyEvent))
             return *key;
     }
+}
+
+bool KeysArriving(ConsoleDevice& device) {
+    if (device.inPos < device.inBuffer.size())
+        return true;
+    if (device.inEnded || device.inFd < 0)
+        return false;
+    // Events that come this close after each other arrived together (a paste, a held key).
+    return AwaitInput(device.inFd, KeyRestMilliseconds) != InputWait::TimedOut;
 }
 
 }  // namespace karvex

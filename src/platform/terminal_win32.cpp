@@ -23,6 +23,8 @@ bool saved = false;
 // The input mode of the run, so that Ctrl-C can be switched without asking the console.
 DWORD runInputMode = 0;
 bool rawMode = false;
+// Whether the screen's modes (the console's terminal sequences) are set.
+bool screenMode = false;
 // The descriptor on which a scroll region was set and not yet reset, or -1.
 volatile LONG regionFd = -1;
 
@@ -90,11 +92,14 @@ HANDLE ScreenHandleFor(int fd) {
 constexpr DWORD ScreenMode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
                              ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN;
 
+// A console without terminal sequences (a legacy console) refuses the mode: the run then
+// writes plain lines on it (TerminalDrawsScreens).
 bool SetScreenMode() {
     if (savedOutput == INVALID_HANDLE_VALUE)
         return false;
-    return SetConsoleMode(savedOutput, ScreenMode) != 0 ||
-           SetConsoleMode(savedOutput, ScreenMode & ~DISABLE_NEWLINE_AUTO_RETURN) != 0;
+    screenMode = SetConsoleMode(savedOutput, ScreenMode) != 0 ||
+                 SetConsoleMode(savedOutput, ScreenMode & ~DISABLE_NEWLINE_AUTO_RETURN) != 0;
+    return screenMode;
 }
 
 }  // namespace
@@ -173,6 +178,21 @@ void RestoreTerminalModes() {
         SetConsoleMode(savedInput, savedInputMode);
     if (savedOutput != INVALID_HANDLE_VALUE)
         SetConsoleMode(savedOutput, savedOutputMode);
+}
+
+void PutTerminalBackForStop() {
+    // Windows does not stop a console process from outside: nothing to put back for it.
+}
+
+void ReapplyTerminalModes() {
+    if (rawMode)
+        SetConsoleMode(savedInput, runInputMode);
+    if (screenMode)
+        SetScreenMode();
+}
+
+bool TerminalDrawsScreens() {
+    return screenMode;
 }
 
 void DiscardTypeAhead(int fd) {
