@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     if (const std::string error =
             karvex::SetUpDosView(options.drives, options.dosbox, karvex::LocaleIsUtf8());
         !error.empty()) {
-        WriteAll(stderr, karvex::UsageErrorText(error));
+        karvex::WriteToErrorStream(karvex::UsageErrorText(error));
         return karvex::ExitFailure;
     }
     return karvex::RunProgram(options);

@@ -14,24 +14,29 @@
 #include "program_runner.h"
 #include "temp_dir.h"
 #include "temp_tree.h"
+#include "utf8_cd.h"
 
 namespace karvex {
 namespace {
 
 using testing::Answers;
 using testing::DirText;
+using testing::DosDirFile;
+using testing::DosFolder;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::Record;
 using testing::RunKarvex;
 using testing::TempTree;
+using testing::Utf8Cd;
+using testing::Utf8Folder;
 
 constexpr std::string_view TryHelp = "Try 'karvex --help' for more information.\n";
 
 // The names of a folder's entries.
 std::vector<std::string> EntriesOf(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(testing::HostPath(folder)))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -264,13 +269,13 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
              board},
         {{"--dosbox"}, "option '--dosbox' requires an argument"},
         {{"--dosbox", missing},
-         "option '--dosbox': '" + missing + "' cannot be read: No such file or directory"},
+         "option '--dosbox': '" + missing + "' cannot be read: " + testing::MissingFileText()},
         {{"--dosbox", tree.Path("cds")},
          "option '--dosbox': '" + tree.Path("cds") + "' is a folder, not a file"},
         {{"--dosbox", badLine}, "option '--dosbox': " + badLine + ":5: a quote is not closed"},
         {{"--dosbox", noFolder},
-         "option '--dosbox': " + noFolder + ":5: no such folder '../nope' (" + tree.Path("conf") +
-             "/../nope)"},
+         "option '--dosbox': " + noFolder + ":5: no such folder '../nope' (" +
+             testing::JoinedHostPath(tree.Path("conf"), "../nope") + ")"},
         {{"--dosbox", image},
          "option '--dosbox': " + image + ":4: no such image file '/srv/disc1.iso'"},
         {{"--dosbox", notBoard},
@@ -297,30 +302,6 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
     }
 }
 
-// Names beyond ASCII: the host's UTF-8 bytes, and the code page 437 bytes the DOS view sees.
-const std::string Utf8Folder =
-    "Donn\xc3\xa9"
-    "es";
-const std::string Utf8DirFile = "dir\xc3\xa9t\xc3\xa9";
-const std::string DosFolder =
-    "DONN\x82"
-    "ES";
-const std::string DosDirFile = "DIR\x82T\x82";
-
-// A CD whose folder and DIR file have names beyond ASCII, in UTF-8 as Linux holds them.
-struct Utf8Cd {
-    TempTree tree;
-    Utf8Cd() {
-        tree.File("cd/" + Utf8Folder + "/" + Utf8DirFile, DirText("Summer", "PATH \\SUMMER"));
-        tree.Dir("board");
-    }
-    ProgramResult Run(const std::string& typed, const std::string& locale) const {
-        return RunKarvex(Answers({{typed, "E"}}), tree.Path("board"),
-                         {"--drive", "E=" + tree.Path("cd")}, {"LC_ALL=" + locale});
-    }
-    std::string DirList() const { return ReadFile(tree.Path("board/DIR.LST")); }
-};
-
 TEST(DrivesEndToEnd, Utf8HostNamesFoundByRedirectedAnswers) {
     const Utf8Cd cd;
     // Typed in code page 437, as the board reads it: the folder's é is the byte 0x82.
@@ -336,16 +317,6 @@ TEST(DrivesEndToEnd, Utf8HostNamesFoundByRedirectedAnswers) {
     EXPECT_EQ(cd.DirList(), Record("E:\\DONN\xc3\xa9"
                                    "ES\\" +
                                        DosDirFile,
-                                   "E:\\SUMMER", "Summer"));
-}
-
-TEST(DrivesEndToEnd, HostBytesAsTheyAreUnderOtherLocales) {
-    const Utf8Cd cd;
-    EXPECT_EQ(cd.Run("E:\\" + DosFolder, "C").exitCode, 1);
-    const ProgramResult bytes = cd.Run("E:\\" + Utf8Folder, "C");
-    EXPECT_EQ(bytes.exitCode, 0) << bytes.out;
-    EXPECT_EQ(cd.DirList(), Record("E:\\DONN\xc3\xa9"
-                                   "ES\\DIR\xc3\xa9T\xc3\xa9",
                                    "E:\\SUMMER", "Summer"));
 }
 

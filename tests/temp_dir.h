@@ -17,6 +17,18 @@ namespace karvex::testing {
 // none can be made. Host code: temp_dir_posix.cpp, temp_dir_win32.cpp.
 std::string MakeScratchDirectory(std::string& reason);
 
+// A host path given in UTF-8 as the file system library takes it: on Windows the library would
+// read a narrow string in the ANSI code page.
+inline std::filesystem::path HostPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// A name joined to a host folder as the program joins them: "/" on POSIX, "\\" on Windows.
+std::string JoinedHostPath(const std::string& folder, const std::string& name);
+
+// The host's words for a file that does not exist, as the program reports them.
+std::string MissingFileText();
+
 // Gives back to the owner what a test took away of an entry (write, search), so that it can be
 // removed.
 void AllowRemoval(const std::string& path);
@@ -52,34 +64,34 @@ struct TempDir {
 
     // A directory (and its parents) below the root.
     std::string Dir(const std::string& relative) const {
-        std::filesystem::create_directories(Path(relative));
+        std::filesystem::create_directories(HostPath(Path(relative)));
         return Path(relative);
     }
 
     // A file below the root with the given bytes; its directory is made when missing.
     std::string File(const std::string& relative, const std::string& bytes = "") const {
-        const std::filesystem::path file = Path(relative);
+        const std::filesystem::path file = HostPath(Path(relative));
         std::filesystem::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary);
         out << bytes;
-        return file.string();
+        return Path(relative);
     }
 };
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::filesystem::create_directories(HostPath(path).parent_path());
+    std::ofstream out(HostPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(HostPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline bool FileExists(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    return std::filesystem::exists(std::filesystem::symlink_status(HostPath(path), ignored));
 }
 
 }  // namespace karvex::testing

@@ -19,6 +19,14 @@ std::string MakeScratchDirectory(std::string& reason) {
     return pattern;
 }
 
+std::string JoinedHostPath(const std::string& folder, const std::string& name) {
+    return folder + "/" + name;
+}
+
+std::string MissingFileText() {
+    return std::strerror(ENOENT);
+}
+
 void AllowRemoval(const std::string& path) {
     chmod(path.c_str(), 0755);
 }

@@ -112,7 +112,8 @@ std::string HostFolderOf(std::string_view path) {
 }
 
 std::string HostHomeFolder() {
-    for (const wchar_t* variable : {L"USERPROFILE", L"HOME"}) {
+    // HOME when it is set, as the POSIX tools of Windows set it; else the user's profile.
+    for (const wchar_t* variable : {L"HOME", L"USERPROFILE"}) {
         if (const wchar_t* home = _wgetenv(variable); home != nullptr && home[0] != L'\0')
             return Utf8FromWide(home);
     }
@@ -128,9 +129,9 @@ int HostRealPath(const std::string& path, std::string& real) {
         return static_cast<int>(GetLastError());
     std::wstring final(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetFinalPathNameByHandleW(handle.handle, final.data(),
-                                                       static_cast<DWORD>(final.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle.handle, final.data(), static_cast<DWORD>(final.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0)
             return static_cast<int>(GetLastError());
         if (length < final.size()) {
@@ -144,10 +145,10 @@ int HostRealPath(const std::string& path, std::string& real) {
 }
 
 int HostFolderReadable(const std::string& path) {
-    const OwnedHandle handle(CreateFileW(
-        HostPathForApi(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const OwnedHandle handle(
+        CreateFileW(HostPathForApi(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return handle.Valid() ? 0 : static_cast<int>(GetLastError());
 }
 
@@ -177,9 +178,8 @@ std::string HostErrorText(int hostError) {
     if (text != nullptr)
         LocalFree(text);
     // Without the line end and the full stop the system puts behind its messages.
-    while (!message.empty() &&
-           (message.back() == L'\r' || message.back() == L'\n' || message.back() == L'.' ||
-            message.back() == L' '))
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                                message.back() == L'.' || message.back() == L' '))
         message.pop_back();
     if (message.empty())
         return "error " + std::to_string(hostError);

@@ -26,12 +26,41 @@ std::string Utf8FromWide(std::wstring_view wide) {
     return utf8;
 }
 
+namespace {
+
+// Whether a path has a "." or ".." component, which the long form would take as names.
+bool HasDotComponent(std::wstring_view path) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == L'\\' || path[i] == L'/') {
+            const std::wstring_view component = path.substr(start, i - start);
+            if (component == L"." || component == L"..")
+                return true;
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::wstring HostPathForApi(std::string_view hostPath) {
     std::wstring wide = WideFromUtf8(hostPath);
     const bool absolute =
         wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
     if (!absolute)
         return wide;
+    if (HasDotComponent(wide)) {
+        // A folder given as C:\board\..\cds (a relative mount of a configuration): the
+        // system applies the dots, as it would to the short form.
+        const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+        std::wstring full(length, L'\0');
+        const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+        if (written > 0 && written < length) {
+            full.resize(written);
+            wide = std::move(full);
+        }
+    }
     for (wchar_t& ch : wide) {
         if (ch == L'/')
             ch = L'\\';
