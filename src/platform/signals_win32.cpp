@@ -7,7 +7,6 @@
 
 #include "platform/host_win32.h"
 #include "platform/signals.h"
-#include "platform/terminal.h"
 
 namespace karvex {
 namespace {
