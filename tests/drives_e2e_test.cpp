@@ -241,7 +241,9 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
     };
     const std::string badLine = config("bad.conf", "mount c ..\nmount e \"../cds/cd1\n");
     const std::string noFolder = config("nofolder.conf", "mount e ../cds/cd1\nmount f ../nope\n");
-    const std::string image = config("image.conf", "imgmount e /srv/disc1.iso -t iso\n");
+    // An image named by an absolute path of the host, missing.
+    const std::string missingImage = tree.Path("disc1.iso");
+    const std::string image = config("image.conf", "imgmount e " + missingImage + " -t iso\n");
     const std::string notBoard = config("notboard.conf", "mount c ../cds\n");
     const struct {
         std::vector<std::string> args;
@@ -277,7 +279,7 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
          "option '--dosbox': " + noFolder + ":5: no such folder '../nope' (" +
              testing::JoinedHostPath(tree.Path("conf"), "../nope") + ")"},
         {{"--dosbox", image},
-         "option '--dosbox': " + image + ":4: no such image file '/srv/disc1.iso'"},
+         "option '--dosbox': " + image + ":4: no such image file '" + missingImage + "'"},
         {{"--dosbox", notBoard},
          "drive C: is mapped to '../cds' (option '--dosbox': " + notBoard +
              ":4), and no drive holds the working directory '" + board +

@@ -309,6 +309,25 @@ int CloseHostFile(HostFile& file) {
     return error;
 }
 
+std::string HostPathOfOpenFile(const HostFile& file) {
+    // The name the file has now, which follows a rename; none once it has been deleted.
+    const HANDLE handle = HandleOf(file);
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(length);
+    }
+    return Utf8FromWide(path);
+}
+
 bool HostParentExists(const std::string& hostPath) {
     std::string_view path = hostPath;
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))
