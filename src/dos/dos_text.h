@@ -36,4 +36,15 @@ inline std::string WithTrailing(std::string text, char mark) {
     return text;
 }
 
+// The text between single quotes, as messages name a value. Built by appending: g++ 12 at -O3
+// warns wrongly about operator+ on a literal and a temporary string (-Wrestrict).
+inline std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
 }  // namespace karvex

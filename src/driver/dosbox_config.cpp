@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "dos/dos_text.h"
+
 namespace karvex {
 namespace {
 
@@ -31,17 +33,6 @@ std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
-}
-
-// The text between single quotes. Built by appending: g++ 12 at -O3 warns wrongly about
-// operator+ on a literal and a temporary string (-Wrestrict).
-std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '\'';
-    quoted += text;
-    quoted += '\'';
-    return quoted;
 }
 
 // One word of a command line: blanks separate words, double quotes hold blanks in a word and

@@ -2,21 +2,9 @@
 
 #include <array>
 
+#include "dos/dos_text.h"
+
 namespace karvex {
-namespace {
-
-// The text between single quotes. Built by appending: g++ 12 at -O3 warns wrongly about
-// operator+ on a literal and a temporary string (-Wrestrict).
-std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '\'';
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-}
-
-}  // namespace
 
 std::optional<char> DriveLetterOf(std::string_view text) {
     if (text.size() == 2 && text[1] == ':')

@@ -25,17 +25,6 @@ std::vector<DosDrive> DefaultTable() {
 
 std::vector<DosDrive> table = DefaultTable();
 
-// The text between single quotes. Built by appending: g++ 12 at -O3 warns wrongly about
-// operator+ on a literal and a temporary string (-Wrestrict).
-std::string Quoted(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '\'';
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-}
-
 // The image file of a mapping, opened as the drive's root; or the reason it cannot be one.
 std::string OpenImageRoot(const std::string& path, const std::string& named, bool imageMapping,
                           DosDrive& drive) {
