@@ -14,6 +14,10 @@ std::string ReadField(std::span<const char> field) {
     return std::string(field.begin(), field.end());
 }
 
+std::string_view FieldText(std::span<const char> field) {
+    return std::string_view(field.data(), field.size());
+}
+
 std::span<const char, DirListRecordSize> RecordBytes(const DirListRecord& record) {
     return std::span<const char, DirListRecordSize>(reinterpret_cast<const char*>(&record),
                                                     DirListRecordSize);

@@ -29,6 +29,8 @@ void StoreField(std::span<char> field, std::string_view value);
 
 // Reads a field as a text of the field's full width: nothing trimmed, zero bytes kept.
 std::string ReadField(std::span<const char> field);
+// The same text as a view of the field itself, valid while the record is.
+std::string_view FieldText(std::span<const char> field);
 
 // The record's 96 bytes in file order.
 std::span<const char, DirListRecordSize> RecordBytes(const DirListRecord& record);

@@ -1,5 +1,8 @@
 #include "boardfiles/text_input_file.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace karvex {
 namespace {
 
@@ -86,23 +89,39 @@ ErrorCode ReadTextLine(TextInputFile& input, std::string& line, std::size_t text
             return failure;
         if (byte < 0)
             break;
-        const char ch = static_cast<char>(byte);
-        ++input.position;
-        if (ch == CarriageReturn && !afterLoneLineFeed) {
+        if (byte == CarriageReturn && !afterLoneLineFeed) {
+            ++input.position;
             if (const ErrorCode failure = PeekByte(input, byte); failure != ErrorCode::None)
                 return failure;
             if (byte == LineFeed)
                 ++input.position;
             break;
         }
-        afterLoneLineFeed = ch == LineFeed;
-        if (line.size() == MaxTextLength)
-            return ErrorCode::IllegalFunctionCall;
-        line.push_back(ch);
-        if (++piece == TextPieceSize) {
-            if (!JoinFits(line.size(), piece, textMemoryLeft))
-                return ErrorCode::OutOfStringSpace;
-            piece = 0;
+        // The ordinary characters from here up to the next byte that a rule acts on (a
+        // carriage return, a zero byte, a Ctrl-Z) or the end of what was read; the first one
+        // is ordinary even when it is a carriage return behind a lone line feed.
+        const char* const bytes = input.buffer.data();
+        std::size_t stop = input.position + 1;
+        while (stop < input.count && bytes[stop] != CarriageReturn && bytes[stop] != '\0' &&
+               bytes[stop] != CtrlZ) {
+            ++stop;
+        }
+        std::string_view run(bytes + input.position, stop - input.position);
+        afterLoneLineFeed = run.back() == LineFeed;
+        while (!run.empty()) {
+            if (line.size() == MaxTextLength)
+                return ErrorCode::IllegalFunctionCall;
+            const std::size_t taken =
+                std::min({run.size(), TextPieceSize - piece, MaxTextLength - line.size()});
+            line.append(run.substr(0, taken));
+            input.position += taken;
+            run.remove_prefix(taken);
+            piece += taken;
+            if (piece == TextPieceSize) {
+                if (!JoinFits(line.size(), piece, textMemoryLeft))
+                    return ErrorCode::OutOfStringSpace;
+                piece = 0;
+            }
         }
     }
     if (piece > 0 && !JoinFits(line.size(), piece, textMemoryLeft))

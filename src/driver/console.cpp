@@ -22,10 +22,52 @@ constexpr unsigned char CursorLeft = 29;
 constexpr unsigned char CursorUp = 30;
 constexpr unsigned char CursorDown = 31;
 
-// Writes a text by the character rules, without the fit step.
+// Whether the character rules act on a byte; every other byte is shown as its glyph.
+bool ActsAsControl(unsigned char ch) {
+    switch (ch) {
+        case Bell:
+        case Tab:
+        case LineFeed:
+        case Home:
+        case FormFeed:
+        case CarriageReturn:
+        case CursorRight:
+        case CursorLeft:
+        case CursorUp:
+        case CursorDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Shows a run of glyphs, moving to a new row whenever the row is full: the rows' pieces are
+// handed to the device whole.
+void WriteGlyphs(Console& console, std::string_view glyphs) {
+    while (!glyphs.empty()) {
+        if (console.position >= console.device.width)
+            NewLine(console);
+        const auto room = static_cast<std::size_t>(console.device.width - console.position);
+        const std::string_view piece = glyphs.substr(0, room);
+        DeviceGlyphs(console.device, piece);
+        console.position += static_cast<int>(piece.size());
+        glyphs.remove_prefix(piece.size());
+    }
+}
+
+// Writes a text by the character rules, without the fit step: the glyphs between two bytes
+// that act go out as one run.
 void WriteCharacters(Console& console, std::string_view text) {
-    for (const char ch : text)
-        WriteCharacter(console, static_cast<unsigned char>(ch));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (!ActsAsControl(ch))
+            continue;
+        WriteGlyphs(console, text.substr(start, i - start));
+        WriteCharacter(console, ch);
+        start = i + 1;
+    }
+    WriteGlyphs(console, text.substr(start));
 }
 
 }  // namespace
@@ -217,6 +259,14 @@ std::int16_t InputInteger(Console& console, std::string_view prompt, bool questi
 void ClearScreen(Console& console) {
     DeviceClear(console.device);
     console.position = 0;
+}
+
+void FlushConsoleProgress(Console& console) {
+    if (console.device.outputIsTerminal || console.device.pending.size() >= RedirectedBlockSize) {
+        FlushConsole(console);
+        return;
+    }
+    ActOnStopSignal();
 }
 
 void FlushConsoleKeepingStop(Console& console) {

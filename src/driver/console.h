@@ -2,6 +2,7 @@
 // typed, read and, when they cannot be used, asked for again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,15 @@ void FlushConsole(Console& console);
 // caller: the answer editor, which lets the next key read see it, so that it can place the
 // cursor behind the answer before "*Break*" is written.
 void FlushConsoleKeepingStop(Console& console);
+
+// Redirected console output is written in blocks of at least this many bytes, except where
+// FlushConsole writes out what has been gathered.
+inline constexpr std::size_t RedirectedBlockSize = 8192;
+
+// A point of progress of the run: on a terminal the output is written out at once, so the
+// screen shows it; redirected, only once a block of RedirectedBlockSize is gathered. A stop
+// signal received since is acted on, as FlushConsole does.
+void FlushConsoleProgress(Console& console);
 
 // Low-level character output by the console rules (used by the layers above and the editor).
 void WriteCharacter(Console& console, unsigned char ch);

@@ -31,14 +31,14 @@ void ShowEntryName(Console& console, std::string_view entryName, std::int16_t na
     const auto shown = std::min<std::size_t>(
         entryName.size(), static_cast<std::size_t>(std::max<int>(nameLength, 0)));
     PrintText(console, entryName.substr(0, shown), Separator::EndLine);
-    // Each DIR file's name reaches the screen before its file is touched.
-    FlushConsole(console);
+    // On a terminal each DIR file's name reaches the screen before its file is touched.
+    FlushConsoleProgress(console);
 }
 
 void ShowRecord(Console& console, const DirListRecord& record) {
-    PrintText(console, ReadField(record.description), Separator::NextZone);
-    PrintText(console, ReadField(record.downloadPath), Separator::NextZone);
-    PrintText(console, ReadField(record.dirFile), Separator::EndLine);
+    PrintText(console, FieldText(record.description), Separator::NextZone);
+    PrintText(console, FieldText(record.downloadPath), Separator::NextZone);
+    PrintText(console, FieldText(record.dirFile), Separator::EndLine);
 }
 
 void ShowNoDirFiles(Console& console) {

@@ -39,6 +39,16 @@ void DeviceGlyph(ConsoleDevice& device, unsigned char ch) {
     device.rowText.push_back(static_cast<char>(ch));
 }
 
+void DeviceGlyphs(ConsoleDevice& device, std::string_view glyphs) {
+    if (device.outputIsTerminal) {
+        for (const char ch : glyphs)
+            ScreenGlyph(device.screen, static_cast<unsigned char>(ch));
+        return;
+    }
+    device.pending.append(glyphs);
+    device.rowText.append(glyphs);
+}
+
 void DeviceNewLine(ConsoleDevice& device) {
     if (DrawsScreen(device)) {
         ScreenNewLine(device.screen);

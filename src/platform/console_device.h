@@ -46,6 +46,8 @@ void OpenConsoleDevice(ConsoleDevice& device);
 
 // One character shown as its glyph at the cursor (never acted on as a control character).
 void DeviceGlyph(ConsoleDevice& device, unsigned char ch);
+// A run of glyphs, as DeviceGlyph shows each; the caller keeps them within the row.
+void DeviceGlyphs(ConsoleDevice& device, std::string_view glyphs);
 // The cursor to column 1 of the next row, scrolling the screen from its last output row.
 void DeviceNewLine(ConsoleDevice& device);
 // The beep of the answer editor: on the terminal only, never part of redirected output.
