@@ -1,5 +1,8 @@
 #include "boardfiles/board_lists.h"
 
+#include <array>
+#include <charconv>
+
 #include "boardfiles/file_names.h"
 #include "dos/call_sites.h"
 #include "dos/dos_text.h"
@@ -57,8 +60,11 @@ void OpenDownloadPathList(RunFiles& files) {
 }
 
 void WriteDownloadPathLine(RunFiles& files, std::string_view downloadPath) {
-    WriteLine(files.downloadPathList, WithTrailing(std::string(downloadPath), '\\'),
-              sites::WriteDownloadPathListBlock);
+    TextOutputFile& list = files.downloadPathList;
+    RaiseOnFailure(WriteText(list, downloadPath), sites::WriteDownloadPathListBlock);
+    if (downloadPath.empty() || downloadPath.back() != '\\')
+        RaiseOnFailure(WriteText(list, "\\"), sites::WriteDownloadPathListBlock);
+    RaiseOnFailure(WriteLineEnd(list), sites::WriteDownloadPathListBlock);
 }
 
 void CloseDownloadPathList(RunFiles& files, CallSite site) {
@@ -81,22 +87,36 @@ void CloseDirList(RunFiles& files, CallSite site) {
     RaiseOnFailure(CloseDirListFile(files.dirList), site);
 }
 
-std::string ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath,
-                              std::string_view entryName, std::string_view cdDrive,
-                              DirListRecord& record) {
-    const std::string name = std::string(dirFilesPath) + std::string(entryName);
+void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::string_view entryName,
+                       std::string_view cdDrive, DirListRecord& record,
+                       std::string& downloadPath) {
+    std::string& name = files.dirFileName;
+    name.assign(dirFilesPath);
+    name.append(entryName);
     TextInputFile& input = files.dirFile;
-    const FileToOpen target = NameOrFail(files, name, ErrorCode::FileNotFound, sites::OpenDirFile);
-    RaiseOnFailure(OpenTextInputFile(input, target.fullName, target.dosName), sites::OpenDirFile);
+    // The full-name rule first, as for every file; then the open itself tells whether the
+    // file is there. Only when it is not do the full rules say why.
+    const FullName* fullName = nullptr;
+    RaiseOnFailure(QualifyInDirectory(files.dirFileNames, dirFilesPath, entryName, fullName),
+                   sites::OpenDirFile);
+    if (IsFileOpen(files, *fullName) ||
+        OpenTextInputFile(input, *fullName, name) != ErrorCode::None) {
+        const FileToOpen target =
+            NameOrFail(files, name, ErrorCode::FileNotFound, sites::OpenDirFile);
+        RaiseOnFailure(OpenTextInputFile(input, target.fullName, target.dosName),
+                       sites::OpenDirFile);
+    }
 
     // The texts held beside the line being read take their part of the memory for text.
     const std::size_t held = dirFilesPath.size() + entryName.size() + cdDrive.size();
     const std::size_t memoryLeft = held < TextMemorySize ? TextMemorySize - held : 0;
-    std::string headerLine;
+    std::string& headerLine = input.line;
     RaiseOnFailure(ReadTextLine(input, headerLine, memoryLeft), sites::ReadDirFileLine1);
     RaiseOnFailure(ReadTextLine(input, headerLine, memoryLeft), sites::ReadDirFileLine2);
     StoreField(record.description, headerLine);
-    StoreField(record.dirFile, UpperCased(name));
+    StoreField(record.dirFile, name);
+    for (char& ch : record.dirFile)
+        ch = UpperLetter(ch);
     record.endByte = 0;
     RaiseOnFailure(ReadTextLine(input, headerLine, memoryLeft), sites::ReadDirFileLine3);
 
@@ -105,21 +125,30 @@ std::string ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath,
     const std::string_view path = firstBlank == std::string::npos
                                       ? std::string_view(headerLine)
                                       : std::string_view(headerLine).substr(firstBlank + 1);
-    const std::string downloadPath(
-        WithoutTrailingBlanks(UpperCased(std::string(cdDrive) + std::string(path))));
+    downloadPath.assign(cdDrive);
+    downloadPath.append(path);
+    for (char& ch : downloadPath)
+        ch = UpperLetter(ch);
+    downloadPath.resize(WithoutTrailingBlanks(downloadPath).size());
     StoreField(record.downloadPath, downloadPath);
-    return downloadPath;
 }
 
 void CloseDirFile(RunFiles& files) {
     RaiseOnFailure(CloseTextInputFile(files.dirFile), sites::CloseDirFileHandle);
 }
 
-std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
-    std::string line(6, ' ');
-    line += std::to_string(n);
+void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line) {
+    line.assign(6, ' ');
+    std::array<char, 12> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    line.append(digits.data(), written.ptr);
     line.append(11, ' ');
-    line += ReadField(record.description);
+    line.append(FieldText(record.description));
+}
+
+std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
+    std::string line;
+    MakeSummaryLine(n, record, line);
     return line;
 }
 
@@ -140,9 +169,11 @@ void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
 
     std::int16_t recordCount = 0;
     RaiseOnFailure(CountDirListRecords(files.dirList, recordCount), sites::SummaryCountRecords);
+    std::string line;
     for (std::int32_t n = 1; n <= recordCount; ++n) {
         RaiseOnFailure(ReadDirListRecord(files.dirList, n, record), sites::SummaryReadRecord);
-        WriteLine(summary, SummaryLine(n, record), sites::SummaryWriteLine);
+        MakeSummaryLine(n, record, line);
+        WriteLine(summary, line, sites::SummaryWriteLine);
     }
     CloseAllFilesAt(files, sites::SummaryCloseFiles);
 }

@@ -35,10 +35,10 @@ void CloseDirList(RunFiles& files, CallSite site);
 // Opens the DIR file dirFilesPath + entryName, reads its first three lines and fills the
 // record: description (line 2), dirFile (the name, upper-cased), endByte 0 and downloadPath
 // (cdDrive and the text of line 3 behind its first blank, upper-cased, trailing blanks
-// removed). Gives the whole download path back; the DIR file stays open.
-std::string ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath,
-                              std::string_view entryName, std::string_view cdDrive,
-                              DirListRecord& record);
+// removed). Gives the whole download path back in downloadPath; the DIR file stays open.
+void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::string_view entryName,
+                       std::string_view cdDrive, DirListRecord& record,
+                       std::string& downloadPath);
 // Closes the DIR file of the pass.
 void CloseDirFile(RunFiles& files);
 
@@ -53,6 +53,8 @@ inline constexpr std::string_view AdvertLine =
 // Record n's line: five blanks, a blank and n, eleven blanks, the record's 35-byte
 // description as it stands.
 std::string SummaryLine(std::int32_t n, const DirListRecord& record);
+// The same line made in line, whose memory is used again.
+void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line);
 
 // Closes all files, opens "DIR.LST" again and writes "DIR": the banner and one numbered line
 // per record that "DIR.LST" holds on disk, read back into record. No file is open afterwards.

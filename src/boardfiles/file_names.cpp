@@ -1,5 +1,7 @@
 #include "boardfiles/file_names.h"
 
+#include <optional>
+
 #include "dos/dos_text.h"
 #include "platform/dos_fs.h"
 
@@ -58,6 +60,60 @@ FileToOpen NameFileToOpen(std::string_view name) {
         result.dosName = name;
     }
     return result;
+}
+
+namespace {
+
+// Whether a name's last component can stand in for another's: one component, neither "." nor
+// "..", which the rule takes as it stands.
+bool IsPlainComponent(std::string_view component) {
+    if (component.empty() || component == "." || component == "..")
+        return false;
+    for (const char ch : component) {
+        if (IsPathSeparator(ch) || ch == ':')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ErrorCode QualifyInDirectory(DirectoryNames& names, std::string_view directory,
+                             std::string_view component, const FullName*& fullName) {
+    fullName = &names.fullName;
+    // A device name is told by the first five characters: the directory holds them.
+    const bool reusable = directory.size() >= 5 && IsPathSeparator(directory.back()) &&
+                          IsPlainComponent(component);
+    if (reusable && names.known && names.directory == directory) {
+        FullName& full = names.fullName;
+        NameComponent& last = full.components.back();
+        last.given.assign(component);
+        const std::optional<std::string> dosForm = ApplyComponentRule(component);
+        last.refused = !dosForm;
+        if (dosForm) {
+            last.dosForm.assign(*dosForm);
+        } else {
+            last.dosForm.assign(UpperCased(component));
+        }
+        last.end = directory.size() + component.size();
+        full.text.resize(names.directoryText);
+        full.text.append(last.dosForm);
+        full.countedLength = names.directoryCounted + last.dosForm.size();
+        return full.countedLength > MaxFullNameLength ? ErrorCode::BadFileName : ErrorCode::None;
+    }
+    names.known = false;
+    std::string name(directory);
+    name.append(component);
+    QualifyResult qualified = QualifyFileName(name, CurrentNameContext(name));
+    names.fullName = std::move(qualified.fullName);
+    if (qualified.failure != ErrorCode::None || !reusable || names.fullName.components.empty())
+        return qualified.failure;
+    const std::size_t lastLength = names.fullName.components.back().dosForm.size();
+    names.known = true;
+    names.directory.assign(directory);
+    names.directoryText = names.fullName.text.size() - lastLength;
+    names.directoryCounted = names.fullName.countedLength - lastLength;
+    return ErrorCode::None;
 }
 
 }  // namespace karvex

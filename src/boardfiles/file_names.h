@@ -23,4 +23,20 @@ struct FileToOpen {
 // directory can always be named.
 FileToOpen NameFileToOpen(std::string_view name);
 
+// The files of one directory named one after another: what the full-name rule makes of the
+// directory is worked out once, and each further name costs only its last component.
+struct DirectoryNames {
+    bool known = false;
+    std::string directory;             // the directory as given, ending in a separator
+    FullName fullName;                 // the full form of the last name
+    std::size_t directoryText = 0;     // characters of fullName.text before the last component
+    std::size_t directoryCounted = 0;  // what the rule counts of them
+};
+
+// The full form of directory + component, as QualifyFileName gives it for the two joined,
+// and the rule's failure ("Bad file name", "Device unavailable") or None. The form stays in
+// names until the next call.
+ErrorCode QualifyInDirectory(DirectoryNames& names, std::string_view directory,
+                             std::string_view component, const FullName*& fullName);
+
 }  // namespace karvex

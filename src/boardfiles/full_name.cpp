@@ -102,6 +102,7 @@ QualifyResult QualifyFileName(std::string_view name, const NameContext& context)
     full.text.append(directoryPart).append(namePart);
     const std::size_t length =
         2 + std::min(directoryPart.size(), MaxCurrentDirectoryLength) + namePart.size();
+    full.countedLength = length;
     if (length > MaxFullNameLength)
         result.failure = ErrorCode::BadFileName;
     return result;

@@ -36,6 +36,7 @@ struct FullName {
     std::vector<std::string> currentDirectory;  // the drive's current directory's host names
     std::vector<NameComponent> components;      // the components the name itself gives
     std::string text;                           // the full name as DOS builds it
+    std::size_t countedLength = 0;  // what the rule counts of text towards MaxFullNameLength
 };
 
 // The drive and current directory that complete a name.

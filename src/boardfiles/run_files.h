@@ -6,6 +6,7 @@
 #include <string>
 
 #include "boardfiles/dir_list_file.h"
+#include "boardfiles/file_names.h"
 #include "boardfiles/text_input_file.h"
 #include "boardfiles/text_output_file.h"
 #include "dos/run_error.h"
@@ -21,6 +22,9 @@ struct RunFiles {
     // own when none), and whether DIR.LST is emptied when the run writes its first record.
     std::optional<std::string> advertLine;
     bool emptyDirListAtFirstRecord = false;
+    // The names of the current CD's DIR files, worked out for one after another.
+    DirectoryNames dirFileNames;
+    std::string dirFileName;  // the current DIR file's name as the search gave it
 };
 
 // Whether a file of this full name is open in the run.

@@ -1,6 +1,7 @@
 #include "boardfiles/text_input_file.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace karvex {
@@ -19,8 +20,13 @@ ErrorCode PeekByte(TextInputFile& input, int& byte) {
             return ErrorCode::None;
         }
         if (input.position == input.count) {
+            // The first read, made at the open, gave nothing or failed: that is its outcome.
             std::size_t got = 0;
-            const DosError error = ReadDosFile(input.file, input.buffer, got);
+            DosError error = input.readAheadError;
+            if (!input.readAhead)
+                error = ReadDosFile(input.file, input.buffer, got);
+            input.readAhead = false;
+            input.readAheadError = DosError{};
             if (!Succeeded(error))
                 return HostFailure(error, ErrorCode::PathFileAccessError,
                                    IsCharacterDevice(input.file));
@@ -45,6 +51,19 @@ ErrorCode PeekByte(TextInputFile& input, int& byte) {
     }
 }
 
+// The bytes that a rule acts on within a line: a carriage return, a zero byte, a Ctrl-Z.
+constexpr std::array<bool, 256> RunStops = [] {
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(CarriageReturn)] = true;
+    stops[0] = true;
+    stops[static_cast<unsigned char>(CtrlZ)] = true;
+    return stops;
+}();
+
+bool StopsRun(char ch) {
+    return RunStops[static_cast<unsigned char>(ch)];
+}
+
 // Whether the memory left holds the line after its last piece was joined to it.
 bool JoinFits(std::size_t lengthAfter, std::size_t pieceLength, std::size_t textMemoryLeft) {
     const std::size_t before = lengthAfter - pieceLength;
@@ -54,11 +73,22 @@ bool JoinFits(std::size_t lengthAfter, std::size_t pieceLength, std::size_t text
 }  // namespace
 
 ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
-                            const std::string& dosName) {
-    input = TextInputFile{};
-    if (const DosError error = OpenDosFile(dosName, DosAccess::ReadOnly, input.file);
+                            std::string_view dosName) {
+    // The fields one by one, so that the memory of the names and the line is used again.
+    input.open = false;
+    input.position = 0;
+    input.count = 0;
+    input.ended = false;
+    input.readAhead = false;
+    input.readAheadError = DosError{};
+    std::size_t got = 0;
+    DosError readError;
+    if (const DosError error = OpenDosFileReading(dosName, input.file, input.buffer, got, readError);
         !Succeeded(error))
         return HostFailure(error, ErrorCode::FileNotFound);
+    input.count = got;
+    input.readAhead = got == 0;
+    input.readAheadError = readError;
     input.fullName = fullName;
     input.open = true;
     return ErrorCode::None;
@@ -102,10 +132,8 @@ ErrorCode ReadTextLine(TextInputFile& input, std::string& line, std::size_t text
         // is ordinary even when it is a carriage return behind a lone line feed.
         const char* const bytes = input.buffer.data();
         std::size_t stop = input.position + 1;
-        while (stop < input.count && bytes[stop] != CarriageReturn && bytes[stop] != '\0' &&
-               bytes[stop] != CtrlZ) {
+        while (stop < input.count && !StopsRun(bytes[stop]))
             ++stop;
-        }
         std::string_view run(bytes + input.position, stop - input.position);
         afterLoneLineFeed = run.back() == LineFeed;
         while (!run.empty()) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "boardfiles/full_name.h"
 #include "dos/run_error.h"
@@ -29,12 +30,17 @@ struct TextInputFile {
     std::size_t count = 0;                      // bytes in buffer
     std::size_t position = 0;                   // next unread byte of buffer
     bool ended = false;  // the end of the file or a Ctrl-Z was met: nothing more is read
+    // The first block is read when the file is opened; when it gave nothing or failed, that
+    // outcome counts when the reader first needs bytes.
+    bool readAhead = false;
+    DosError readAheadError;
+    std::string line;  // the line being read, kept from file to file so no new memory is needed
 };
 
-// Opens the file that dosName names, fullName in its full form, for reading. "File not found"
-// stands for every refusal that has no failure of its own.
+// Opens the file that dosName names, fullName in its full form, for reading, and reads its
+// first block. "File not found" stands for every refusal that has no failure of its own.
 ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
-                            const std::string& dosName);
+                            std::string_view dosName);
 
 // Closes the file; nothing is written to it.
 ErrorCode CloseTextInputFile(TextInputFile& input);

@@ -1,5 +1,7 @@
 #include "boardfiles/text_output_file.h"
 
+#include <algorithm>
+
 namespace karvex {
 namespace {
 
@@ -46,12 +48,15 @@ ErrorCode OpenTextOutputFile(TextOutputFile& output, const FullName& fullName,
 }
 
 ErrorCode WriteText(TextOutputFile& output, std::string_view text) {
-    for (const char ch : text) {
+    while (!text.empty()) {
         if (output.count == output.buffer.size()) {
             if (const ErrorCode failure = WriteBuffer(output); failure != ErrorCode::None)
                 return failure;
         }
-        output.buffer[output.count++] = ch;
+        const std::size_t taken = std::min(text.size(), output.buffer.size() - output.count);
+        std::copy_n(text.data(), taken, output.buffer.data() + output.count);
+        output.count += taken;
+        text.remove_prefix(taken);
     }
     return ErrorCode::None;
 }

@@ -29,6 +29,15 @@ struct RunningSearch {
 
 std::optional<RunningSearch> search;
 
+// The entry whose status the search area still lacks: its attribute, size, time and date are
+// taken from the host only when a getter asks for them.
+struct PendingStatus {
+    std::shared_ptr<const DirectoryListing> listing;
+    std::uint32_t index = 0;
+};
+
+std::optional<PendingStatus> pendingStatus;
+
 // The result for a failure of the host layer; critical errors go to the trap.
 std::int16_t ResultOf(const DosError& error) {
     if (error.critical >= 0)
@@ -47,16 +56,31 @@ std::uint16_t Load16(std::size_t offset) {
     return static_cast<std::uint16_t>(SearchArea[offset] | (SearchArea[offset + 1] << 8));
 }
 
-void FillSearchArea(const DosEntryStatus& status, std::string_view dosName) {
+void FillStatus(const DosEntryStatus& status) {
     SearchArea[SearchAttributeOffset] = status.attribute;
     Store16(SearchTimeOffset, status.time);
     Store16(SearchDateOffset, status.date);
     Store16(SearchSizeOffset, static_cast<std::uint16_t>(status.size & 0xFFFF));
     Store16(SearchSizeOffset + 2, static_cast<std::uint16_t>(status.size >> 16));
+}
+
+void FillName(std::string_view dosName) {
     for (std::size_t i = 0; i < 13; ++i) {
         SearchArea[SearchNameOffset + i] =
             i < dosName.size() && i < 12 ? static_cast<std::uint8_t>(dosName[i]) : 0;
     }
+}
+
+// Fills in the status of the current entry when a getter first needs it. An entry gone since
+// the listing, or whose status cannot be had, shows zeros.
+void TakePendingStatus() {
+    if (!pendingStatus)
+        return;
+    DosEntryStatus status;
+    if (!Succeeded(GetDosEntryStatus(*pendingStatus->listing, pendingStatus->index, status)))
+        status = DosEntryStatus{};
+    pendingStatus.reset();
+    FillStatus(status);
 }
 
 // Makes the next match of the running search current.
@@ -67,22 +91,30 @@ std::int16_t Advance(bool first) {
     const bool labelsOnly = running.attribute == AttributeVolumeLabel;
     while (!labelsOnly && running.next < listing.dosOrder.size()) {
         const std::uint32_t index = listing.dosOrder[running.next++];
-        const std::string& dosName = listing.entries[index].dosName;
+        const std::string_view dosName = ListedDosName(listing, index);
         if (!MatchesWildcard(running.pattern, dosName))
             continue;
-        DosEntryStatus status;
-        const DosError error = GetDosEntryStatus(listing, index, status);
-        if (error.code == DosFileNotFound)
-            continue;  // gone since the listing
-        if (!Succeeded(error)) {
-            search.reset();
-            return ResultOf(error);
+        if ((running.attribute & AttributeDirectory) == 0) {
+            // Directories are left out: an entry's kind, when the listing does not tell it,
+            // is asked of the host.
+            ListedKind kind = listing.entries.names[index].kind;
+            if (kind == ListedKind::Unknown) {
+                DosEntryStatus status;
+                const DosError error = GetDosEntryStatus(listing, index, status);
+                if (error.code == DosFileNotFound)
+                    continue;  // gone since the listing
+                if (!Succeeded(error)) {
+                    search.reset();
+                    return ResultOf(error);
+                }
+                kind = (status.attribute & AttributeDirectory) != 0 ? ListedKind::Directory
+                                                                     : ListedKind::File;
+            }
+            if (kind == ListedKind::Directory)
+                continue;
         }
-        if ((status.attribute & AttributeDirectory) != 0 &&
-            (running.attribute & AttributeDirectory) == 0) {
-            continue;
-        }
-        FillSearchArea(status, dosName);
+        FillName(dosName);
+        pendingStatus = PendingStatus{running.listing, index};
         return 0;
     }
     search.reset();
@@ -122,10 +154,12 @@ std::string PathBufferText() {
 }
 
 std::span<const std::uint8_t, SearchAreaSize> SearchAreaBytes() {
+    TakePendingStatus();
     return SearchArea;
 }
 
 void SetSearchArea(std::span<const std::uint8_t, SearchAreaSize> bytes) {
+    pendingStatus.reset();
     std::copy(bytes.begin(), bytes.end(), SearchArea.begin());
 }
 
@@ -160,20 +194,24 @@ void GetEntryName(std::string& buffer, std::int16_t& length) {
 }
 
 void GetEntryAttribute(std::int16_t& attribute) {
+    TakePendingStatus();
     attribute = static_cast<std::int8_t>(SearchArea[SearchAttributeOffset]);
 }
 
 void GetEntrySize(std::int16_t& low, std::int16_t& high) {
+    TakePendingStatus();
     low = static_cast<std::int16_t>(Load16(SearchSizeOffset));
     high = static_cast<std::int16_t>(Load16(SearchSizeOffset + 2));
 }
 
 void GetEntrySizeLong(std::uint32_t& size) {
+    TakePendingStatus();
     size =
         Load16(SearchSizeOffset) | (static_cast<std::uint32_t>(Load16(SearchSizeOffset + 2)) << 16);
 }
 
 void GetEntryTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second) {
+    TakePendingStatus();
     const std::uint16_t time = Load16(SearchTimeOffset);
     hour = static_cast<std::int16_t>(time >> 11);
     minute = static_cast<std::int16_t>((time >> 5) & 0x3F);
@@ -181,6 +219,7 @@ void GetEntryTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second
 }
 
 void GetEntryDate(std::int16_t& month, std::int16_t& day, std::int16_t& year) {
+    TakePendingStatus();
     const std::uint16_t date = Load16(SearchDateOffset);
     month = static_cast<std::int16_t>((date >> 5) & 0x0F);
     day = static_cast<std::int16_t>(date & 0x1F);

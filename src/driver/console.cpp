@@ -1,5 +1,7 @@
 #include "driver/console.h"
 
+#include <array>
+
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
 #include "driver/answer_parse.h"
@@ -22,23 +24,18 @@ constexpr unsigned char CursorLeft = 29;
 constexpr unsigned char CursorUp = 30;
 constexpr unsigned char CursorDown = 31;
 
-// Whether the character rules act on a byte; every other byte is shown as its glyph.
-bool ActsAsControl(unsigned char ch) {
-    switch (ch) {
-        case Bell:
-        case Tab:
-        case LineFeed:
-        case Home:
-        case FormFeed:
-        case CarriageReturn:
-        case CursorRight:
-        case CursorLeft:
-        case CursorUp:
-        case CursorDown:
-            return true;
-        default:
-            return false;
+// The bytes that the character rules act on; every other byte is shown as its glyph.
+constexpr std::array<bool, 256> ControlBytes = [] {
+    std::array<bool, 256> control{};
+    for (const unsigned char ch : {Bell, Tab, LineFeed, Home, FormFeed, CarriageReturn,
+                                   CursorRight, CursorLeft, CursorUp, CursorDown}) {
+        control[ch] = true;
     }
+    return control;
+}();
+
+bool ActsAsControl(unsigned char ch) {
+    return ControlBytes[ch];
 }
 
 // Shows a run of glyphs, moving to a new row whenever the row is full: the rows' pieces are

@@ -5,12 +5,26 @@
 #include "dirservices/entry_search.h"
 #include "dos/call_sites.h"
 #include "driver/dialogue.h"
+#include "platform/dos_fs.h"
 #include "platform/host_errors.h"
 
 namespace karvex {
+namespace {
+
+// The working directory, and the DOS form it has, are taken once for the run: this program
+// never changes it, so every name is completed and resolved by the same one.
+struct HeldWorkingDirectoryScope {
+    HeldWorkingDirectoryScope() { HoldWorkingDirectory(); }
+    ~HeldWorkingDirectoryScope() { ReleaseWorkingDirectory(); }
+    HeldWorkingDirectoryScope(const HeldWorkingDirectoryScope&) = delete;
+    HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
+};
+
+}  // namespace
 
 RunOutcome RunMainFlow(RunState& run) {
     Console& console = run.console;
+    const HeldWorkingDirectoryScope workingDirectory;
 
     // Start: both list files opened, the number of CDs asked for.
     ClearScreen(console);
@@ -61,8 +75,8 @@ RunOutcome RunMainFlow(RunState& run) {
             FindNextEntry(run.searchResult);
             // The DIR file's header, its line and record in the lists, and its echo while
             // the DIR file is still open.
-            run.downloadPath = ReadDirFileHeader(run.files, run.dirFilesPath, run.entryName,
-                                                 run.cdDrive, run.record);
+            ReadDirFileHeader(run.files, run.dirFilesPath, run.entryName, run.cdDrive,
+                              run.record, run.downloadPath);
             WriteDownloadPathLine(run.files, run.downloadPath);
             AppendDirListRecord(run.files, run.record);
             TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,

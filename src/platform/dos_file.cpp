@@ -1,8 +1,10 @@
 #include "platform/dos_file.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
+#include "dos/dos_text.h"
 #include "platform/dos_fs.h"
 #include "platform/host_errors.h"
 #include "platform/signals.h"
@@ -112,6 +114,89 @@ DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file) 
         return error;
     const int hostError = OpenHostFile(hostPath, HostAccessOf(access), file.host);
     return hostError == 0 ? DosError{} : OpenFailure(hostError, hostPath);
+}
+
+namespace {
+
+// The longest host name that a component opens directly.
+constexpr std::size_t LongestHostName = 255;
+
+// The last component of a DOS name with its filling removed, as a zero-ended host name to
+// open: false when nothing is left, when it names "." or "..", or when it holds a zero byte
+// or is longer than a host name.
+bool ExactHostName(std::string_view component, std::array<char, LongestHostName + 1>& name,
+                   std::string_view& exact) {
+    const std::size_t dot = component.find('.');
+    const std::string_view base = WithoutTrailingBlanks(component.substr(0, dot));
+    std::string_view extension;
+    if (dot != std::string_view::npos)
+        extension = WithoutTrailingBlanks(component.substr(dot + 1));
+    const std::size_t length = base.size() + (extension.empty() ? 0 : 1 + extension.size());
+    if (length == 0 || length > LongestHostName || component.find('\0') != std::string_view::npos)
+        return false;
+    char* out = std::copy(base.begin(), base.end(), name.data());
+    if (!extension.empty()) {
+        *out++ = '.';
+        out = std::copy(extension.begin(), extension.end(), out);
+    }
+    *out = '\0';
+    exact = std::string_view(name.data(), length);
+    return exact != "." && exact != "..";
+}
+
+}  // namespace
+
+DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<char> buffer,
+                            std::size_t& count, DosError& readError) {
+    readError = DosError{};
+    file.image = nullptr;
+    file.imageEntry = nullptr;
+    file.imagePosition = 0;
+    int hostReadError = 0;
+    std::string_view component;
+    std::array<char, LongestHostName + 1> name;
+    std::string_view exact;
+    if (const HostDirectory* directory = SearchedDirectoryOf(dosName, component);
+        directory != nullptr && ExactHostName(component, name, exact)) {
+        // By the exact name first, or by the host name that the listing, still valid, finds
+        // for it; then, when that misses, by the full rules.
+        std::string_view listed;
+        if (ResolveInSearchedDirectory(exact, listed) == ListedResolution::Listed)
+            *std::copy(listed.begin(), listed.end(), name.data()) = '\0';
+        const int hostError =
+            OpenHostFileReading(directory, name.data(), file.host, buffer, count, hostReadError);
+        if (hostError == 0) {
+            readError = Mapped(hostReadError, HostOp::Read);
+            return DosError{};
+        }
+        if (hostError == HostStopped)
+            return Stopped();
+        // The entry is there but will not open: the full rules would find it and fail alike.
+        // Only a name that was not found is theirs to look for.
+        const DosError failure = MapHostError(hostError, HostOp::Open, true);
+        if (failure.code != DosFileNotFound && failure.code != DosPathNotFound &&
+            !failure.badFileName)
+            return failure;
+    }
+    // Anything else goes by the full rules.
+    const ResolvedPath resolved = ResolveDosPath(dosName);
+    if (resolved.image != nullptr) {
+        if (const DosError error = OpenImageFile(resolved, DosAccess::ReadOnly, file);
+            !Succeeded(error))
+            return error;
+        readError = ReadDosFile(file, buffer, count);
+        return DosError{};
+    }
+    std::string hostPath;
+    DosError error;
+    if (!HostPathOf(resolved, hostPath, error))
+        return error;
+    const int hostError =
+        OpenHostFileReading(nullptr, hostPath.c_str(), file.host, buffer, count, hostReadError);
+    if (hostError != 0)
+        return OpenFailure(hostError, hostPath);
+    readError = Mapped(hostReadError, HostOp::Read);
+    return DosError{};
 }
 
 DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<DosAccess> accesses,

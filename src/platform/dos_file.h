@@ -37,6 +37,14 @@ bool IsCharacterDevice(const DosFile& file);
 // refuses to open one. Opening never waits for a device or a pipe's other end.
 DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file);
 
+// Opens the existing file that dosName names for reading, as OpenDosFile does, and reads up to
+// buffer.size() bytes from its start, as ReadDosFile would: count tells how many, readError
+// how the read failed (a stop included), the file then staying open. A name in the directory
+// that the running search lists opens by its exact name first, then by the listing; only when
+// both miss is the name resolved in full.
+DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<char> buffer,
+                            std::size_t& count, DosError& readError);
+
 // Opens the file with the first access given, creating it empty first when it is missing from
 // a directory that exists (readable and writable as far as the process's file creation mask
 // allows; an existing file is never emptied). When

@@ -25,6 +25,15 @@ std::vector<std::shared_ptr<const DirectoryListing>> keptListings;
 std::uint64_t scansMade = 0;
 bool namesInCp437 = false;
 
+// Whether a directory's status is the one it had when it was listed.
+bool Unchanged(const HostEntryInfo& status, const DirectoryListing& listing) {
+    return status.device == listing.device && status.inode == listing.inode &&
+           status.modifiedSeconds == listing.modifiedSeconds &&
+           status.modifiedNanoseconds == listing.modifiedNanoseconds &&
+           status.changedSeconds == listing.changedSeconds &&
+           status.changedNanoseconds == listing.changedNanoseconds;
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
@@ -50,74 +59,314 @@ std::string DosFormOfHostNames(std::span<const std::string> hostNames) {
     return dosForm;
 }
 
-// Sorts a listing's entries by name and makes its lookups and its search order. hostNames: the
-// names are host names, seen as ViewOfHostName gives them; else (a CD image's) as they stand.
-void IndexListing(DirectoryListing& listing, bool hostNames) {
-    std::vector<ListedEntry>& entries = listing.entries;
-    std::sort(entries.begin(), entries.end(),
-              [](const ListedEntry& a, const ListedEntry& b) { return a.hostName < b.hostName; });
-    listing.byUpperName.reserve(entries.size());
-    listing.byDosName.reserve(entries.size());
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        // A name seen in code page 437 answers to that form and to its own bytes.
-        const std::string view =
-            hostNames ? ViewOfHostName(entries[i].hostName) : entries[i].hostName;
-        listing.byUpperName.try_emplace(UpperCased(view), i);
-        if (view != entries[i].hostName)
-            listing.byUpperName.try_emplace(UpperCased(entries[i].hostName), i);
-        if (std::optional<std::string> dosName = DosNameOf(view)) {
-            entries[i].dosName = std::move(*dosName);
-            listing.byDosName.try_emplace(entries[i].dosName, i);
-        }
-    }
-    // Each DOS name once, as the entry that resolving it finds.
-    listing.dosOrder.reserve(listing.byDosName.size());
-    for (const auto& [dosName, first] : listing.byDosName) {
-        const auto exact = std::lower_bound(entries.begin(), entries.end(), dosName,
-                                            [](const ListedEntry& entry, const std::string& name) {
-                                                return entry.hostName < name;
-                                            });
-        if (exact != entries.end() && exact->hostName == dosName) {
-            listing.dosOrder.push_back(static_cast<std::uint32_t>(exact - entries.begin()));
-            continue;
-        }
-        const auto sameLetters = listing.byUpperName.find(dosName);
-        listing.dosOrder.push_back(sameLetters != listing.byUpperName.end() ? sameLetters->second
-                                                                            : first);
-    }
-    std::sort(listing.dosOrder.begin(), listing.dosOrder.end(),
-              [&entries](std::uint32_t a, std::uint32_t b) {
-                  return entries[a].dosName < entries[b].dosName;
-              });
+// Where the working directory lies, as a run holds it: taken once, with its DOS form.
+struct HeldWorkingDirectory {
+    bool held = false;
+    CurrentPlace place;
+    std::string dosForm;
+};
+
+HeldWorkingDirectory workingDirectory;
+
+// The directory that the search listed last, held open while the listing is used.
+struct HeldSearchDirectory {
+    std::string dosDirectory;  // the directory part of the search's pattern, as given
+    std::shared_ptr<const DirectoryListing> listing;
+    HostDirectory directory;
+    std::uint32_t hint = 0;  // the entry after the one its listing found last
+};
+
+HeldSearchDirectory searchDirectory;
+
+// Where the working directory lies: as the run holds it, else as the host has it now.
+CurrentPlace CurrentPlaceNow() {
+    return workingDirectory.held ? workingDirectory.place : GetCurrentPlace();
 }
 
+// The DOS form of the working directory below its drive's root.
+std::string WorkingDosForm(const CurrentPlace& place) {
+    return workingDirectory.held ? workingDirectory.dosForm : DosFormOfHostNames(place.belowRoot);
+}
+
+// Byte order of texts, as std::string compares them.
+int CompareBytes(std::string_view a, std::string_view b) {
+    return a.compare(b);
+}
+
+// Byte order of texts with their letters a to z upper-cased.
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(UpperLetter(a[i]));
+        const auto y = static_cast<unsigned char>(UpperLetter(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string_view HostNameAt(const ListedEntries& entries, std::uint32_t index) {
+    const ListedName& name = entries.names[index];
+    return std::string_view(entries.text).substr(name.offset, name.hostLength);
+}
+
+// The name as the DOS view sees it (its code page 437 form), from which its DOS name comes.
+std::string_view ViewAt(const ListedEntries& entries, std::uint32_t index) {
+    const ListedName& name = entries.names[index];
+    if (!name.viewDiffers)
+        return HostNameAt(entries, index);
+    return std::string_view(entries.text).substr(name.offset + name.hostLength, name.viewLength);
+}
+
+std::string_view DosNameAt(const ListedEntries& entries, std::uint32_t index) {
+    const ListedName& name = entries.names[index];
+    if (!name.dosDiffers)
+        return HostNameAt(entries, index).substr(0, name.dosLength);
+    const std::size_t offset =
+        name.offset + name.hostLength + (name.viewDiffers ? name.viewLength : 0);
+    return std::string_view(entries.text).substr(offset, name.dosLength);
+}
+
+// The indices of the entries that have a DOS name, in byte order of their key, entries of the
+// same key in their own order.
+template <typename Key>
+std::vector<std::uint32_t> SortedIndices(const ListedEntries& entries, Key key,
+                                         int (*compare)(std::string_view, std::string_view)) {
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (!key(i).empty())
+            indices.push_back(i);
+    }
+    std::stable_sort(indices.begin(), indices.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return compare(key(a), key(b)) < 0; });
+    return indices;
+}
+
+// Whether the entries' own order already is the byte order of a key, with no key twice and
+// no entry without one.
+template <typename Key>
+bool InOwnOrder(const ListedEntries& entries, Key key,
+                int (*compare)(std::string_view, std::string_view)) {
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (key(i).empty() || (i > 0 && compare(key(i - 1), key(i)) >= 0))
+            return false;
+    }
+    return true;
+}
+
+template <typename Key>
+void MakeOrder(const ListedEntries& entries, LookupOrder& order, Key key,
+               int (*compare)(std::string_view, std::string_view)) {
+    if (order.made)
+        return;
+    order.inOwnOrder = InOwnOrder(entries, key, compare);
+    if (!order.inOwnOrder)
+        order.indices = SortedIndices(entries, key, compare);
+    order.made = true;
+}
+
+// The orders of the lookup ignoring case: by the names as seen, and, where some are seen
+// otherwise than their bytes, by the bytes too.
+void MakeUpperOrder(const DirectoryListing& listing) {
+    const ListedEntries& entries = listing.entries;
+    MakeOrder(
+        entries, listing.byUpperName, [&entries](std::uint32_t i) { return ViewAt(entries, i); },
+        CompareIgnoringCase);
+    if (listing.viewsDiffer) {
+        MakeOrder(
+            entries, listing.byUpperBytes,
+            [&entries](std::uint32_t i) { return HostNameAt(entries, i); }, CompareIgnoringCase);
+    }
+}
+
+// The first entry, in the order, whose key equals the wanted text by compare.
+template <typename Key>
+std::optional<std::uint32_t> FindInOrder(const LookupOrder& order, std::size_t count, Key key,
+                                         int (*compare)(std::string_view, std::string_view),
+                                         std::string_view wanted) {
+    std::size_t low = 0;
+    std::size_t high = order.inOwnOrder ? count : order.indices.size();
+    const auto at = [&order](std::size_t position) {
+        return order.inOwnOrder ? static_cast<std::uint32_t>(position) : order.indices[position];
+    };
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (compare(key(at(middle)), wanted) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    const std::size_t end = order.inOwnOrder ? count : order.indices.size();
+    if (low < end && compare(key(at(low)), wanted) == 0)
+        return at(low);
+    return std::nullopt;
+}
+
+// The entry of exactly that host name, else the first in byte order whose name equals it
+// ignoring case, as seen or by its own bytes.
+std::optional<std::uint32_t> LookUpByName(const DirectoryListing& listing, std::string_view name) {
+    const ListedEntries& entries = listing.entries;
+    const auto hostKey = [&entries](std::uint32_t i) { return HostNameAt(entries, i); };
+    const LookupOrder byHostName{true, true, {}};
+    if (const auto exact = FindInOrder(byHostName, entries.size(), hostKey, CompareBytes, name))
+        return exact;
+    MakeUpperOrder(listing);
+    const auto viewKey = [&entries](std::uint32_t i) { return ViewAt(entries, i); };
+    std::optional<std::uint32_t> found =
+        FindInOrder(listing.byUpperName, entries.size(), viewKey, CompareIgnoringCase, name);
+    if (listing.viewsDiffer) {
+        const std::optional<std::uint32_t> byBytes =
+            FindInOrder(listing.byUpperBytes, entries.size(), hostKey, CompareIgnoringCase, name);
+        if (byBytes && (!found || *byBytes < *found))
+            found = byBytes;
+    }
+    return found;
+}
+
+// The first eight bytes of a name as one number, in the names' byte order: host names hold no
+// zero byte, so a shorter name sorts before the longer ones it begins.
+std::uint64_t SortPrefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix <<= 8;
+        if (i < name.size())
+            prefix |= static_cast<unsigned char>(name[i]);
+    }
+    return prefix;
+}
+
+// Puts the entries into byte order of host names, comparing whole names only where their
+// first eight bytes are the same.
+void SortByHostName(ListedEntries& entries) {
+    struct Keyed {
+        std::uint64_t prefix;
+        ListedName name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.names.size());
+    const std::string_view text = entries.text;
+    for (const ListedName& name : entries.names)
+        keyed.push_back(Keyed{SortPrefix(text.substr(name.offset, name.hostLength)), name});
+    std::sort(keyed.begin(), keyed.end(), [text](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return text.substr(a.name.offset, a.name.hostLength) <
+               text.substr(b.name.offset, b.name.hostLength);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        entries.names[i] = keyed[i].name;
+}
+
+// Puts the entries into byte order of host names and works out the order of the search.
+void OrderListing(DirectoryListing& listing) {
+    ListedEntries& entries = listing.entries;
+    SortByHostName(entries);
+    const auto dosKey = [&entries](std::uint32_t i) { return DosNameAt(entries, i); };
+    SearchOrder& search = listing.dosOrder;
+    if (!listing.viewsDiffer && InOwnOrder(entries, dosKey, CompareBytes)) {
+        // Each entry is its own DOS name's only entry, and they come in order already.
+        search.inOwnOrder = true;
+        search.count = static_cast<std::uint32_t>(entries.size());
+        listing.byDosName.made = true;
+        listing.byDosName.inOwnOrder = true;
+        return;
+    }
+    LookupOrder& byDos = listing.byDosName;
+    byDos.indices = SortedIndices(entries, dosKey, CompareBytes);
+    byDos.made = true;
+    // Each DOS name once, as the entry that resolving it finds: the host name that is the DOS
+    // name itself, else the first that equals it ignoring case, else the first of that DOS name.
+    for (std::size_t first = 0; first < byDos.indices.size();) {
+        const std::string_view dosName = dosKey(byDos.indices[first]);
+        std::size_t end = first + 1;
+        while (end < byDos.indices.size() && dosKey(byDos.indices[end]) == dosName)
+            ++end;
+        const std::optional<std::uint32_t> named = LookUpByName(listing, dosName);
+        search.indices.push_back(named ? *named : byDos.indices[first]);
+        first = end;
+    }
+    search.count = static_cast<std::uint32_t>(search.indices.size());
+}
+
+// Adds one name to a listing: its text, the name as the DOS view sees it (a host name's code
+// page 437 form, where host names are seen so) and its DOS name, each kept only where it
+// differs from what the text already holds.
+void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kind,
+                   bool hostName, std::uint32_t imageIndex, bool& viewsDiffer) {
+    if (name.size() > 255)
+        return;  // longer than any host allows: no name for the DOS view
+    ListedName listed;
+    listed.offset = static_cast<std::uint32_t>(entries.text.size());
+    listed.hostLength = static_cast<std::uint8_t>(name.size());
+    listed.kind = kind;
+    listed.imageIndex = imageIndex;
+    entries.text.append(name);
+    // A name seen in code page 437 answers to that form and to its own bytes; its DOS name
+    // comes from that form.
+    const bool plain = !hostName || std::all_of(name.begin(), name.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x80;
+    });
+    const std::string view = plain ? std::string() : ViewOfHostName(name);
+    if (!plain && view != name && view.size() <= 255) {
+        listed.viewDiffers = true;
+        listed.viewLength = static_cast<std::uint8_t>(view.size());
+        entries.text.append(view);
+        viewsDiffer = true;
+    }
+    if (const std::optional<std::string> dosName =
+            DosNameOf(listed.viewDiffers ? std::string_view(view) : name)) {
+        listed.dosLength = static_cast<std::uint8_t>(dosName->size());
+        listed.dosDiffers = name.substr(0, dosName->size()) != *dosName;
+        if (listed.dosDiffers)
+            entries.text.append(*dosName);
+    }
+    entries.names.push_back(listed);
+}
+
+// Lists a host directory. With held given, the directory stays open in it.
 std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDirectory,
-                                                      DosError& error) {
+                                                      DosError& error,
+                                                      HostDirectory* held = nullptr) {
     const std::int64_t started = HostClockSeconds();
     ++scansMade;
-    std::vector<std::string> names;
+    auto listing = std::make_shared<DirectoryListing>();
+    listing->hostDirectory = hostDirectory;
+    ListedEntries& entries = listing->entries;
     HostEntryInfo state;
     bool haveState = false;
     bool opened = false;
-    if (const int hostError = ListHostDirectory(hostDirectory, names, state, haveState, opened);
+    bool viewsDiffer = false;
+    const auto take = [&entries, &viewsDiffer](std::string_view name, HostEntryKind kind) {
+        AddListedName(entries, name,
+                      kind == HostEntryKind::File        ? ListedKind::File
+                      : kind == HostEntryKind::Directory ? ListedKind::Directory
+                                                         : ListedKind::Unknown,
+                      true, 0, viewsDiffer);
+    };
+    if (const int hostError =
+            ListHostDirectory(hostDirectory, take, state, haveState, opened, held);
         hostError != 0) {
         error = MapHostError(hostError, HostOp::Search, opened);
         return nullptr;
     }
-    auto listing = std::make_shared<DirectoryListing>();
-    listing->hostDirectory = hostDirectory;
     if (haveState) {
         listing->device = state.device;
         listing->inode = state.inode;
         listing->modifiedSeconds = state.modifiedSeconds;
         listing->modifiedNanoseconds = state.modifiedNanoseconds;
-        listing->racy = state.modifiedSeconds >= started - RacySeconds;
+        listing->changedSeconds = state.changedSeconds;
+        listing->changedNanoseconds = state.changedNanoseconds;
+        // A change sets both times to the moment it is made: one that falls into the same
+        // tick as an earlier one shows in neither, but one made a tick later than the older
+        // of the two always shows.
+        listing->racy =
+            std::min(state.modifiedSeconds, state.changedSeconds) >= started - RacySeconds;
     }
-    listing->entries.reserve(names.size());
-    for (std::string& name : names)
-        listing->entries.push_back(ListedEntry{std::move(name), {}});
-
-    IndexListing(*listing, true);
+    listing->viewsDiffer = viewsDiffer;
+    entries.text.shrink_to_fit();
+    entries.names.shrink_to_fit();
+    OrderListing(*listing);
     return listing;
 }
 
@@ -141,7 +390,8 @@ DosError ImageFailure(CdStatus status) {
 }
 
 // A directory of a CD image as the DOS view lists it. The image never changes, so the listing
-// holds for the whole run; the image reads the directory once however often it is listed.
+// holds for the whole run; the image reads the directory once however often it is listed. Its
+// names are taken as they stand.
 std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const std::string& path,
                                                            DosError& error) {
     std::shared_ptr<const CdDirectory> directory;
@@ -154,10 +404,16 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const
     listing->hostDirectory = path;
     listing->image = &image;
     listing->imageDirectory = directory;
-    listing->entries.reserve(directory->entries.size());
-    for (std::uint32_t i = 0; i < directory->entries.size(); ++i)
-        listing->entries.push_back(ListedEntry{directory->entries[i].name, {}, i});
-    IndexListing(*listing, false);
+    bool viewsDiffer = false;
+    for (std::uint32_t i = 0; i < directory->entries.size(); ++i) {
+        const CdEntry& entry = directory->entries[i];
+        AddListedName(listing->entries, entry.name,
+                      (entry.attribute & 16) != 0 ? ListedKind::Directory : ListedKind::File, false,
+                      i, viewsDiffer);
+    }
+    listing->entries.text.shrink_to_fit();
+    listing->entries.names.shrink_to_fit();
+    OrderListing(*listing);
     return listing;
 }
 
@@ -191,9 +447,7 @@ std::shared_ptr<const DirectoryListing> ListingOf(CdImage* image, const std::str
     }
     if (kept != keptListings.end()) {
         HostEntryInfo status;
-        if (HostEntryStatus(hostDirectory, true, status) == 0 && status.device == (*kept)->device &&
-            status.inode == (*kept)->inode && status.modifiedSeconds == (*kept)->modifiedSeconds &&
-            status.modifiedNanoseconds == (*kept)->modifiedNanoseconds) {
+        if (HostEntryStatus(hostDirectory, true, status) == 0 && Unchanged(status, **kept)) {
             std::rotate(keptListings.begin(), kept, kept + 1);
             return keptListings.front();
         }
@@ -207,18 +461,12 @@ std::shared_ptr<const DirectoryListing> ListingOf(CdImage* image, const std::str
 
 // The entry a component names in a listing, by the three rules in their order.
 std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string_view name) {
-    const auto& entries = listing.entries;
-    const auto exact = std::lower_bound(
-        entries.begin(), entries.end(), name,
-        [](const ListedEntry& entry, std::string_view wanted) { return entry.hostName < wanted; });
-    if (exact != entries.end() && exact->hostName == name)
-        return static_cast<std::uint32_t>(exact - entries.begin());
-    if (const auto found = listing.byUpperName.find(UpperCased(name));
-        found != listing.byUpperName.end())
-        return found->second;
+    if (const std::optional<std::uint32_t> named = LookUpByName(listing, name))
+        return named;
     if (const std::optional<std::string> dosName = DosNameOf(name)) {
-        if (const auto found = listing.byDosName.find(*dosName); found != listing.byDosName.end())
-            return found->second;
+        const ListedEntries& entries = listing.entries;
+        const auto dosKey = [&entries](std::uint32_t i) { return DosNameAt(entries, i); };
+        return FindInOrder(listing.byDosName, entries.size(), dosKey, CompareBytes, *dosName);
     }
     return std::nullopt;
 }
@@ -239,10 +487,9 @@ Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::stri
         const std::optional<std::uint32_t> index = LookUp(*listing, name);
         if (!index)
             return Lookup::Missing;
-        const ListedEntry& entry = listing->entries[*index];
-        hostName = entry.hostName;
+        hostName = HostNameAt(listing->entries, *index);
         // The image keeps its listings, and with them their entries, as long as it is open.
-        imageEntry = &listing->imageDirectory->entries[entry.imageIndex];
+        imageEntry = &listing->imageDirectory->entries[listing->entries.names[*index].imageIndex];
         return Lookup::Found;
     }
     const std::string path = JoinHostPath(hostDirectory, name);
@@ -270,7 +517,7 @@ Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::stri
     }
     if (!index)
         return Lookup::Missing;
-    hostName = listing->entries[*index].hostName;
+    hostName = HostNameAt(listing->entries, *index);
     return Lookup::Found;
 }
 
@@ -281,14 +528,19 @@ char CurrentDosDrive() {
     // (or none holds it, which GetDosCurrentDirectory and ResolveDosPath find out).
     if (DosDrives().size() == 1)
         return DosDrives().front().letter;
-    const CurrentPlace place = GetCurrentPlace();
+    const CurrentPlace place = CurrentPlaceNow();
     return place.drive != nullptr ? place.drive->letter : 'C';
 }
 
 void SetHostNamesInCodePage437(bool cp437) {
-    if (namesInCp437 != cp437)
-        keptListings.clear();  // their DOS names were made the other way
+    if (namesInCp437 != cp437) {
+        // Their DOS names were made the other way.
+        keptListings.clear();
+        searchDirectory = HeldSearchDirectory{};
+    }
     namesInCp437 = cp437;
+    if (workingDirectory.held)
+        workingDirectory.dosForm = DosFormOfHostNames(workingDirectory.place.belowRoot);
 }
 
 std::string ViewOfHostName(std::string_view hostName) {
@@ -306,9 +558,9 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
         current.error = PlainDosError(DosInvalidDrive);
         return current;
     }
-    const CurrentPlace place = GetCurrentPlace();
+    const CurrentPlace place = CurrentPlaceNow();
     if (place.drive == drive) {
-        current.path = DosFormOfHostNames(place.belowRoot);
+        current.path = WorkingDosForm(place);
     } else if (place.drive == nullptr && drive->letter == CurrentDosDrive()) {
         // The working directory lies on no drive: the current drive has no current directory
         // to give, so that nothing relative to it is opened anywhere else.
@@ -320,7 +572,7 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
 ResolvedPath ResolveDosPath(std::string_view dosName) {
     ResolvedPath resolved;
     std::string_view rest = dosName;
-    const CurrentPlace place = GetCurrentPlace();
+    const CurrentPlace place = CurrentPlaceNow();
     const DosDrive* drive = place.drive;
     if (HasDriveLetter(rest)) {
         drive = FindDosDrive(rest[0]);
@@ -346,7 +598,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     if (haveWorking) {
         workingHost = place.workingHost;
         hostNames = place.belowRoot;
-        workingDos = DosFormOfHostNames(hostNames);
+        workingDos = WorkingDosForm(place);
         workingComponents = SplitComponents(workingDos);
     }
 
@@ -470,6 +722,9 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
+    // The directory held for the last search goes with its search: a search in a CD image
+    // holds none, its files being opened through the image.
+    searchDirectory = HeldSearchDirectory{};
     if (resolved.image != nullptr) {
         if (resolved.imageEntry != nullptr && (resolved.imageEntry->attribute & 16) == 0)
             return PlainDosError(DosPathNotFound);
@@ -484,16 +739,103 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     if (!status.directory)
         return PlainDosError(DosPathNotFound);
     DosError error;
-    std::shared_ptr<const DirectoryListing> fresh = ScanDirectory(resolved.hostPath, error);
+    HostDirectory held;
+    std::shared_ptr<const DirectoryListing> fresh = ScanDirectory(resolved.hostPath, error, &held);
     if (fresh == nullptr)
         return error.code == DosFileNotFound ? PlainDosError(DosPathNotFound) : error;
     Keep(fresh);
+    searchDirectory.dosDirectory.assign(dosDirectory);
+    searchDirectory.listing = fresh;
+    searchDirectory.directory = std::move(held);
     listing = std::move(fresh);
     return DosError{};
 }
 
 void ForgetDirectoryListings() {
     keptListings.clear();
+    searchDirectory = HeldSearchDirectory{};
+}
+
+void HoldWorkingDirectory() {
+    workingDirectory = HeldWorkingDirectory{};
+    workingDirectory.place = GetCurrentPlace();
+    workingDirectory.dosForm = DosFormOfHostNames(workingDirectory.place.belowRoot);
+    workingDirectory.held = true;
+    searchDirectory = HeldSearchDirectory{};
+}
+
+void ReleaseWorkingDirectory() {
+    workingDirectory = HeldWorkingDirectory{};
+    searchDirectory = HeldSearchDirectory{};
+}
+
+const HostDirectory* SearchedDirectoryOf(std::string_view dosName,
+                                         std::string_view& lastComponent) {
+    // Names are completed by the working directory: the held directory stands for the
+    // directory part only while the run holds the working directory it was resolved with.
+    if (!workingDirectory.held || searchDirectory.directory.fd < 0)
+        return nullptr;
+    const std::string_view directory = searchDirectory.dosDirectory;
+    if (dosName.size() <= directory.size() || dosName.substr(0, directory.size()) != directory)
+        return nullptr;
+    if (!directory.empty() && !IsPathSeparator(directory.back()) &&
+        !(directory.size() == 2 && HasDriveLetter(directory)))
+        return nullptr;
+    lastComponent = dosName.substr(directory.size());
+    for (const char ch : lastComponent) {
+        if (IsPathSeparator(ch))
+            return nullptr;
+    }
+    return &searchDirectory.directory;
+}
+
+ListedResolution ResolveInSearchedDirectory(std::string_view name, std::string_view& hostName) {
+    const DirectoryListing* listing = searchDirectory.listing.get();
+    if (listing == nullptr)
+        return ListedResolution::Unknown;
+    const ListedEntries& entries = listing->entries;
+    // The files of a directory are opened in the order the search gives them: the entry after
+    // the one found last is tried first. It is the one the rules find when it bears the name
+    // itself, or when it bears it ignoring case and no two entries' names are equal that way.
+    std::optional<std::uint32_t> index;
+    const std::uint32_t hint = searchDirectory.hint;
+    if (hint < entries.size() && HostNameAt(entries, hint) == name) {
+        index = hint;
+    } else {
+        MakeUpperOrder(*listing);
+        if (hint < entries.size() && listing->byUpperName.inOwnOrder && !listing->viewsDiffer &&
+            CompareIgnoringCase(HostNameAt(entries, hint), name) == 0) {
+            index = hint;
+        } else {
+            index = LookUp(*listing, name);
+        }
+    }
+    if (!index)
+        return ListedResolution::Unknown;
+    searchDirectory.hint = *index + 1;
+    hostName = HostNameAt(entries, *index);
+    if (hostName == name)
+        return ListedResolution::Exact;
+    // Another name than the one given: only while the listing still shows the directory.
+    HostEntryInfo status;
+    if (listing->racy || HostDirectoryStatus(searchDirectory.directory, status) != 0 ||
+        !Unchanged(status, *listing))
+        return ListedResolution::Unknown;
+    return ListedResolution::Listed;
+}
+
+ListedEntry ListedEntries::operator[](std::size_t index) const {
+    const auto i = static_cast<std::uint32_t>(index);
+    return ListedEntry{std::string(HostNameAt(*this, i)), std::string(DosNameAt(*this, i)),
+                       names[index].imageIndex};
+}
+
+std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t index) {
+    return HostNameAt(listing.entries, index);
+}
+
+std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index) {
+    return DosNameAt(listing.entries, index);
 }
 
 std::uint64_t DirectoryScans() {
@@ -502,9 +844,11 @@ std::uint64_t DirectoryScans() {
 
 DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status) {
+    if (index >= listing.entries.size())
+        return PlainDosError(DosFileNotFound);
     if (listing.image != nullptr) {
         const CdEntry& entry =
-            listing.imageDirectory->entries.at(listing.entries.at(index).imageIndex);
+            listing.imageDirectory->entries.at(listing.entries.names[index].imageIndex);
         status.attribute = entry.attribute;
         status.time = entry.time;
         status.date = entry.date;
@@ -512,7 +856,7 @@ DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
         return DosError{};
     }
     const std::string path =
-        JoinHostPath(listing.hostDirectory, listing.entries.at(index).hostName);
+        JoinHostPath(listing.hostDirectory, HostNameAt(listing.entries, index));
     HostEntryInfo host;
     if (const int statError = HostEntryStatus(path, true, host); statError != 0) {
         // A symbolic link whose target cannot be had is still an entry of the directory, as

@@ -17,8 +17,12 @@
 // are filling, as on DOS: "C:\PCB\CD1\DIR1    .   " names C:\PCB\CD1\DIR1.
 //
 // Cost: a component found under its exact name costs one status query and no directory
-// scan; the others use a listing of their directory, which is kept, so that resolving the
-// names that a search has just listed costs no further scan.
+// scan; the others use a listing of their directory, which is kept while the directory's
+// identity and change time are unchanged, so that resolving the names that a search has just
+// listed costs no further scan. The directory that a search lists is moreover held open for
+// the run (SearchedDirectoryOf): a file in it opens by its name there, with no path looked up
+// again. A listing keeps its names in one text, about their own size; it orders them a second
+// way only where their DOS names do not already come in their own order.
 #pragma once
 
 #include <cstdint>
@@ -27,13 +31,13 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dos/dos_names.h"
 #include "platform/cd_image.h"
 #include "platform/drive_table.h"
 #include "platform/host_errors.h"
+#include "platform/host_file.h"
 
 namespace karvex {
 
@@ -93,31 +97,101 @@ DosNameLookup LookUpDosName(std::string_view dosName);
 // when it names nothing or no directory, else the host failure. Nothing is changed.
 DosError CheckDosDirectory(std::string_view dosName);
 
-// One host directory as listed once.
+// One listed entry's names, as copies.
 struct ListedEntry {
     std::string hostName;          // the name in the host directory
     std::string dosName;           // its DOS name; empty when it has none
     std::uint32_t imageIndex = 0;  // in a directory of a CD image: its entry there
 };
 
+// What the listing knows of an entry's kind without asking for its status.
+enum class ListedKind : std::uint8_t { Unknown, File, Directory };
+
+// One entry as the listing keeps it: its host name in the listing's text, followed there by
+// the name as the DOS view sees it when that differs, then by its DOS name when that is not
+// the start of the host name.
+struct ListedName {
+    std::uint32_t offset = 0;     // where the host name begins in the text
+    std::uint8_t hostLength = 0;  // host names have at most 255 bytes
+    std::uint8_t viewLength = 0;  // the seen name's, when viewDiffers
+    std::uint8_t dosLength = 0;   // 0: the entry has no DOS name
+    bool viewDiffers : 1 = false;
+    bool dosDiffers : 1 = false;
+    ListedKind kind : 2 = ListedKind::Unknown;
+    std::uint32_t imageIndex = 0;  // in a directory of a CD image: its entry there
+};
+static_assert(sizeof(ListedName) == 12);
+
+// The entries of a listing, stored compactly: about the size of their names.
+struct ListedEntries {
+    std::string text;               // the names, back to back
+    std::vector<ListedName> names;  // every entry but . and .., in byte order of host names
+
+    std::size_t size() const { return names.size(); }
+    ListedEntry operator[](std::size_t index) const;  // the entry's names, copied
+};
+
+// The entries that a search yields, in byte order of their DOS names, each DOS name once as
+// the entry that resolving it finds. When every entry's DOS name is unique and the DOS names
+// already come in the entries' own order (the usual case on a CD, whose names are their own
+// DOS names), the order is the entries' order and no index is kept.
+struct SearchOrder {
+    std::vector<std::uint32_t> indices;  // the entries' indices; unused when inOwnOrder
+    bool inOwnOrder = false;
+    std::uint32_t count = 0;  // entries in the order
+
+    std::size_t size() const { return count; }
+    std::uint32_t operator[](std::size_t position) const {
+        return inOwnOrder ? static_cast<std::uint32_t>(position) : indices[position];
+    }
+    struct Iterator {
+        const SearchOrder* order;
+        std::size_t position;
+        std::uint32_t operator*() const { return (*order)[position]; }
+        Iterator& operator++() {
+            ++position;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return position == other.position; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, count}; }
+};
+
+// A permutation of the entries for the lookups that do not go by host name, made when a
+// lookup first needs it, and only when the entries' own order does not serve.
+struct LookupOrder {
+    bool made = false;
+    bool inOwnOrder = false;
+    std::vector<std::uint32_t> indices;
+};
+
 struct DirectoryListing {
     std::string hostDirectory;  // the directory's host path; in a CD image, its path there
     CdImage* image = nullptr;   // the CD image that holds the directory, if one does
     std::shared_ptr<const CdDirectory> imageDirectory;  // the image's own listing of it
-    std::vector<ListedEntry> entries;  // every entry but . and .., in byte order of hostName
-    // For each DOS name that occurs, the index of the entry that the name resolves to, in
-    // byte order of DOS names: the entries a search yields, each once.
-    std::vector<std::uint32_t> dosOrder;
-    // Lookups: upper-cased host name and DOS name to the first such entry in byte order.
-    std::unordered_map<std::string, std::uint32_t> byUpperName;
-    std::unordered_map<std::string, std::uint32_t> byDosName;
+    ListedEntries entries;
+    SearchOrder dosOrder;
+    // For the lookups ignoring case, and by DOS name: in byte order of the upper-cased names as
+    // seen, of the upper-cased host names (only where some are seen otherwise), and of DOS names
+    // (the first host name of each in the lead).
+    mutable LookupOrder byUpperName;
+    mutable LookupOrder byUpperBytes;
+    mutable LookupOrder byDosName;
+    bool viewsDiffer = false;  // some names are seen otherwise than their bytes
     // The directory's state when it was listed, to tell whether the listing still holds.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
     bool racy = false;  // the directory changed within the clock tick before the listing
 };
+
+// An entry's host name and DOS name (empty when it has none), as views of the listing.
+std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t index);
+std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index);
 
 // Lists the directory that a DOS name names, afresh, and keeps the listing for resolution.
 // Errors as CheckDosDirectory gives them; an empty name is the current directory.
@@ -126,6 +200,28 @@ DosError ListDosDirectory(std::string_view dosDirectory,
 
 // Forgets every kept listing (the next resolution lists afresh).
 void ForgetDirectoryListings();
+
+// The working directory is asked of the host at each use, or taken once for a whole run: from
+// HoldWorkingDirectory until ReleaseWorkingDirectory, names are completed and resolved by the
+// working directory (its drive and DOS form) as it was when it was taken, and the directory
+// that the last ListDosDirectory listed is held open for the names in it (below). The drive
+// table stays as it is meanwhile.
+void HoldWorkingDirectory();
+void ReleaseWorkingDirectory();
+
+// When dosName is the directory part that the last ListDosDirectory was given followed by one
+// last component, and the run holds the working directory: the listed directory, held open,
+// and that component (as written, filling and all). Otherwise nullptr.
+const HostDirectory* SearchedDirectoryOf(std::string_view dosName, std::string_view& lastComponent);
+
+// What the held directory's listing makes of a component (filling removed):
+//   Exact    the listing has an entry of exactly that name (hostName): open it by that name;
+//   Listed   the entry that the rules find is hostName, another name, and the listing still
+//            holds: the directory's identity and change time are those it was listed with;
+//   Unknown  the listing cannot tell (no such entry, or the directory has changed since).
+// The full resolution decides whenever the open that follows misses.
+enum class ListedResolution { Exact, Listed, Unknown };
+ListedResolution ResolveInSearchedDirectory(std::string_view name, std::string_view& hostName);
 
 // The number of directory scans made so far, for tests and the benchmark.
 std::uint64_t DirectoryScans();

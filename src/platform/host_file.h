@@ -33,6 +33,28 @@ struct HostFile {
 // end.
 int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file);
 
+// A host directory held open, so that names in it are opened without their path being looked
+// up again. Closed when it goes out of scope.
+struct HostDirectory {
+    int fd = -1;
+
+    HostDirectory() = default;
+    explicit HostDirectory(int handle) : fd(handle) {}
+    HostDirectory(const HostDirectory&) = delete;
+    HostDirectory& operator=(const HostDirectory&) = delete;
+    HostDirectory(HostDirectory&& other) noexcept;
+    HostDirectory& operator=(HostDirectory&& other) noexcept;
+    ~HostDirectory();
+};
+
+// Opens an existing entry for reading and reads up to buffer.size() bytes from its start, as
+// OpenHostFile and ReadHostFile would, without asking for its status when both succeed: the
+// entry is name in directory, or the host path name when directory is nullptr. Gives back the
+// open's failure (a directory is refused as OpenHostFile refuses it, the read telling it);
+// readError is the read's (HostStopped included), the file then being open.
+int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
+                        std::span<char> buffer, std::size_t& count, int& readError);
+
 // Creates the file when it is missing (readable and writable as far as the process's file
 // creation mask allows), never truncating an
 // existing one, and gives it back open for writing only.

@@ -116,11 +116,76 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
             count = static_cast<std::size_t>(n);
             return 0;
         }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A handle opened without waiting, and no status taken: a device or a pipe. Its
+            // transfers wait from now on.
+            const int error = errno;
+            struct stat info {};
+            if (fstat(file.fd, &info) != 0 || S_ISREG(info.st_mode))
+                return error;
+            file.regular = false;
+            const int flags = fcntl(file.fd, F_GETFL);
+            if (flags == -1 || fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+                return error;
+            continue;
+        }
+        if (errno != EINTR) {
+            const int error = errno;
+            // What failed tells how the failure reads: a device's or a disk file's.
+            struct stat info {};
+            if (fstat(file.fd, &info) == 0)
+                file.regular = S_ISREG(info.st_mode);
+            return error;
+        }
+        if (StopPending())
+            return HostStopped;
+    }
+}
+
+HostDirectory::HostDirectory(HostDirectory&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+
+HostDirectory& HostDirectory::operator=(HostDirectory&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0)
+            close(fd);
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+HostDirectory::~HostDirectory() {
+    if (fd >= 0)
+        close(fd);
+}
+
+int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
+                        std::span<char> buffer, std::size_t& count, int& readError) {
+    count = 0;
+    readError = 0;
+    const int at = directory != nullptr ? directory->fd : AT_FDCWD;
+    int fd = -1;
+    for (;;) {
+        fd = openat(at, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0)
+            break;
         if (errno != EINTR)
             return errno;
         if (StopPending())
             return HostStopped;
     }
+    file = HostFile{};
+    file.fd = fd;
+    // A disk file until a read says otherwise: its status is taken only when a read fails or
+    // would wait.
+    file.regular = true;
+    readError = ReadHostFile(file, buffer, count);
+    if (readError == EISDIR) {
+        // A directory opens on the host, but not under DOS.
+        CloseHostFile(file);
+        readError = 0;
+        return EISDIR;
+    }
+    return 0;
 }
 
 int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/dos_time.h"
+#include "platform/host_file.h"
 
 namespace karvex {
 
@@ -23,7 +26,12 @@ struct HostEntryInfo {
     std::uint64_t inode = 0;
     std::int64_t modifiedSeconds = 0;  // last modification, since the epoch
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;  // last change of the entry or its status, since the epoch
+    std::int64_t changedNanoseconds = 0;
 };
+
+// An entry's kind as a directory listing tells it, when it does.
+enum class HostEntryKind { Unknown, File, Directory };
 
 // The status of the entry at path, following a symbolic link or not. 0 or the host error.
 int HostEntryStatus(const std::string& path, bool followLinks, HostEntryInfo& info);
@@ -35,11 +43,17 @@ bool IsMissingEntryError(int hostError);
 // error.
 int HostDirectoryEnterable(const std::string& path);
 
-// The names in the directory at path, but . and .., in the host's order, and the directory's
-// own status as the open directory has it (haveInfo false when the host would not tell). On
-// failure the host error, and opened tells whether the directory could be opened at all.
-int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
-                      HostEntryInfo& directory, bool& haveInfo, bool& opened);
+// The names in the directory at path, but . and .., in the host's order, each handed to take
+// with its kind, and the directory's own status as the open directory has it (haveInfo false
+// when the host would not tell). With held given, the directory stays open in it. On failure
+// the host error, and opened tells whether the directory could be opened at all.
+int ListHostDirectory(const std::string& path,
+                      const std::function<void(std::string_view, HostEntryKind)>& take,
+                      HostEntryInfo& directory, bool& haveInfo, bool& opened,
+                      HostDirectory* held = nullptr);
+
+// The status of a directory held open. 0 or the host error.
+int HostDirectoryStatus(const HostDirectory& directory, HostEntryInfo& info);
 
 // Whether a host path of pathLength bytes still takes the longest name the host allows behind
 // it within the host's limit for a path.

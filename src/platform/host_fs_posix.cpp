@@ -23,6 +23,14 @@ timespec ModifiedTime(const struct stat& status) {
 #endif
 }
 
+timespec ChangedTime(const struct stat& status) {
+#if defined(__APPLE__)
+    return status.st_ctimespec;
+#else
+    return status.st_ctim;
+#endif
+}
+
 void Fill(const struct stat& status, HostEntryInfo& info) {
     info.directory = S_ISDIR(status.st_mode);
     info.regular = S_ISREG(status.st_mode);
@@ -34,6 +42,20 @@ void Fill(const struct stat& status, HostEntryInfo& info) {
     const timespec modified = ModifiedTime(status);
     info.modifiedSeconds = modified.tv_sec;
     info.modifiedNanoseconds = modified.tv_nsec;
+    const timespec changed = ChangedTime(status);
+    info.changedSeconds = changed.tv_sec;
+    info.changedNanoseconds = changed.tv_nsec;
+}
+
+HostEntryKind KindOf(const dirent& entry) {
+#if defined(DT_REG) && defined(DT_DIR)
+    if (entry.d_type == DT_REG)
+        return HostEntryKind::File;
+    if (entry.d_type == DT_DIR)
+        return HostEntryKind::Directory;
+#endif
+    (void)entry;
+    return HostEntryKind::Unknown;
 }
 
 }  // namespace
@@ -58,15 +80,23 @@ int HostDirectoryEnterable(const std::string& path) {
     return result == 0 ? 0 : errno;
 }
 
-int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
-                      HostEntryInfo& directory, bool& haveInfo, bool& opened) {
+int ListHostDirectory(const std::string& path,
+                      const std::function<void(std::string_view, HostEntryKind)>& take,
+                      HostEntryInfo& directory, bool& haveInfo, bool& opened,
+                      HostDirectory* held) {
     haveInfo = false;
-    DIR* handle = RetryInterrupted<DIR*>(nullptr, [&] { return opendir(path.c_str()); });
+    const int fd = RetryInterrupted(
+        -1, [&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    DIR* handle = fd < 0 ? nullptr : fdopendir(fd);
     opened = handle != nullptr;
-    if (handle == nullptr)
-        return errno;
+    if (handle == nullptr) {
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        return error;
+    }
     struct stat status {};
-    if (RetryInterrupted(-1, [&] { return fstat(dirfd(handle), &status); }) == 0) {
+    if (RetryInterrupted(-1, [&] { return fstat(fd, &status); }) == 0) {
         Fill(status, directory);
         haveInfo = true;
     }
@@ -74,18 +104,28 @@ int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
         const dirent* entry = RetryInterrupted<dirent*>(nullptr, [&] { return readdir(handle); });
         if (entry == nullptr) {
             const int error = errno;
+            if (error == 0 && held != nullptr)
+                *held = HostDirectory{dup(fd)};
             closedir(handle);
             return error;
         }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        names.emplace_back(name);
+        take(name, KindOf(*entry));
     }
 }
 
 bool HostPathTakesName(std::size_t pathLength) {
     return pathLength + NAME_MAX + 1 < PATH_MAX;
+}
+
+int HostDirectoryStatus(const HostDirectory& directory, HostEntryInfo& info) {
+    struct stat status {};
+    if (RetryInterrupted(-1, [&] { return fstat(directory.fd, &status); }) != 0)
+        return errno;
+    Fill(status, info);
+    return 0;
 }
 
 std::int64_t HostClockSeconds() {
