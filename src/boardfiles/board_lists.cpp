@@ -88,8 +88,7 @@ void CloseDirList(RunFiles& files, CallSite site) {
 }
 
 void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::string_view entryName,
-                       std::string_view cdDrive, DirListRecord& record,
-                       std::string& downloadPath) {
+                       std::string_view cdDrive, DirListRecord& record, std::string& downloadPath) {
     std::string& name = files.dirFileName;
     name.assign(dirFilesPath);
     name.append(entryName);

@@ -37,8 +37,7 @@ void CloseDirList(RunFiles& files, CallSite site);
 // (cdDrive and the text of line 3 behind its first blank, upper-cased, trailing blanks
 // removed). Gives the whole download path back in downloadPath; the DIR file stays open.
 void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::string_view entryName,
-                       std::string_view cdDrive, DirListRecord& record,
-                       std::string& downloadPath);
+                       std::string_view cdDrive, DirListRecord& record, std::string& downloadPath);
 // Closes the DIR file of the pass.
 void CloseDirFile(RunFiles& files);
 

@@ -82,8 +82,8 @@ ErrorCode QualifyInDirectory(DirectoryNames& names, std::string_view directory,
                              std::string_view component, const FullName*& fullName) {
     fullName = &names.fullName;
     // A device name is told by the first five characters: the directory holds them.
-    const bool reusable = directory.size() >= 5 && IsPathSeparator(directory.back()) &&
-                          IsPlainComponent(component);
+    const bool reusable =
+        directory.size() >= 5 && IsPathSeparator(directory.back()) && IsPlainComponent(component);
     if (reusable && names.known && names.directory == directory) {
         FullName& full = names.fullName;
         NameComponent& last = full.components.back();

@@ -83,7 +83,8 @@ ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
     input.readAheadError = DosError{};
     std::size_t got = 0;
     DosError readError;
-    if (const DosError error = OpenDosFileReading(dosName, input.file, input.buffer, got, readError);
+    if (const DosError error =
+            OpenDosFileReading(dosName, input.file, input.buffer, got, readError);
         !Succeeded(error))
         return HostFailure(error, ErrorCode::FileNotFound);
     input.count = got;

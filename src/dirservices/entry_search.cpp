@@ -108,7 +108,7 @@ std::int16_t Advance(bool first) {
                     return ResultOf(error);
                 }
                 kind = (status.attribute & AttributeDirectory) != 0 ? ListedKind::Directory
-                                                                     : ListedKind::File;
+                                                                    : ListedKind::File;
             }
             if (kind == ListedKind::Directory)
                 continue;

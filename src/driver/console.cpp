@@ -27,8 +27,8 @@ constexpr unsigned char CursorDown = 31;
 // The bytes that the character rules act on; every other byte is shown as its glyph.
 constexpr std::array<bool, 256> ControlBytes = [] {
     std::array<bool, 256> control{};
-    for (const unsigned char ch : {Bell, Tab, LineFeed, Home, FormFeed, CarriageReturn,
-                                   CursorRight, CursorLeft, CursorUp, CursorDown}) {
+    for (const unsigned char ch : {Bell, Tab, LineFeed, Home, FormFeed, CarriageReturn, CursorRight,
+                                   CursorLeft, CursorUp, CursorDown}) {
         control[ch] = true;
     }
     return control;

@@ -75,8 +75,8 @@ RunOutcome RunMainFlow(RunState& run) {
             FindNextEntry(run.searchResult);
             // The DIR file's header, its line and record in the lists, and its echo while
             // the DIR file is still open.
-            ReadDirFileHeader(run.files, run.dirFilesPath, run.entryName, run.cdDrive,
-                              run.record, run.downloadPath);
+            ReadDirFileHeader(run.files, run.dirFilesPath, run.entryName, run.cdDrive, run.record,
+                              run.downloadPath);
             WriteDownloadPathLine(run.files, run.downloadPath);
             AppendDirListRecord(run.files, run.record);
             TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,

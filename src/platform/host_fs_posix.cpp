@@ -82,8 +82,7 @@ int HostDirectoryEnterable(const std::string& path) {
 
 int ListHostDirectory(const std::string& path,
                       const std::function<void(std::string_view, HostEntryKind)>& take,
-                      HostEntryInfo& directory, bool& haveInfo, bool& opened,
-                      HostDirectory* held) {
+                      HostEntryInfo& directory, bool& haveInfo, bool& opened, HostDirectory* held) {
     haveInfo = false;
     const int fd = RetryInterrupted(
         -1, [&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
