@@ -1,5 +1,8 @@
 // The entry search: the entries of one directory that match a DOS wildcard pattern, one at a
-// time, with the current entry's name, attribute, size, time and date.
+// time, with the current entry's name, attribute, size, time and date. The entries come from
+// one listing of the directory; an entry's attribute, size, time and date are taken from the
+// host when a getter first asks for them (an entry gone by then shows zeros), so that a
+// search that only wants names asks the host nothing per entry.
 //
 // Matching is DOS's: a name is an 8-character name field and a 3-character extension field,
 // case ignored; ? matches any character of its field (a blank of the filling too); * matches
