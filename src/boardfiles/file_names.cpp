@@ -88,13 +88,9 @@ ErrorCode QualifyInDirectory(DirectoryNames& names, std::string_view directory,
         FullName& full = names.fullName;
         NameComponent& last = full.components.back();
         last.given.assign(component);
-        const std::optional<std::string> dosForm = ApplyComponentRule(component);
-        last.refused = !dosForm;
-        if (dosForm) {
-            last.dosForm.assign(*dosForm);
-        } else {
+        last.refused = !ApplyComponentRuleTo(component, last.dosForm);
+        if (last.refused)
             last.dosForm.assign(UpperCased(component));
-        }
         last.end = directory.size() + component.size();
         full.text.resize(names.directoryText);
         full.text.append(last.dosForm);

@@ -1,5 +1,7 @@
 #include "dos/dos_names.h"
 
+#include <array>
+
 #include "dos/dos_text.h"
 
 namespace karvex {
@@ -36,10 +38,15 @@ std::size_t DirectoryPartLength(std::string_view path) {
     return HasDriveLetter(path) ? 2 : 0;
 }
 
-std::optional<std::string> ApplyComponentRule(std::string_view component, bool wildcards) {
+namespace {
+
+// The component rule into a buffer: an 8.3 form has at most 12 characters. Gives their
+// number, or nothing when the rule refuses the component.
+std::optional<std::size_t> RuleInto(std::string_view component, bool wildcards,
+                                    std::array<char, 12>& out) {
     if (component.empty() || component.front() == '.')
         return std::nullopt;
-    std::string result;
+    std::size_t length = 0;
     bool inExtension = false;
     std::size_t nameLength = 0;
     std::size_t extensionLength = 0;
@@ -50,24 +57,43 @@ std::optional<std::string> ApplyComponentRule(std::string_view component, bool w
             if (inExtension)
                 return std::nullopt;
             inExtension = true;
-            result.push_back('.');
+            out[length++] = '.';
             continue;
         }
         if (!inExtension) {
             if (nameLength < 8) {
-                result.push_back(UpperLetter(ch));
+                out[length++] = UpperLetter(ch);
                 ++nameLength;
                 continue;
             }
             inExtension = true;
-            result.push_back('.');
+            out[length++] = '.';
         }
         if (extensionLength < 3) {
-            result.push_back(UpperLetter(ch));
+            out[length++] = UpperLetter(ch);
             ++extensionLength;
         }
     }
-    return result;
+    return length;
+}
+
+}  // namespace
+
+std::optional<std::string> ApplyComponentRule(std::string_view component, bool wildcards) {
+    std::array<char, 12> ruled;
+    const std::optional<std::size_t> length = RuleInto(component, wildcards, ruled);
+    if (!length)
+        return std::nullopt;
+    return std::string(ruled.data(), *length);
+}
+
+bool ApplyComponentRuleTo(std::string_view component, std::string& ruled, bool wildcards) {
+    std::array<char, 12> out;
+    const std::optional<std::size_t> length = RuleInto(component, wildcards, out);
+    if (!length)
+        return false;
+    ruled.assign(out.data(), *length);
+    return true;
 }
 
 std::string WithoutFilling(std::string_view component) {

@@ -17,6 +17,9 @@ namespace karvex {
 // the component (nullopt); so do the wildcards * and ? unless wildcards is true. An empty
 // component is refused.
 std::optional<std::string> ApplyComponentRule(std::string_view component, bool wildcards = false);
+// The same into ruled, whose memory is used again; false when the rule refuses the component
+// (ruled is then left as it was).
+bool ApplyComponentRuleTo(std::string_view component, std::string& ruled, bool wildcards = false);
 
 // A component with its filling removed: the blanks at the end of its name part and of its
 // extension, and the dot of an extension left empty. "DIR1    .   " gives "DIR1".

@@ -141,8 +141,9 @@ void PrintText(Console& console, std::string_view text, Separator separator) {
         case Separator::NextZone: {
             const int step = PrintZoneWidth - console.position % PrintZoneWidth;
             if (step + PrintZoneWidth <= console.device.width - console.position) {
-                for (int i = 0; i < step; ++i)
-                    WriteGlyph(console, ' ');
+                constexpr std::string_view Blanks = "              ";
+                static_assert(Blanks.size() == PrintZoneWidth);
+                WriteGlyphs(console, Blanks.substr(0, static_cast<std::size_t>(step)));
             } else if (console.position > 0) {
                 NewLine(console);
             }
