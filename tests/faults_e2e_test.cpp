@@ -304,8 +304,9 @@ TEST(InterruptedHostCalls, AreMadeAgain) {
     }
 }
 
-// The search meets a host failure on the second DIR file of the first CD: the failure is
-// reported after the first one is done, and the lists keep it.
+// The host fails the second DIR file of the first CD: the failure is reported after the first
+// one is done, and the lists keep it. The search asks the host nothing per entry, so it is the
+// DIR file's open that meets the failure.
 TEST(SearchFailures, AreReportedWithTheirDosMeaning) {
     struct Case {
         const char* error;
@@ -318,10 +319,10 @@ TEST(SearchFailures, AreReportedWithTheirDosMeaning) {
     for (const Case& c : cases) {
         SampleRun sample;
         const Finished run =
-            sample.Run(Shim("stat", c.error, {"KARVEX_FAULT_PATH=cd1/DIR10", "KARVEX_FAULT_AT=1"}));
+            sample.Run(Shim("open", c.error, {"KARVEX_FAULT_PATH=DIR10", "KARVEX_FAULT_AT=1"}));
         EXPECT_EQ(run.exitCode, 2) << c.error;
         EXPECT_NE(run.out.find("DIR1\r\n"), std::string::npos);
-        EXPECT_TRUE(testing::EndsWith(run.out, testing::Report(c.message, "0001:0003"))) << run.out;
+        EXPECT_TRUE(testing::EndsWith(run.out, testing::Report(c.message, "0003:0005"))) << run.out;
         EXPECT_EQ(sample.List("DIR.LST").size(), 96u) << c.error;
         EXPECT_EQ(sample.List("DLPATH.LST"), "E:\\GAMES\\ARCADE\\\r\n") << c.error;
     }

@@ -98,12 +98,14 @@ void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::stri
     const FullName* fullName = nullptr;
     RaiseOnFailure(QualifyInDirectory(files.dirFileNames, dirFilesPath, entryName, fullName),
                    sites::OpenDirFile);
-    if (IsFileOpen(files, *fullName) ||
-        OpenTextInputFile(input, *fullName, name) != ErrorCode::None) {
-        const FileToOpen target =
-            NameOrFail(files, name, ErrorCode::FileNotFound, sites::OpenDirFile);
-        RaiseOnFailure(OpenTextInputFile(input, target.fullName, target.dosName),
-                       sites::OpenDirFile);
+    if (IsFileOpen(files, *fullName))
+        NameOrFail(files, name, ErrorCode::FileNotFound, sites::OpenDirFile);
+    if (const ErrorCode failure = OpenTextInputFile(input, *fullName, name);
+        failure != ErrorCode::None) {
+        // What the name itself is at fault for comes first, as when it is checked before any
+        // open; otherwise the open's failure stands.
+        NameOrFail(files, name, ErrorCode::FileNotFound, sites::OpenDirFile);
+        RaiseRunError(failure, sites::OpenDirFile);
     }
 
     // The texts held beside the line being read take their part of the memory for text.
