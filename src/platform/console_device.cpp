@@ -42,7 +42,7 @@ void DeviceGlyph(ConsoleDevice& device, unsigned char ch) {
 void DeviceGlyphs(ConsoleDevice& device, std::string_view glyphs) {
     if (device.outputIsTerminal) {
         for (const char ch : glyphs)
-            ScreenGlyph(device.screen, static_cast<unsigned char>(ch));
+            DeviceGlyph(device, static_cast<unsigned char>(ch));
         return;
     }
     device.pending.append(glyphs);
