@@ -133,7 +133,10 @@ DosError DeviceFlush(ConsoleDevice& device) {
     if (device.outFd < 0)
         return DosError{};
     std::size_t done = 0;
-    const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done, AsLongAsItTakes);
+    // A stream is written as it makes room, so that a stop signal is never waited past; a disk
+    // file takes the whole block in one write.
+    const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done,
+                                    device.outputIsDiskFile ? NotAStream : AsLongAsItTakes);
     device.pending.erase(0, done);
     if (error == HostStopped) {
         DosError stopped;

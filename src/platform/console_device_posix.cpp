@@ -2,6 +2,7 @@
 // and reading standard input.
 #include "platform/console_device.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,8 @@ void OpenConsoleDevice(ConsoleDevice& device) {
     device.outFd = 1;
     device.inputIsTerminal = isatty(0) == 1;
     device.outputIsTerminal = isatty(1) == 1;
+    struct stat output {};
+    device.outputIsDiskFile = fstat(1, &output) == 0 && S_ISREG(output.st_mode);
     device.utf8 = (device.inputIsTerminal || device.outputIsTerminal) && LocaleIsUtf8();
     device.plainTerminal =
         (device.inputIsTerminal || device.outputIsTerminal) && !TerminalDrawsScreens();
