@@ -7,13 +7,21 @@
 namespace karvex {
 namespace {
 
+// The characters that the rule refuses in every component: those below 0x20 and
+// "+,:;<=>[]|\/ (the wildcards * and ? are refused or not by the caller's choice).
+constexpr std::array<bool, 256> AlwaysRefused = [] {
+    std::array<bool, 256> refused{};
+    for (int ch = 0; ch < 0x20; ++ch)
+        refused[static_cast<std::size_t>(ch)] = true;
+    for (const char ch : std::string_view("\"+,:;<=>[]|\\/"))
+        refused[static_cast<unsigned char>(ch)] = true;
+    return refused;
+}();
+
 bool RefusedCharacter(unsigned char ch, bool wildcards) {
-    if (ch < 0x20)
-        return true;
     if (ch == '*' || ch == '?')
         return !wildcards;
-    return std::string_view("\"+,:;<=>[]|\\/").find(static_cast<char>(ch)) !=
-           std::string_view::npos;
+    return AlwaysRefused[ch];
 }
 
 }  // namespace

@@ -134,9 +134,9 @@ DosError DeviceFlush(ConsoleDevice& device) {
         return DosError{};
     std::size_t done = 0;
     // A stream is written as it makes room, so that a stop signal is never waited past; a disk
-    // file takes the whole block in one write.
+    // file or the null device takes the whole block in one write.
     const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done,
-                                    device.outputIsDiskFile ? NotAStream : AsLongAsItTakes);
+                                    device.outputNeverWaits ? NotAStream : AsLongAsItTakes);
     device.pending.erase(0, done);
     if (error == HostStopped) {
         DosError stopped;

@@ -20,8 +20,9 @@ struct ConsoleDevice {
     int outFd = 1;                  // standard output; -1: output stays in pending (tests)
     bool inputIsTerminal = false;   // standard input is a terminal
     bool outputIsTerminal = false;  // standard output is a terminal
-    // Standard output is a disk file: it takes each block at once, with no wait for room.
-    bool outputIsDiskFile = false;
+    // Standard output is a disk file or the null device: it takes each block at once, with no
+    // wait for room.
+    bool outputNeverWaits = false;
     bool utf8 = false;  // the terminal speaks UTF-8 (the locale's character set)
     // The terminal cannot draw a screen (TERM dumb or unset): it gets plain lines as
     // redirected output does, glyphs as the locale shows them, and no escape sequence.

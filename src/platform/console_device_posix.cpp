@@ -18,7 +18,12 @@ void OpenConsoleDevice(ConsoleDevice& device) {
     device.inputIsTerminal = isatty(0) == 1;
     device.outputIsTerminal = isatty(1) == 1;
     struct stat output {};
-    device.outputIsDiskFile = fstat(1, &output) == 0 && S_ISREG(output.st_mode);
+    struct stat null {};
+    device.outputNeverWaits =
+        fstat(1, &output) == 0 &&
+        (S_ISREG(output.st_mode) ||
+         (S_ISCHR(output.st_mode) && !device.outputIsTerminal && stat("/dev/null", &null) == 0 &&
+          S_ISCHR(null.st_mode) && null.st_rdev == output.st_rdev));
     device.utf8 = (device.inputIsTerminal || device.outputIsTerminal) && LocaleIsUtf8();
     device.plainTerminal =
         (device.inputIsTerminal || device.outputIsTerminal) && !TerminalDrawsScreens();
