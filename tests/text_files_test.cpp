@@ -59,6 +59,8 @@ TEST(ReadTextLine, LineEnds) {
         {"de\x1asc\r\nthree\r\n", {"de"}},
         {"\x1a", {}},
         {std::string("d\0e\0s\r\0\nc\r\n", 11), {"des", "c"}},
+        {std::string("des\r\0\nc\r\n", 9), {"des", "c"}},  // a plain line, then zero, line feed
+        {std::string("one\r\x1a\r\n", 6), {"one"}},
         {std::string("\0\0", 2), {}},
         {std::string("\0\r\n", 3), {""}},
         {"tab\there\x01\xff\r\n", {"tab\there\x01\xff"}},
@@ -95,6 +97,11 @@ TEST(ReadTextLine, LengthLimits) {
     outcome = ReadAll(std::string(1000, 'x') + "\r\n", 2000);
     EXPECT_EQ(outcome.lines.size(), 1u);
     outcome = ReadAll(std::string(1100, 'x') + "\r\n", 2000);
+    EXPECT_EQ(outcome.end, ErrorCode::OutOfStringSpace);
+    // A short line needs its own length.
+    outcome = ReadAll("abc\r\nd\r\n", 3);
+    EXPECT_EQ(outcome.lines, (Lines{"abc", "d"}));
+    outcome = ReadAll("abcd\r\n", 3);
     EXPECT_EQ(outcome.end, ErrorCode::OutOfStringSpace);
     // The run's own short texts leave room for the longest line.
     outcome = ReadAll(std::string(32767, 'x'), TextMemorySize - 100);

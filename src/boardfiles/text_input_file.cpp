@@ -64,6 +64,35 @@ bool StopsRun(char ch) {
     return RunStops[static_cast<unsigned char>(ch)];
 }
 
+// The same bytes and the line feed: what ends the plain case of a line below.
+constexpr std::array<bool, 256> PlainLineStops = [] {
+    std::array<bool, 256> stops = RunStops;
+    stops[static_cast<unsigned char>(LineFeed)] = true;
+    return stops;
+}();
+
+// The usual line, taken at once: it lies in the bytes read ahead, up to a carriage return with
+// a byte other than zero behind it, holds no zero byte, Ctrl-Z or line feed, and is shorter
+// than a piece.
+// False, with nothing taken, for any other line.
+bool TakePlainLine(TextInputFile& input, std::string& line, std::size_t textMemoryLeft) {
+    if (input.ended || input.readAhead)
+        return false;
+    const char* const bytes = input.buffer.data();
+    std::size_t end = input.position;
+    while (end < input.count && !PlainLineStops[static_cast<unsigned char>(bytes[end])])
+        ++end;
+    const std::size_t length = end - input.position;
+    // A zero byte behind the carriage return is dropped, and a line feed behind that still
+    // belongs to it: such a line end is left to the general case.
+    if (end + 1 >= input.count || bytes[end] != CarriageReturn || bytes[end + 1] == '\0' ||
+        length >= TextPieceSize || length > textMemoryLeft)
+        return false;
+    line.assign(bytes + input.position, length);
+    input.position = bytes[end + 1] == LineFeed ? end + 2 : end + 1;
+    return true;
+}
+
 // Whether the memory left holds the line after its last piece was joined to it.
 bool JoinFits(std::size_t lengthAfter, std::size_t pieceLength, std::size_t textMemoryLeft) {
     const std::size_t before = lengthAfter - pieceLength;
@@ -106,6 +135,8 @@ ErrorCode CloseTextInputFile(TextInputFile& input) {
 }
 
 ErrorCode ReadTextLine(TextInputFile& input, std::string& line, std::size_t textMemoryLeft) {
+    if (TakePlainLine(input, line, textMemoryLeft))
+        return ErrorCode::None;
     line.clear();
     int byte = 0;
     if (const ErrorCode failure = PeekByte(input, byte); failure != ErrorCode::None)
