@@ -292,8 +292,8 @@ void OrderListing(DirectoryListing& listing) {
 // Adds one name to a listing: its text, the name as the DOS view sees it (a host name's code
 // page 437 form, where host names are seen so) and its DOS name, each kept only where it
 // differs from what the text already holds.
-void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kind,
-                   bool hostName, std::uint32_t imageIndex, bool& viewsDiffer) {
+void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kind, bool hostName,
+                   std::uint32_t imageIndex, bool& viewsDiffer) {
     if (name.size() > 255)
         return;  // longer than any host allows: no name for the DOS view
     ListedName listed;
