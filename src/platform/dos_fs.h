@@ -141,9 +141,12 @@ struct SearchOrder {
     std::uint32_t count = 0;  // entries in the order
 
     std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
     std::uint32_t operator[](std::size_t position) const {
         return inOwnOrder ? static_cast<std::uint32_t>(position) : indices[position];
     }
+    std::uint32_t front() const { return (*this)[0]; }
+    std::uint32_t back() const { return (*this)[count - 1]; }
     struct Iterator {
         const SearchOrder* order;
         std::size_t position;

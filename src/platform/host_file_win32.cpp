@@ -142,6 +142,35 @@ int CreateHostFile(const std::string& hostPath, HostFile& file) {
     return OpenWith(hostPath, GENERIC_WRITE, OPEN_ALWAYS, file);
 }
 
+HostDirectory::HostDirectory(HostDirectory&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+
+HostDirectory& HostDirectory::operator=(HostDirectory&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0)
+            _close(fd);
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+HostDirectory::~HostDirectory() {
+    if (fd >= 0)
+        _close(fd);
+}
+
+int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
+                        std::span<char> buffer, std::size_t& count, int& readError) {
+    count = 0;
+    readError = 0;
+    // No directory is held open on this host: the name is a host path.
+    if (directory != nullptr)
+        return ERROR_INVALID_HANDLE;
+    if (const int error = OpenHostFile(name, HostAccess::ReadOnly, file); error != 0)
+        return error;
+    readError = ReadHostFile(file, buffer, count);
+    return 0;
+}
+
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     count = 0;
     // Each read is a point where the run can end cleanly (see the POSIX side).

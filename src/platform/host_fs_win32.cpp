@@ -118,8 +118,10 @@ int HostDirectoryEnterable(const std::string& path) {
     return handle.Valid() ? 0 : LastError();
 }
 
-int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
-                      HostEntryInfo& directory, bool& haveInfo, bool& opened) {
+int ListHostDirectory(const std::string& path,
+                      const std::function<void(std::string_view, HostEntryKind)>& take,
+                      HostEntryInfo& directory, bool& haveInfo, bool& opened, HostDirectory*) {
+    // No directory is held open on this host: names in it are opened by their paths.
     haveInfo = HostEntryStatus(path, true, directory) == 0;
     const std::wstring pattern = HostPathForApi(JoinHostPath(path, "*"));
     WIN32_FIND_DATAW found{};
@@ -135,14 +137,23 @@ int ListHostDirectory(const std::string& path, std::vector<std::string>& names,
     opened = true;
     for (;;) {
         const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(Utf8FromWide(name));
+        if (name != L"." && name != L"..") {
+            const bool isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            const bool isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            take(Utf8FromWide(name), isLink        ? HostEntryKind::Unknown
+                                     : isDirectory ? HostEntryKind::Directory
+                                                   : HostEntryKind::File);
+        }
         if (!FindNextFileW(search, &found)) {
             const DWORD error = GetLastError();
             FindClose(search);
             return error == ERROR_NO_MORE_FILES ? 0 : static_cast<int>(error);
         }
     }
+}
+
+int HostDirectoryStatus(const HostDirectory&, HostEntryInfo&) {
+    return ERROR_INVALID_HANDLE;  // no directory is held open on this host
 }
 
 bool HostPathTakesName(std::size_t pathLength) {
