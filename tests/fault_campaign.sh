@@ -14,6 +14,10 @@ set -u
 karvex=$1
 shim=$2
 source=$3
+# LD_PRELOAD splits at blanks, and a checkout's path may hold one: the shim is named by its file
+# name and found in its folder.
+shim_name=$(basename "$shim")
+shim_dir=$(dirname "$shim")
 
 work=$(mktemp -d /tmp/karvex-faults-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -33,7 +37,7 @@ run() {
     echo $?
 }
 
-status=$(run LD_PRELOAD="$shim" KARVEX_FAULT_COUNTS="$work/counts")
+status=$(run LD_PRELOAD="$shim_name" LD_LIBRARY_PATH="$shim_dir" KARVEX_FAULT_COUNTS="$work/counts")
 if [ "$status" -ne 0 ]; then
     echo "the clean run failed with $status" >&2
     cat "$work/out" "$work/err" >&2
@@ -64,7 +68,7 @@ while read -r family count; do
     for error in EIO ENOSPC EINTR EACCES; do
         n=1
         while [ "$n" -le "$count" ]; do
-            status=$(run LD_PRELOAD="$shim" KARVEX_FAULT_CALL="$family" KARVEX_FAULT_AT="$n" \
+            status=$(run LD_PRELOAD="$shim_name" LD_LIBRARY_PATH="$shim_dir" KARVEX_FAULT_CALL="$family" KARVEX_FAULT_AT="$n" \
                 KARVEX_FAULT_ERRNO="$error")
             runs=$((runs + 1))
             case $status in

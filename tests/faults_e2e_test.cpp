@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "program_runner.h"
 #include "temp_dir.h"
 
 namespace karvex {
@@ -164,10 +165,11 @@ struct SampleRun {
 
 std::vector<std::string> Shim(const std::string& call, const std::string& error,
                               const std::vector<std::string>& more = {}) {
-    std::vector<std::string> environment = {
-        "LD_PRELOAD=" KARVEX_FAULT_SHIM, "KARVEX_FAULT_CALL=" + call, "KARVEX_FAULT_ERRNO=" + error,
-        // A sanitizer runtime accepts a preloaded library before it.
-        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
+    environment.insert(environment.end(),
+                       {"KARVEX_FAULT_CALL=" + call, "KARVEX_FAULT_ERRNO=" + error,
+                        // A sanitizer runtime accepts a preloaded library before it.
+                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
     environment.insert(environment.end(), more.begin(), more.end());
     return environment;
 }

@@ -23,6 +23,15 @@ struct ProgramResult {
 // How long a run may take before the runner kills it.
 inline constexpr std::chrono::seconds RunTimeLimit{60};
 
+// The settings that load a shared library into the program before its own (LD_PRELOAD). The
+// library is named by its file name and found in its folder through LD_LIBRARY_PATH, because
+// LD_PRELOAD itself splits at blanks and a checkout's path may hold one.
+inline std::vector<std::string> PreloadOf(const std::string& library) {
+    const std::size_t slash = library.rfind('/');
+    return {"LD_PRELOAD=" + library.substr(slash + 1),
+            "LD_LIBRARY_PATH=" + library.substr(0, slash == std::string::npos ? 0 : slash)};
+}
+
 // Runs the program in workDir with the given arguments and, in environment, NAME=VALUE
 // settings added to its environment. With no workDir it runs in a fresh temporary directory,
 // so that the list files it writes go nowhere else. A program that outlives timeLimit is

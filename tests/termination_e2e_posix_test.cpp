@@ -114,10 +114,10 @@ TEST(EndsOnPipes, FullStandardOutputIsDiskFull) {
 // instead of trying the write again for ever.
 TEST(EndsOnPipes, StandardOutputThatTakesNothingEndsTheRun) {
     BoardWithAShortDirFile board;
-    const auto result = RunKarvex("n\r\ncd\r\nd\r\n", board.dir.path, {},
-                                  {std::string("LD_PRELOAD=") + KARVEX_WRITE_ZERO_SHIM,
-                                   "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"},
-                                  std::chrono::seconds(20));
+    std::vector<std::string> environment = testing::PreloadOf(KARVEX_WRITE_ZERO_SHIM);
+    environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    const auto result =
+        RunKarvex("n\r\ncd\r\nd\r\n", board.dir.path, {}, environment, std::chrono::seconds(20));
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
