@@ -16,6 +16,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -149,9 +150,11 @@ std::size_t CountOf(const std::string& text, std::string_view part) {
 struct SampleRun {
     TempDir dir;
     SampleRun() {
-        const std::string command = "cp -r " KARVEX_SOURCE_DIR "/examples/cdset " + dir.path;
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("cannot copy the sample CD set");
+        std::error_code error;
+        std::filesystem::copy(KARVEX_SOURCE_DIR "/examples/cdset", dir / "cdset",
+                              std::filesystem::copy_options::recursive, error);
+        if (error)
+            throw std::runtime_error("cannot copy the sample CD set: " + error.message());
         mkdir((dir / "board").c_str(), 0755);
         WriteFile(dir / "answers", "y\r2\r../cdset/cd1\re\r../cdset/cd2\rf\r");
     }
@@ -426,8 +429,9 @@ TEST(DeepBoardFolder, TakesTheListFiles) {
     int status = 0;
     waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string command = "rm -rf " + board.Board_();
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::error_code error;
+    std::filesystem::remove_all(board.Board_(), error);
+    EXPECT_FALSE(error) << error.message();
 }
 
 }  // namespace
