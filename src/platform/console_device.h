@@ -47,6 +47,11 @@ struct ConsoleDevice {
 // mode (terminal.h); every end of the run puts the terminal back.
 void OpenConsoleDevice(ConsoleDevice& device);
 
+// Sets the width, the rows and the screen from what the host found out about the standard
+// streams (which are terminals, whether the terminal draws screens, the glyph form): the
+// part of opening the console that is the same on every host.
+void LayOutConsoleScreen(ConsoleDevice& device);
+
 // One character shown as its glyph at the cursor (never acted on as a control character).
 void DeviceGlyph(ConsoleDevice& device, unsigned char ch);
 // A run of glyphs, as DeviceGlyph shows each; the caller keeps them within the row.

@@ -25,38 +25,7 @@ void OpenConsoleDevice(ConsoleDevice& device) {
          (S_ISCHR(output.st_mode) && !device.outputIsTerminal && stat("/dev/null", &null) == 0 &&
           S_ISCHR(null.st_mode) && null.st_rdev == output.st_rdev));
     device.utf8 = (device.inputIsTerminal || device.outputIsTerminal) && LocaleIsUtf8();
-    device.plainTerminal =
-        (device.inputIsTerminal || device.outputIsTerminal) && !TerminalDrawsScreens();
-    device.width = 80;
-    device.rows = 25;
-    TerminalScreen& screen = device.screen;
-    screen = TerminalScreen{};
-    screen.utf8 = device.utf8;
-    TerminalSize size;
-    if (device.plainTerminal) {
-        // Plain lines at the terminal's width; the answer is echoed on the terminal as typed.
-        if (device.outputIsTerminal && ReadTerminalSize(1, size))
-            device.width = size.columns;
-        if (!device.outputIsTerminal && device.inputIsTerminal)
-            screen.fd = TerminalWriteDescriptor(0);
-        if (ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size))
-            screen.width = size.columns;
-    } else if (device.outputIsTerminal) {
-        screen.fd = 1;
-        if (ReadTerminalSize(1, size)) {
-            device.width = size.columns;
-            if (size.rows > 0 && size.rows < 25)
-                device.rows = size.rows;
-        }
-        screen.width = device.width;
-        screen.rows = device.rows;
-    } else if (device.inputIsTerminal) {
-        // Output goes elsewhere; the terminal shows only the answers while they are typed.
-        screen.fd = TerminalWriteDescriptor(0);
-        if (ReadTerminalSize(0, size))
-            screen.width = size.columns;
-        screen.rows = 25;
-    }
+    LayOutConsoleScreen(device);
     if (device.inputIsTerminal) {
         SaveTerminalModes(0);
         EnterRawMode();
