@@ -44,12 +44,6 @@ void SwallowKeyRest(int inFd) {
 
 bool standardOutputWasClosed = false;
 
-// How long a line written straight to a stream may wait for it: once a stop signal has come,
-// a short while only.
-int EndingWait() {
-    return PendingStopSignal() != 0 ? EndingWriteMilliseconds : AsLongAsItTakes;
-}
-
 }  // namespace
 
 void OpenClosedStandardStreams() {
@@ -71,23 +65,8 @@ bool StandardOutputWasClosed() {
     return standardOutputWasClosed;
 }
 
-bool WriteStraight(const ConsoleDevice& device, std::string_view bytes) {
-    std::size_t done = 0;
-    return WriteAllBytes(device.outFd, bytes, nullptr, done, EndingWait()) == 0;
-}
-
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-bool WriteToOutputStream(std::string_view bytes) {
-    std::size_t done = 0;
-    return WriteAllBytes(1, bytes, nullptr, done, AsLongAsItTakes) == 0;
-}
-
-void WriteToErrorStream(std::string_view bytes) {
-    std::size_t done = 0;
-    WriteAllBytes(2, bytes, nullptr, done, EndingWait());
 }
 
 void WaitForKey(const ConsoleDevice& device) {

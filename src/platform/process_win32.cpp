@@ -48,12 +48,6 @@ bool IsKeyPress(const INPUT_RECORD& record) {
 
 bool standardOutputWasClosed = false;
 
-// How long a line written straight to a stream may wait for it: once a stop has come, a short
-// while only.
-int EndingWait() {
-    return PendingStopSignal() != 0 ? EndingWriteMilliseconds : AsLongAsItTakes;
-}
-
 }  // namespace
 
 void OpenClosedStandardStreams() {
@@ -86,11 +80,6 @@ bool StandardOutputWasClosed() {
     return standardOutputWasClosed;
 }
 
-bool WriteStraight(const ConsoleDevice& device, std::string_view bytes) {
-    std::size_t done = 0;
-    return WriteAllBytes(device.outFd, bytes, nullptr, done, EndingWait()) == 0;
-}
-
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     // The arguments as typed, not as the ANSI code page can hold them.
     int count = 0;
@@ -102,16 +91,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
         arguments.push_back(Utf8FromWide(wide[i]));
     LocalFree(wide);
     return arguments;
-}
-
-bool WriteToOutputStream(std::string_view bytes) {
-    std::size_t done = 0;
-    return WriteAllBytes(1, bytes, nullptr, done, AsLongAsItTakes) == 0;
-}
-
-void WriteToErrorStream(std::string_view bytes) {
-    std::size_t done = 0;
-    WriteAllBytes(2, bytes, nullptr, done, EndingWait());
 }
 
 void WaitForKey(const ConsoleDevice& device) {
