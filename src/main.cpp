@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/cd_answers.h"
 #include "driver/command_line.h"
 #include "driver/drive_setup.h"
 #include "driver/termination.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
     if (const std::string error =
             karvex::SetUpDosView(options.drives, options.dosbox, karvex::LocaleIsUtf8());
         !error.empty()) {
+        karvex::WriteToErrorStream(karvex::UsageErrorText(error));
+        return karvex::ExitFailure;
+    }
+    // The answers of --cd name their directories through the drives just set up.
+    if (const std::string error = karvex::CheckCdPaths(options.cds); !error.empty()) {
         karvex::WriteToErrorStream(karvex::UsageErrorText(error));
         return karvex::ExitFailure;
     }

@@ -23,8 +23,9 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 6> Options{{
+constexpr std::array<OptionInfo, 7> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
+    {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
@@ -134,6 +135,14 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         if (!drive.error.empty())
             return std::move(drive.error);
         line.drives.push_back(std::move(drive.mapping));
+    } else if (name == "cd") {
+        CdValue cd = ParseCdValue(value);
+        if (!cd.error.empty())
+            return std::move(cd.error);
+        if (line.cds.size() == MaxCdAnswers)
+            return Joined(
+                {"option '--cd' is given more than ", std::to_string(MaxCdAnswers), " times"});
+        line.cds.push_back(std::move(cd.answer));
     } else if (name == "dosbox") {
         if (line.dosbox)
             return std::string("option '--dosbox' is given twice");
@@ -202,7 +211,8 @@ std::string HelpText() {
         "Usage: karvex [OPTION]...\n"
         "Asks for each CD's DIR-file path and CD-ROM drive, reads the CD's DIR files and\n"
         "writes DLPATH.LST, DIR.LST and DIR into the current directory. The answers can\n"
-        "also come on standard input, one a line.\n"
+        "also come on standard input, one a line, or from --cd options: one --cd for a\n"
+        "single CD, one per CD for a set, LETTER by default the path's own drive letter.\n"
         "\n"
         "Options:\n";
     std::size_t column = 2;  // "--"

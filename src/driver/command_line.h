@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/cd_answers.h"
 #include "driver/drive_options.h"
 
 namespace karvex {
@@ -27,6 +28,7 @@ struct CommandLine {
     bool fresh = false;                 // empty DIR.LST when the first record is written
     std::vector<DriveMapping> drives;   // the --drive options, in their order
     std::optional<std::string> dosbox;  // --dosbox FILE, the configuration whose drives count
+    std::vector<CdAnswer> cds;          // the --cd options: the dialogue's answers, one per CD
     std::string error;                  // for UsageError: the reason, without "karvex: "
 };
 

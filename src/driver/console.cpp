@@ -69,8 +69,10 @@ void WriteCharacters(Console& console, std::string_view text) {
 
 }  // namespace
 
-void OpenConsole(Console& console) {
-    OpenConsoleDevice(console.device);
+void OpenConsole(Console& console, const std::string* givenInput) {
+    OpenConsoleDevice(console.device, givenInput == nullptr);
+    if (givenInput != nullptr)
+        console.device.inBuffer = *givenInput;
     console.position = 0;
 }
 

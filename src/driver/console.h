@@ -28,8 +28,9 @@ struct Console {
     bool lastWasReturn = false;  // the previous input byte was a carriage return
 };
 
-// Sets the console up for the standard streams of the process.
-void OpenConsole(Console& console);
+// Sets the console up for the standard streams of the process. With givenInput the answers
+// are read from it, as from a redirected standard input, and standard input is left alone.
+void OpenConsole(Console& console, const std::string* givenInput = nullptr);
 
 void PrintText(Console& console, std::string_view text, Separator separator);
 void PrintNumber(Console& console, std::int16_t value, Separator separator);

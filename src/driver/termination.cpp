@@ -173,7 +173,9 @@ int RunProgram(const CommandLine& options) {
     RunState run;
     run.files.advertLine = options.advert;
     run.files.emptyDirListAtFirstRecord = options.fresh;
-    OpenConsole(run.console);
+    // Answers given as --cd options are read as a redirected standard input would be.
+    const std::string givenAnswers = CdAnswerBytes(options.cds);
+    OpenConsole(run.console, options.cds.empty() ? nullptr : &givenAnswers);
     int exitCode = ExitFailure;
     try {
         exitCode = EndRun(run, RunMainFlow(run));

@@ -44,8 +44,10 @@ struct ConsoleDevice {
 };
 
 // Fills in the device for the standard streams of the process. On a terminal it enters raw
-// mode (terminal.h); every end of the run puts the terminal back.
-void OpenConsoleDevice(ConsoleDevice& device);
+// mode (terminal.h); every end of the run puts the terminal back. readsInput false: standard
+// input is left alone (the answers were given otherwise, into inBuffer) and counts as no
+// terminal.
+void OpenConsoleDevice(ConsoleDevice& device, bool readsInput = true);
 
 // Sets the width, the rows and the screen from what the host found out about the standard
 // streams (which are terminals, whether the terminal draws screens, the glyph form): the

@@ -12,10 +12,10 @@
 
 namespace karvex {
 
-void OpenConsoleDevice(ConsoleDevice& device) {
-    device.inFd = 0;
+void OpenConsoleDevice(ConsoleDevice& device, bool readsInput) {
+    device.inFd = readsInput ? 0 : -1;
     device.outFd = 1;
-    device.inputIsTerminal = isatty(0) == 1;
+    device.inputIsTerminal = readsInput && isatty(0) == 1;
     device.outputIsTerminal = isatty(1) == 1;
     struct stat output {};
     struct stat null {};

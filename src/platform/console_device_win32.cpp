@@ -18,10 +18,10 @@ bool IsConsole(int fd) {
 
 }  // namespace
 
-void OpenConsoleDevice(ConsoleDevice& device) {
-    device.inFd = 0;
+void OpenConsoleDevice(ConsoleDevice& device, bool readsInput) {
+    device.inFd = readsInput ? 0 : -1;
     device.outFd = 1;
-    device.inputIsTerminal = IsConsole(0);
+    device.inputIsTerminal = readsInput && IsConsole(0);
     device.outputIsTerminal = IsConsole(1);
     // The console shows every glyph of code page 437: it takes text as Unicode.
     device.utf8 = device.inputIsTerminal || device.outputIsTerminal;
