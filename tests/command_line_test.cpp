@@ -54,6 +54,11 @@ TEST(CommandLine, OptionsTakenInOrder) {
         {{"--help", "--bogus"}, CommandAction::Help, std::nullopt, false},
         {{"--version", "--help"}, CommandAction::Version, std::nullopt, false},
         {{"--fresh", "--help", "extra"}, CommandAction::Help, std::nullopt, true},
+        // -h is --help; its letters are taken in order as getopt takes them.
+        {{"-h"}, CommandAction::Help, std::nullopt, false},
+        {{"-h", "--bogus"}, CommandAction::Help, std::nullopt, false},
+        {{"-hx"}, CommandAction::Help, std::nullopt, false},
+        {{"--fresh", "-h"}, CommandAction::Help, std::nullopt, true},
     };
     for (const auto& c : cases) {
         std::ostringstream name;
@@ -80,7 +85,8 @@ TEST(CommandLine, UsageErrorsNameTheCulprit) {
         {{"--bogus=1"}, "unrecognized option '--bogus'"},
         {{"---help"}, "unrecognized option '---help'"},
         {{"--fresh", "--frezh"}, "unrecognized option '--frezh'"},
-        {{"-h"}, "invalid option -- 'h'"},
+        {{"-xh"}, "invalid option -- 'x'"},
+        {{"-H"}, "invalid option -- 'H'"},
         {{"-x", "--help"}, "invalid option -- 'x'"},
         {{"--advert"}, "option '--advert' requires an argument"},
         {{"--fresh", "--advert"}, "option '--advert' requires an argument"},
@@ -193,7 +199,7 @@ TEST(CommandLine, HelpListsEveryOptionWithinTheLineWidth) {
     EXPECT_GT(count, 5);
     EXPECT_EQ(help.rfind("Usage: karvex [OPTION]...\n", 0), 0u);
     for (const char* needle :
-         {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  --help  ", "\n  --version  ", "\n  --  ",
+         {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  -h, --help  ", "\n  --version  ", "\n  --  ",
           "standard input", "Exit status", " 130 ", "man karvex"})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     EXPECT_EQ(help.back(), '\n');
@@ -211,10 +217,13 @@ TEST(CommandLine, VersionAndUsageErrorTexts) {
 
 // The real program: texts on the right stream, exit codes, and the board left alone.
 TEST(CommandLineEndToEnd, HelpAndVersionOnStandardOutput) {
-    const auto help = RunKarvex("", "", {"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out, HelpText());
-    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const auto help = RunKarvex("", "", {option});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out, HelpText());
+        EXPECT_EQ(help.err, "");
+    }
     const auto version = RunKarvex("", "", {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, VersionText());

@@ -196,7 +196,13 @@ void ExpectInReport(std::string& report, const std::string& what, const T& got, 
         return;
     report += what + ": got ";
     if constexpr (std::is_convertible_v<T, std::string>) {
-        report += "\"" + std::string(got) + "\", expected \"" + std::string(expected) + "\"\n";
+        // Appended piece by piece: g++ 12 takes a string literal plus a temporary string for
+        // an overlapping copy (-Wrestrict) once it is inlined at -O3.
+        report += '"';
+        report += std::string(got);
+        report += "\", expected \"";
+        report += std::string(expected);
+        report += "\"\n";
     } else {
         report += std::to_string(got) + ", expected " + std::to_string(expected) + "\n";
     }

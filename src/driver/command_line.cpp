@@ -178,8 +178,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
             optionsEnded = true;
             continue;
         }
-        if (!arg.starts_with("--"))
-            return UsageError(Joined({"invalid option -- ", Quoted(arg.substr(1, 1))}));
+        if (!arg.starts_with("--")) {
+            // -h is the one short option, --help. As with getopt, the letters of "-hx" are
+            // taken in order, and the help acts at once.
+            if (arg[1] != 'h')
+                return UsageError(Joined({"invalid option -- ", Quoted(arg.substr(1, 1))}));
+            line.action = CommandAction::Help;
+            return line;
+        }
         const std::size_t equals = arg.find('=');
         const std::string_view name =
             arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
@@ -217,7 +223,7 @@ std::string HelpText() {
         "Options:\n";
     std::size_t column = 2;  // "--"
     for (const OptionInfo& option : Options)
-        column = std::max(column, option.name.size() + 2 +
+        column = std::max(column, option.name.size() + (option.name == "help" ? 6 : 2) +
                                       (option.valueName.empty() ? 0 : option.valueName.size() + 1));
     const auto addLine = [&text, column](std::string_view left, std::string_view help) {
         text += "  ";
@@ -227,7 +233,7 @@ std::string HelpText() {
         text += '\n';
     };
     for (const OptionInfo& option : Options) {
-        std::string left = Joined({"--", option.name});
+        std::string left = Joined({option.name == "help" ? "-h, --" : "--", option.name});
         if (!option.valueName.empty())
             left += Joined({" ", option.valueName});
         addLine(left, option.help);

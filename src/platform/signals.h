@@ -7,7 +7,13 @@
 // from outside (SIGTSTP) puts the terminal back before the process stops.
 #pragma once
 
+#include <span>
+
 namespace karvex {
+
+// The stop signals of this host by number, as InstallSignalHandling catches them; none on a
+// host whose stop events are no signals (Windows).
+std::span<const int> StopSignalNumbers();
 
 // Installs the handlers for the run, remembering those they replace. The stop signals are
 // caught without SA_RESTART, so that a read waiting for an answer returns with EINTR and the

@@ -167,6 +167,10 @@ void RestoreSignalHandling() {
     installed = false;
 }
 
+std::span<const int> StopSignalNumbers() {
+    return StopSignals;
+}
+
 int PendingStopSignal() {
     return pendingSignal;
 }

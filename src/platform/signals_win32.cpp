@@ -41,6 +41,11 @@ BOOL WINAPI NoteControlEvent(DWORD event) {
 
 }  // namespace
 
+std::span<const int> StopSignalNumbers() {
+    // The console's events stand in for signals here: none is caught as one.
+    return {};
+}
+
 void InstallSignalHandling() {
     if (installed)
         return;
