@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/cd_image.h"
+#include "dosview/cd_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // An extent is whole 2048-byte blocks: the input fills as many as it needs.

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "dirservices/entry_search.h"
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 
 namespace {
 

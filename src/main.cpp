@@ -7,8 +7,8 @@
 #include "driver/command_line.h"
 #include "driver/drive_setup.h"
 #include "driver/termination.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
+#include "host/process.h"
+#include "host/terminal.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = karvex::ProgramArguments(argc, argv);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal_keys.h"
 #include "driver/answer_screen.h"
 #include "driver/console.h"
-#include "platform/terminal_keys.h"
 
 namespace karvex {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "cd_images.h"
 #include "dirservices/entry_search.h"
-#include "platform/dos_file.h"
-#include "platform/dos_fs.h"
-#include "platform/drive_table.h"
-#include "platform/signals.h"
+#include "dosview/dos_file.h"
+#include "dosview/dos_fs.h"
+#include "dosview/drive_table.h"
+#include "host/signals.h"
 #include "temp_tree.h"
 
 namespace karvex {

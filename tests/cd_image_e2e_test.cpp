@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cd_images.h"
+#include "dosview/cd_image.h"
 #include "expected_output.h"
-#include "platform/cd_image.h"
 #include "program_runner.h"
 #include "temp_dir.h"
 

@@ -1,6 +1,6 @@
 // CD images read in place: names, attributes and times as DOS sees them, what is read from the
 // image file, and images that fail.
-#include "platform/cd_image.h"
+#include "dosview/cd_image.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

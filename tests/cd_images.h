@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cd_image.h"
+#include "dosview/cd_image.h"
 
 namespace karvex::testing {
 

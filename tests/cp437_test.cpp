@@ -1,5 +1,5 @@
 // Code page 437 glyphs and the way back from typed characters.
-#include "platform/cp437.h"
+#include "dos/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "boardfiles/board_lists.h"
 #include "dirservices/entry_search.h"
 #include "dos/run_error.h"
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 #include "temp_tree.h"
 
 namespace karvex {

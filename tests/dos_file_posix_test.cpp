@@ -1,5 +1,5 @@
 // A POSIX stop signal received before a read of a DOS file: given back as a value.
-#include "platform/dos_file.h"
+#include "dosview/dos_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dos/dos_errors.h"
-#include "platform/signals.h"
+#include "host/signals.h"
 #include "temp_dir.h"
 
 namespace karvex {

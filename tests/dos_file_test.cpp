@@ -1,5 +1,5 @@
-// The platform's DOS file operations: files opened by DOS name, errors as DOS gives them.
-#include "platform/dos_file.h"
+// The DOS view's file operations: files opened by DOS name, errors as DOS gives them.
+#include "dosview/dos_file.h"
 
 #include <gtest/gtest.h>
 

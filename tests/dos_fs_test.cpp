@@ -1,5 +1,5 @@
 // The DOS view of the host file system, against real temporary directories.
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 
 #include <gtest/gtest.h>
 

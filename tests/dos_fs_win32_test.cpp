@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 #include "temp_tree.h"
 
 namespace karvex {

@@ -1,6 +1,6 @@
 // The drive table of the DOS view: mappings, the current drive, names resolved inside a
 // drive's folder, and host names seen in code page 437.
-#include "platform/drive_table.h"
+#include "dosview/drive_table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_fs.h"
-#include "platform/host_paths.h"
+#include "dosview/dos_fs.h"
+#include "host/host_paths.h"
 #include "temp_tree.h"
 
 namespace karvex {

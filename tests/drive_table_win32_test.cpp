@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_fs.h"
-#include "platform/drive_table.h"
-#include "platform/host_paths.h"
+#include "dosview/dos_fs.h"
+#include "dosview/drive_table.h"
+#include "host/host_paths.h"
 #include "temp_tree.h"
 
 namespace karvex {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "dosview/cd_image.h"
 #include "expected_output.h"
-#include "platform/cd_image.h"
 #include "program_runner.h"
 #include "temp_dir.h"
 #include "temp_tree.h"

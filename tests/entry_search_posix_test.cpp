@@ -11,7 +11,7 @@
 #include "dirservices/critical_error_trap.h"
 #include "dirservices/entry_search.h"
 #include "dos/dos_errors.h"
-#include "platform/host_errors.h"
+#include "host/host_errors.h"
 #include "temp_tree.h"
 #include "unprivileged.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dirservices/critical_error_trap.h"
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 #include "temp_tree.h"
 
 namespace karvex {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 
 namespace karvex {
 namespace {

@@ -1,5 +1,5 @@
 // The critical errors of DOS and the failures they give, on a disk and on a device.
-#include "platform/host_errors.h"
+#include "host/host_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The table of host errors on Windows: each Win32 error code as DOS would have reported it.
-#include "platform/host_errors.h"
+#include "host/host_errors.h"
 
 #include <gtest/gtest.h>
 

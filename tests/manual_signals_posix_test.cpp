@@ -9,7 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/signals.h"
+#include "host/signals.h"
 
 namespace karvex {
 namespace {

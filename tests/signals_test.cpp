@@ -1,4 +1,4 @@
-#include "platform/signals.h"
+#include "host/signals.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_win32.h"
+#include "host/host_win32.h"
 
 namespace karvex {
 namespace {

@@ -6,7 +6,7 @@
 #include "boardfiles/file_names.h"
 #include "dos/call_sites.h"
 #include "dos/dos_text.h"
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 
 namespace karvex {
 namespace {

@@ -8,7 +8,7 @@
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/full_name.h"
 #include "dos/run_error.h"
-#include "platform/dos_file.h"
+#include "dosview/dos_file.h"
 
 namespace karvex {
 

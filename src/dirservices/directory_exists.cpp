@@ -2,7 +2,7 @@
 
 #include "dirservices/critical_error_trap.h"
 #include "dirservices/entry_search.h"
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 
 namespace karvex {
 

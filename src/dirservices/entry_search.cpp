@@ -6,7 +6,7 @@
 
 #include "dirservices/critical_error_trap.h"
 #include "dos/wildcards.h"
-#include "platform/dos_fs.h"
+#include "dosview/dos_fs.h"
 
 namespace karvex {
 

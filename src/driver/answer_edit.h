@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/terminal_keys.h"
+#include "console/terminal_keys.h"
 
 namespace karvex {
 

@@ -1,12 +1,12 @@
 #include "driver/answer_plain.h"
 
+#include "console/terminal_keys.h"
 #include "dos/call_sites.h"
+#include "dos/cp437.h"
 #include "dos/run_error.h"
 #include "driver/answer_edit.h"
 #include "driver/run_stop.h"
-#include "platform/cp437.h"
-#include "platform/terminal.h"
-#include "platform/terminal_keys.h"
+#include "host/terminal.h"
 
 namespace karvex {
 namespace {

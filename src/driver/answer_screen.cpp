@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "console/terminal_keys.h"
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
 #include "driver/answer_edit.h"
 #include "driver/run_stop.h"
-#include "platform/terminal.h"
-#include "platform/terminal_keys.h"
+#include "host/terminal.h"
 
 namespace karvex {
 namespace {

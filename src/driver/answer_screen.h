@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include "console/terminal_screen.h"
 #include "driver/answer_edit.h"
 #include "driver/console.h"
-#include "platform/terminal_screen.h"
 
 namespace karvex {
 

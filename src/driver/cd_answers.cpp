@@ -5,10 +5,10 @@
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
 #include "dos/dos_text.h"
+#include "dosview/drive_table.h"
 #include "driver/answer_parse.h"
 #include "driver/console.h"
 #include "driver/drive_options.h"
-#include "platform/drive_table.h"
 
 namespace karvex {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform/cd_image.h"
-#include "platform/cp437.h"
+#include "dos/cp437.h"
+#include "dosview/cd_image.h"
 
 #ifndef KARVEX_VERSION
 #error "KARVEX_VERSION names the project's version; the build defines it"

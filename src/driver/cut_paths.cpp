@@ -1,8 +1,8 @@
 #include "driver/cut_paths.h"
 
 #include "boardfiles/dir_list_record.h"
+#include "dos/cp437.h"
 #include "dos/dos_text.h"
-#include "platform/cp437.h"
 
 namespace karvex {
 namespace {

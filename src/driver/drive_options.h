@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drive_table.h"
+#include "dosview/drive_table.h"
 
 namespace karvex {
 

@@ -1,8 +1,8 @@
 #include "driver/drive_setup.h"
 
+#include "dosview/dos_fs.h"
+#include "dosview/drive_table.h"
 #include "driver/dosbox_config.h"
-#include "platform/dos_fs.h"
-#include "platform/drive_table.h"
 
 namespace karvex {
 

@@ -4,9 +4,9 @@
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
 #include "dos/call_sites.h"
+#include "dosview/dos_fs.h"
 #include "driver/dialogue.h"
-#include "platform/dos_fs.h"
-#include "platform/host_errors.h"
+#include "host/host_errors.h"
 
 namespace karvex {
 namespace {

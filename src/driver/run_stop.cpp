@@ -1,6 +1,6 @@
 #include "driver/run_stop.h"
 
-#include "platform/signals.h"
+#include "host/signals.h"
 
 namespace karvex {
 

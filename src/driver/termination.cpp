@@ -6,9 +6,9 @@
 
 #include "dos/call_sites.h"
 #include "driver/run_stop.h"
-#include "platform/process.h"
-#include "platform/signals.h"
-#include "platform/terminal.h"
+#include "host/process.h"
+#include "host/signals.h"
+#include "host/terminal.h"
 
 namespace karvex {
 namespace {
@@ -28,7 +28,7 @@ constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
 // buffer. When standard output cannot take it (a closed pipe, a full disk), it goes to
 // standard error, so that a failure is never silent.
 void WriteReportLine(const ConsoleDevice& device, std::string_view line) {
-    if (StandardOutputWasClosed() || !WriteStraight(device, line))
+    if (StandardOutputWasClosed() || !WriteStraight(device.outFd, line))
         WriteToErrorStream(line);
 }
 
@@ -63,17 +63,17 @@ bool CloseFilesReporting(RunState& run, CallSite site) {
 void KeyWait(const ConsoleDevice& device) {
     if (!device.inputIsTerminal || !device.outputIsTerminal)
         return;
-    WriteStraight(device, LineEnd);
-    WriteStraight(device, KeyWaitPrompt);
-    WaitForKey(device);
-    WriteStraight(device, LineEnd);
+    WriteStraight(device.outFd, LineEnd);
+    WriteStraight(device.outFd, KeyWaitPrompt);
+    WaitForKey(device.inFd);
+    WriteStraight(device.outFd, LineEnd);
 }
 
 // On a terminal, an end without a key wait leaves the cursor at the start of a row, so that
 // what the shell writes next does not run on from the program's last row.
 void EndRow(const Console& console) {
     if (console.device.outputIsTerminal && console.position > 0)
-        WriteStraight(console.device, LineEnd);
+        WriteStraight(console.device.outFd, LineEnd);
 }
 
 // The warnings about cut paths, on standard error. A warning that cannot be written is lost:

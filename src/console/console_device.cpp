@@ -1,0 +1,267 @@
+#include "console/console_device.h"
+
+#include <algorithm>
+
+#include "dos/cp437.h"
+#include "host/console_host.h"
+#include "host/host_errors.h"
+#include "host/host_file.h"
+#include "host/signals.h"
+#include "host/terminal.h"
+
+namespace karvex {
+namespace {
+
+// Whether output goes to the terminal through the screen's sequences.
+bool DrawsScreen(const ConsoleDevice& device) {
+    return device.outputIsTerminal && !device.plainTerminal;
+}
+
+// A blank line on a plain terminal, in place of clearing it: the row is ended first when
+// something stands on it.
+void PlainBlankLine(ConsoleDevice& device) {
+    if (!device.rowText.empty())
+        device.pending.append("\r\n");
+    device.pending.append("\r\n");
+    device.rowText.clear();
+}
+
+}  // namespace
+
+void OpenConsoleDevice(ConsoleDevice& device, bool readsInput) {
+    device.inFd = readsInput ? 0 : -1;
+    device.outFd = 1;
+    const ConsoleStreams streams = FindConsoleStreams(readsInput);
+    device.inputIsTerminal = streams.inputIsTerminal;
+    device.outputIsTerminal = streams.outputIsTerminal;
+    device.outputNeverWaits = streams.outputNeverWaits;
+    device.utf8 = streams.utf8;
+    // The terminal's modes first: whether a console carries out the screen's sequences
+    // decides how the run draws on it.
+    SetConsoleModes(streams);
+    LayOutConsoleScreen(device);
+}
+
+void LayOutConsoleScreen(ConsoleDevice& device) {
+    device.plainTerminal =
+        (device.inputIsTerminal || device.outputIsTerminal) && !TerminalDrawsScreens();
+    device.width = 80;
+    device.rows = 25;
+    TerminalScreen& screen = device.screen;
+    screen = TerminalScreen{};
+    screen.utf8 = device.utf8;
+    TerminalSize size;
+    if (device.plainTerminal) {
+        // Plain lines at the terminal's width; the answer is echoed on the terminal as typed.
+        if (device.outputIsTerminal && ReadTerminalSize(1, size))
+            device.width = size.columns;
+        if (!device.outputIsTerminal && device.inputIsTerminal)
+            screen.fd = TerminalWriteDescriptor(0);
+        if (ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size))
+            screen.width = size.columns;
+    } else if (device.outputIsTerminal) {
+        screen.fd = 1;
+        if (ReadTerminalSize(1, size)) {
+            device.width = size.columns;
+            if (size.rows > 0 && size.rows < 25)
+                device.rows = size.rows;
+        }
+        screen.width = device.width;
+        screen.rows = device.rows;
+    } else if (device.inputIsTerminal) {
+        // Output goes elsewhere; the terminal shows only the answers while they are typed.
+        screen.fd = TerminalWriteDescriptor(0);
+        if (ReadTerminalSize(0, size))
+            screen.width = size.columns;
+        screen.rows = 25;
+    }
+}
+
+void DeviceGlyph(ConsoleDevice& device, unsigned char ch) {
+    if (DrawsScreen(device)) {
+        ScreenGlyph(device.screen, ch);
+        return;
+    }
+    if (device.plainTerminal && device.outputIsTerminal)
+        AppendGlyph(device.pending, ch, device.utf8);
+    else
+        device.pending.push_back(static_cast<char>(ch));
+    device.rowText.push_back(static_cast<char>(ch));
+}
+
+void DeviceGlyphs(ConsoleDevice& device, std::string_view glyphs) {
+    if (device.outputIsTerminal) {
+        for (const char ch : glyphs)
+            DeviceGlyph(device, static_cast<unsigned char>(ch));
+        return;
+    }
+    device.pending.append(glyphs);
+    device.rowText.append(glyphs);
+}
+
+void DeviceNewLine(ConsoleDevice& device) {
+    if (DrawsScreen(device)) {
+        ScreenNewLine(device.screen);
+        return;
+    }
+    device.pending.append("\r\n");
+    device.rowText.clear();
+}
+
+void DeviceBell(ConsoleDevice& device) {
+    if (DrawsScreen(device))
+        ScreenBell(device.screen);
+    else if (device.plainTerminal && device.outputIsTerminal)
+        device.pending.push_back('\a');
+}
+
+void DeviceRubOut(ConsoleDevice& device) {
+    device.pending.append("\b \b");
+    if (!device.rowText.empty())
+        device.rowText.pop_back();
+}
+
+void DeviceClear(ConsoleDevice& device) {
+    if (DrawsScreen(device))
+        ScreenClear(device.screen);
+    else if (device.plainTerminal && device.outputIsTerminal)
+        PlainBlankLine(device);
+}
+
+void DeviceControl(ConsoleDevice& device, unsigned char ch) {
+    if (device.plainTerminal && device.outputIsTerminal) {
+        // Only what needs no cursor movement: the bell, the clear as a blank line, a blank
+        // for the move to the right.
+        if (ch == 7)
+            device.pending.push_back('\a');
+        else if (ch == 12)
+            PlainBlankLine(device);
+        else if (ch == 28)
+            DeviceGlyph(device, ' ');
+        else if (ch == 11)
+            device.rowText.clear();
+        return;
+    }
+    if (!device.outputIsTerminal) {
+        device.pending.push_back(static_cast<char>(ch));
+        if (ch == 11 || ch == 12)
+            device.rowText.clear();
+        return;
+    }
+    TerminalScreen& screen = device.screen;
+    const int lastRow = screen.ownsRows ? LastOutputRow(screen) : screen.row + 1;
+    switch (ch) {
+        case 7:
+            ScreenBell(screen);
+            break;
+        case 11:
+            ScreenHome(screen);
+            break;
+        case 12:
+            ScreenClearOutputRows(screen);
+            break;
+        case 28:
+            ScreenMoveTo(screen, screen.row, screen.column + 1);
+            break;
+        case 29:
+            ScreenMoveTo(screen, screen.row, std::max(1, screen.column - 1));
+            break;
+        case 30:
+            ScreenMoveTo(screen, std::max(1, screen.row - 1), screen.column);
+            break;
+        case 31:
+            ScreenMoveTo(screen, std::min(lastRow, screen.row + 1), screen.column);
+            break;
+        default:
+            break;
+    }
+}
+
+DosError DeviceFlush(ConsoleDevice& device) {
+    if (const int error = ScreenFlush(device.screen); error != 0)
+        return MapHostError(error, HostOp::Write);
+    if (device.outFd < 0)
+        return DosError{};
+    std::size_t done = 0;
+    // A stream is written as it makes room, so that a stop signal is never waited past; a disk
+    // file or the null device takes the whole block in one write.
+    const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done,
+                                    device.outputNeverWaits ? NotAStream : AsLongAsItTakes);
+    device.pending.erase(0, done);
+    if (error == HostStopped) {
+        DosError stopped;
+        stopped.stop = PendingStopSignal();
+        return stopped;
+    }
+    return error == 0 ? DosError{} : MapHostError(error, HostOp::Write);
+}
+
+void DeviceFlushWithin(ConsoleDevice& device, int limitMs) {
+    if (ScreenFlush(device.screen) != 0 || device.outFd < 0) {
+        device.pending.clear();
+        return;
+    }
+    std::size_t done = 0;
+    WriteAllBytes(device.outFd, device.pending, nullptr, done, limitMs);
+    device.pending.clear();
+}
+
+bool DeviceTakeScreenChange(ConsoleDevice& device) {
+    const bool continued = TakeContinue();
+    const bool resized = TakeResize();
+    if (!continued && !resized)
+        return false;
+    if (continued)
+        ReapplyTerminalModes();
+    ++device.screenChanges;
+    if (device.plainTerminal) {
+        // Plain lines have nothing to draw again; only the width follows the terminal.
+        TerminalSize size;
+        if (resized && device.outputIsTerminal && ReadTerminalSize(1, size))
+            device.width = size.columns;
+        if (resized && !device.outputIsTerminal && ReadTerminalSize(0, size))
+            device.screen.width = size.columns;
+        return true;
+    }
+    TerminalScreen& screen = device.screen;
+    TerminalSize size;
+    if (resized && screen.fd >= 0 && ReadTerminalSize(device.outputIsTerminal ? 1 : 0, size)) {
+        if (device.outputIsTerminal) {
+            device.width = size.columns;
+            device.rows = size.rows > 0 && size.rows < 25 ? size.rows : 25;
+            device.rowsDropped += ScreenResize(screen, device.width, device.rows);
+        } else {
+            ScreenResize(screen, size.columns, 25);
+        }
+    } else if (continued) {
+        ScreenRepaint(screen);
+    }
+    return true;
+}
+
+int DeviceReadByte(ConsoleDevice& device) {
+    if (device.inPos >= device.inBuffer.size()) {
+        device.inBuffer.clear();
+        device.inPos = 0;
+        if (device.inFd < 0 || device.inEnded)
+            return -1;
+        DeviceFlush(device);
+        const InputRead read = ReadInputBytes(device.inFd, device.inBuffer);
+        if (read == InputRead::Stopped)
+            return DeviceStopped;
+        if (read != InputRead::Read) {
+            device.inEnded = true;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(device.inBuffer[device.inPos++]);
+}
+
+void DeviceDiscardTypeAhead(ConsoleDevice& device) {
+    device.inBuffer.clear();
+    device.inPos = 0;
+    if (device.inputIsTerminal && device.inFd >= 0)
+        DiscardTypeAhead(device.inFd);
+}
+
+}  // namespace karvex

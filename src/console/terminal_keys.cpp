@@ -1,0 +1,233 @@
+// Keys as a terminal sends them, taken apart from their bytes: the same on every host.
+#include "console/terminal_keys.h"
+
+#include "dos/cp437.h"
+#include "host/console_host.h"
+
+namespace karvex {
+namespace {
+
+constexpr unsigned char Esc = 0x1b;
+// The longest escape sequence taken apart; a longer one is dropped as a useless key.
+constexpr std::size_t LongestSequence = 32;
+
+DecodedKey Decoded(KeyKind kind, std::size_t length) {
+    return {{kind, 0}, length};
+}
+
+// The key of a final byte common to CSI and SS3 forms.
+KeyKind FinalKey(char final) {
+    switch (final) {
+        case 'A':
+            return KeyKind::Up;
+        case 'B':
+            return KeyKind::Down;
+        case 'C':
+            return KeyKind::Right;
+        case 'D':
+            return KeyKind::Left;
+        case 'H':
+            return KeyKind::Home;
+        case 'F':
+            return KeyKind::End;
+        default:
+            return KeyKind::Useless;
+    }
+}
+
+// The character of a keypad key in application mode (ESC O and the final byte), or 0: the
+// digits p to y, and * + , - . / =.
+char KeypadCharacter(char final) {
+    if (final >= 'p' && final <= 'y')
+        return static_cast<char>('0' + (final - 'p'));
+    switch (final) {
+        case 'j':
+            return '*';
+        case 'k':
+            return '+';
+        case 'l':
+            return ',';
+        case 'm':
+            return '-';
+        case 'n':
+            return '.';
+        case 'o':
+            return '/';
+        case 'X':
+            return '=';
+        default:
+            return 0;
+    }
+}
+
+// The key of ESC [ n ~ (modifiers after a semicolon do not change it).
+KeyKind TildeKey(std::string_view parameters) {
+    int number = 0;
+    for (const char ch : parameters) {
+        if (ch < '0' || ch > '9')
+            break;
+        number = number * 10 + (ch - '0');
+        if (number > 1000)
+            return KeyKind::Useless;
+    }
+    switch (number) {
+        case 1:
+        case 7:
+            return KeyKind::Home;
+        case 2:
+            return KeyKind::Insert;
+        case 3:
+            return KeyKind::Delete;
+        case 4:
+        case 8:
+            return KeyKind::End;
+        case 200:
+        case 201:
+            // A bracketed paste's start and end: the pasted bytes between them are typed keys.
+            return KeyKind::Ignored;
+        default:
+            return KeyKind::Useless;
+    }
+}
+
+// ESC [ parameters intermediates final.
+DecodedKey DecodeCsi(std::string_view bytes, bool final) {
+    // The Linux console's function keys: ESC [ [ A to ESC [ [ E.
+    if (bytes.size() >= 3 && bytes[2] == '[') {
+        if (bytes.size() >= 4)
+            return Decoded(KeyKind::Useless, 4);
+        return final ? Decoded(KeyKind::Useless, 3) : DecodedKey{};
+    }
+    std::size_t i = 2;
+    while (i < bytes.size() && i < LongestSequence) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x40 && byte <= 0x7e) {
+            const std::string_view parameters = bytes.substr(2, i - 2);
+            const char last = static_cast<char>(byte);
+            const KeyKind kind = last == '~' ? TildeKey(parameters) : FinalKey(last);
+            return Decoded(kind, i + 1);
+        }
+        if (byte < 0x20 || byte > 0x3f)
+            return Decoded(KeyKind::Useless, i);  // not part of a sequence: it ends here
+        ++i;
+    }
+    if (i >= LongestSequence)
+        return Decoded(KeyKind::Useless, i);
+    return final ? Decoded(KeyKind::Useless, bytes.size()) : DecodedKey{};
+}
+
+DecodedKey DecodeEscape(std::string_view bytes, bool final) {
+    if (bytes.size() == 1)
+        return final ? Decoded(KeyKind::Escape, 1) : DecodedKey{};
+    if (bytes[1] == '[')
+        return DecodeCsi(bytes, final);
+    if (bytes[1] == 'O') {
+        if (bytes.size() == 2)
+            return final ? Decoded(KeyKind::Useless, 2) : DecodedKey{};
+        // Keypad Enter in application mode; the keypad's characters; the rest as their CSI
+        // forms.
+        if (bytes[2] == 'M')
+            return {{KeyKind::Enter, 13}, 3};
+        if (const char typed = KeypadCharacter(bytes[2]); typed != 0)
+            return {{KeyKind::Character, static_cast<unsigned char>(typed)}, 3};
+        return Decoded(FinalKey(bytes[2]), 3);
+    }
+    // Esc followed by anything else: the Esc key, then that byte as a key of its own.
+    return Decoded(KeyKind::Escape, 1);
+}
+
+DecodedKey DecodeUtf8(std::string_view bytes, bool final) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        codePoint = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        codePoint = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        codePoint = lead & 0x07;
+    } else {
+        return Decoded(KeyKind::Useless, 1);
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size())
+            return final ? Decoded(KeyKind::Useless, i) : DecodedKey{};
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xc0) != 0x80)
+            return Decoded(KeyKind::Useless, i);
+        codePoint = (codePoint << 6) | (next & 0x3f);
+    }
+    // Over-long forms and code points beyond Unicode name no character.
+    const bool overLong =
+        (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    if (overLong || codePoint > 0x10ffff)
+        return Decoded(KeyKind::Useless, length);
+    const auto byte = ByteOfGlyph(codePoint);
+    if (!byte)
+        return Decoded(KeyKind::Useless, length);
+    return {{KeyKind::Character, *byte}, length};
+}
+
+}  // namespace
+
+DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final) {
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    if (byte == Esc)
+        return DecodeEscape(bytes, final);
+    if (byte < 128)
+        return {KeyOfByte(byte), 1};
+    if (!utf8)
+        return Decoded(KeyKind::Useless, 1);
+    return DecodeUtf8(bytes, final);
+}
+
+Key ReadKey(ConsoleDevice& device) {
+    if (device.inPos >= device.inBuffer.size()) {
+        device.inBuffer.clear();
+        device.inPos = 0;
+    }
+    for (;;) {
+        if (device.inPos < device.inBuffer.size()) {
+            const std::string_view rest = std::string_view(device.inBuffer).substr(device.inPos);
+            DecodedKey decoded = DecodeKey(rest, device.utf8, false);
+            if (decoded.length == 0 && !MoreKeyBytesWithin(device.inFd, KeyRestMilliseconds))
+                decoded = DecodeKey(rest, device.utf8, true);
+            if (decoded.length > 0) {
+                device.inPos += decoded.length;
+                return decoded.key;
+            }
+        } else {
+            DeviceFlush(device);
+        }
+        Key key;
+        const InputRead read = device.inEnded
+                                   ? InputRead::Ended
+                                   : ReadTerminalInput(device.inFd, device.inBuffer, key);
+        if (read == InputRead::KeyGiven)
+            return key;
+        if (read == InputRead::Stopped)
+            return {KeyKind::Stop, 0};
+        if (read == InputRead::ScreenChanged)
+            return {KeyKind::Redraw, 0};
+        if (read == InputRead::Ended) {
+            device.inEnded = true;
+            // What is left of a sequence at the end is dropped.
+            device.inBuffer.clear();
+            device.inPos = 0;
+            return {KeyKind::EndOfInput, 0};
+        }
+    }
+}
+
+bool KeysArriving(ConsoleDevice& device) {
+    if (device.inPos < device.inBuffer.size())
+        return true;
+    if (device.inEnded || device.inFd < 0)
+        return false;
+    return InputArrivesWithin(device.inFd, KeyRestMilliseconds);
+}
+
+}  // namespace karvex

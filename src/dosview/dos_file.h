@@ -1,0 +1,85 @@
+// Files named by their DOS names: the stand-in for the DOS file services (open, create, read,
+// write, move the file pointer, close) as the board files use them.
+//
+// Every operation gives back a DOS error (dos_errors.h): Succeeded when it did what it was
+// asked. A stop signal received before a read or an open, or while it waited, gives an error
+// whose stop is set: the call did nothing, and the caller ends the run. A DosFile closes its
+// handle when it goes out of scope; CloseDosFile closes it and reports what the close found.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "dos/dos_errors.h"
+#include "dosview/cd_image.h"
+#include "host/host_file.h"
+
+namespace karvex {
+
+enum class DosAccess { ReadOnly, WriteOnly, ReadWrite };
+
+struct DosFile {
+    HostFile host;  // the host's handle: only the host looks inside
+    // A file of a CD image instead: the image (held by the drive table), the file's entry in
+    // it (kept by the image) and the file position. Such a file is read, never written.
+    CdImage* image = nullptr;
+    const CdEntry* imageEntry = nullptr;
+    std::uint64_t imagePosition = 0;
+};
+
+// Whether the open file is a character device (no length, its failures read as a device's).
+bool IsCharacterDevice(const DosFile& file);
+
+// Opens the existing file that dosName names. A directory is refused (access denied), as DOS
+// refuses to open one. Opening never waits for a device or a pipe's other end.
+DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file);
+
+// Opens the existing file that dosName names for reading, as OpenDosFile does, and reads up to
+// buffer.size() bytes from its start, as ReadDosFile would: count tells how many, readError
+// how the read failed (a stop included), the file then staying open. A name in the directory
+// that the running search lists opens by its exact name first, then by the listing; only when
+// both miss is the name resolved in full.
+DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<char> buffer,
+                            std::size_t& count, DosError& readError);
+
+// Opens the file with the first access given, creating it empty first when it is missing from
+// a directory that exists (readable and writable as far as the process's file creation mask
+// allows; an existing file is never emptied). When
+// access is refused, the accesses that follow are tried in turn. flushAtClose: the file is
+// flushed to stable storage when it is closed, where it can be.
+DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<DosAccess> accesses,
+                             bool flushAtClose, DosFile& file);
+
+// Reads up to buffer.size() bytes at the file position; count 0 at the end of the file.
+DosError ReadDosFile(DosFile& file, std::span<char> buffer, std::size_t& count);
+
+// Reads up to buffer.size() bytes at offset, as many as the file has there; the file position
+// stays.
+DosError ReadDosFileAt(DosFile& file, std::uint64_t offset, std::span<char> buffer,
+                       std::size_t& count);
+
+// Writes the bytes at the file position, or at offset (the file position then stays). All of
+// them are written or the error says why not: shortWrite when the medium is full.
+DosError WriteDosFile(DosFile& file, std::span<const char> bytes);
+DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes);
+// The same, count telling how many of the bytes reached the file (fewer when it failed).
+DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes,
+                        std::size_t& count);
+
+// Cuts a disk file to length 0; a device has no length and is left alone.
+DosError TruncateDosFile(DosFile& file);
+
+// Cuts a disk file back to length bytes; a device has no length and is left alone.
+DosError CutDosFile(DosFile& file, std::uint64_t length);
+
+// The length of the file in bytes (0 for a device).
+DosError DosFileLength(DosFile& file, std::uint64_t& length);
+
+// Closes the handle, first flushing the file when it asked for it. The handle is closed in
+// every case; closing a file that is not open does nothing.
+DosError CloseDosFile(DosFile& file);
+
+}  // namespace karvex

@@ -1,0 +1,376 @@
+// Host files on Windows: opened with CreateFileW, read and written with ReadFile and WriteFile.
+// An open handle is kept as a descriptor of the C runtime (host_win32.h), the errors are the
+// codes of GetLastError, which MapHostError reads.
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "host/host_file.h"
+#include "host/host_win32.h"
+#include "host/signals.h"
+
+namespace karvex {
+namespace {
+
+// Transfers are split so that each fits the DWORD of ReadFile and WriteFile.
+constexpr std::size_t LargestTransfer = 1u << 30;
+
+DWORD DesiredAccess(HostAccess access) {
+    switch (access) {
+        case HostAccess::ReadOnly:
+            return GENERIC_READ;
+        case HostAccess::WriteOnly:
+            return GENERIC_WRITE;
+        case HostAccess::ReadWrite:
+            return GENERIC_READ | GENERIC_WRITE;
+    }
+    return GENERIC_READ;
+}
+
+int LastError() {
+    return static_cast<int>(GetLastError());
+}
+
+// Takes over a handle just opened, as a descriptor of the C runtime.
+int Adopt(HANDLE handle, HostFile& file) {
+    const DWORD type = GetFileType(handle);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return ERROR_TOO_MANY_OPEN_FILES;
+    }
+    file = HostFile{};
+    file.fd = fd;
+    file.regular = type == FILE_TYPE_DISK;
+    return 0;
+}
+
+// Others may read, write and rename the file while the run has it open, as they could under
+// DOS without SHARE; a program that holds it without sharing refuses the open.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int OpenWith(const std::string& hostPath, DWORD access, DWORD disposition, HostFile& file) {
+    if (PendingStopSignal() != 0)
+        return HostStopped;
+    if (HasOverlongName(hostPath))
+        return ERROR_FILENAME_EXCED_RANGE;
+    const std::wstring path = HostPathForApi(hostPath);
+    // A directory cannot be opened without FILE_FLAG_BACKUP_SEMANTICS: it is refused with
+    // access denied, as DOS refuses it.
+    const HANDLE handle = CreateFileW(path.c_str(), access, ShareAll, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return LastError();
+    return Adopt(handle, file);
+}
+
+HANDLE HandleOf(const HostFile& file) {
+    return HandleOfDescriptor(file.fd);
+}
+
+// The file position, to be put back after a transfer at an offset: a transfer at an offset
+// moves the position of a handle opened for synchronous transfers.
+bool Position(HANDLE handle, LARGE_INTEGER& position) {
+    const LARGE_INTEGER zero{};
+    return SetFilePointerEx(handle, zero, &position, FILE_CURRENT) != 0;
+}
+
+void Reposition(HANDLE handle, const LARGE_INTEGER& position) {
+    SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+// Whether a handle is the console's screen, which takes text as UTF-16.
+bool IsConsoleOutput(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Bytes to the console: the UTF-8 of the screen's sequences and glyphs, written as UTF-16.
+int WriteToConsole(HANDLE handle, std::span<const char> bytes, std::size_t& count) {
+    const std::wstring wide = WideFromUtf8(std::string_view(bytes.data(), bytes.size()));
+    std::size_t done = 0;
+    while (done < wide.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+        if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr))
+            return LastError();
+        if (written == 0)
+            return ERROR_HANDLE_DISK_FULL;
+        done += written;
+    }
+    count = bytes.size();
+    return 0;
+}
+
+}  // namespace
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), regular(other.regular), syncAtClose(other.syncAtClose) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0)
+            _close(fd);
+        fd = std::exchange(other.fd, -1);
+        regular = other.regular;
+        syncAtClose = other.syncAtClose;
+    }
+    return *this;
+}
+
+HostFile::~HostFile() {
+    if (fd >= 0)
+        _close(fd);
+}
+
+int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file) {
+    return OpenWith(hostPath, DesiredAccess(access), OPEN_EXISTING, file);
+}
+
+int CreateHostFile(const std::string& hostPath, HostFile& file) {
+    return OpenWith(hostPath, GENERIC_WRITE, OPEN_ALWAYS, file);
+}
+
+HostDirectory::HostDirectory(HostDirectory&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+
+HostDirectory& HostDirectory::operator=(HostDirectory&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0)
+            _close(fd);
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+HostDirectory::~HostDirectory() {
+    if (fd >= 0)
+        _close(fd);
+}
+
+int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
+                        std::span<char> buffer, std::size_t& count, int& readError) {
+    count = 0;
+    readError = 0;
+    // No directory is held open on this host: the name is a host path.
+    if (directory != nullptr)
+        return ERROR_INVALID_HANDLE;
+    if (const int error = OpenHostFile(name, HostAccess::ReadOnly, file); error != 0)
+        return error;
+    readError = ReadHostFile(file, buffer, count);
+    return 0;
+}
+
+int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
+    count = 0;
+    // Each read is a point where the run can end cleanly (see the POSIX side).
+    if (PendingStopSignal() != 0)
+        return HostStopped;
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min(buffer.size(), LargestTransfer));
+    if (!ReadFile(HandleOf(file), buffer.data(), wanted, &got, nullptr)) {
+        const DWORD error = GetLastError();
+        // The other end of a pipe has gone: the end of the file.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+            return 0;
+        return static_cast<int>(error);
+    }
+    count = got;
+    return 0;
+}
+
+int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
+                   std::size_t& count) {
+    count = 0;
+    const HANDLE handle = HandleOf(file);
+    LARGE_INTEGER position{};
+    const bool havePosition = Position(handle, position);
+    int result = 0;
+    while (count < buffer.size()) {
+        OVERLAPPED at = At(offset + count);
+        DWORD got = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(buffer.size() - count, LargestTransfer));
+        if (!ReadFile(handle, buffer.data() + count, wanted, &got, &at)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_HANDLE_EOF)
+                result = static_cast<int>(error);
+            break;
+        }
+        if (got == 0)
+            break;
+        count += got;
+    }
+    if (havePosition)
+        Reposition(handle, position);
+    return result;
+}
+
+namespace {
+
+// How much a write to a stream gives the stream at once: between two such writes a stop signal
+// or the end of the time given is looked at.
+constexpr std::size_t StreamChunk = 4096;
+
+// Writes to a stream in chunks, looking for a stop or the end of the time between them. A pipe
+// on Windows cannot be asked whether it has room: a write into a pipe whose reader has stopped
+// reading waits in the host until it reads again.
+int WriteAllToStream(HANDLE handle, std::span<const char> bytes, int waitMs, std::size_t& count) {
+    const ULONGLONG started = GetTickCount64();
+    while (count < bytes.size()) {
+        if (waitMs >= 0) {
+            if (GetTickCount64() - started >= static_cast<ULONGLONG>(waitMs))
+                return HostTimedOut;
+        } else if (PendingStopSignal() != 0) {
+            return HostStopped;
+        }
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - count, StreamChunk));
+        if (!WriteFile(handle, bytes.data() + count, chunk, &written, nullptr))
+            return LastError();
+        if (written == 0)
+            return ERROR_HANDLE_DISK_FULL;
+        count += written;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The one write loop of the program.
+int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
+                  std::size_t& count, int streamWaitMs) {
+    count = 0;
+    const HANDLE handle = HandleOfDescriptor(fd);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+        return ERROR_INVALID_HANDLE;
+    if (offset == nullptr && IsConsoleOutput(handle))
+        return WriteToConsole(handle, bytes, count);
+    if (offset == nullptr && streamWaitMs != NotAStream)
+        return WriteAllToStream(handle, bytes, streamWaitMs, count);
+    LARGE_INTEGER position{};
+    const bool havePosition = offset != nullptr && Position(handle, position);
+    int result = 0;
+    while (count < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - count, LargestTransfer));
+        OVERLAPPED at = offset != nullptr ? At(*offset + count) : OVERLAPPED{};
+        if (!WriteFile(handle, bytes.data() + count, chunk, &written,
+                       offset != nullptr ? &at : nullptr)) {
+            result = LastError();
+            break;
+        }
+        if (written == 0) {
+            result = ERROR_HANDLE_DISK_FULL;
+            break;
+        }
+        count += written;
+    }
+    if (havePosition)
+        Reposition(handle, position);
+    return result;
+}
+
+int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count) {
+    return WriteAllBytes(file.fd, bytes, nullptr, count);
+}
+
+int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
+                    std::size_t& count) {
+    return WriteAllBytes(file.fd, bytes, &offset, count);
+}
+
+int TruncateHostFile(HostFile& file) {
+    return CutHostFile(file, 0);
+}
+
+int CutHostFile(HostFile& file, std::uint64_t length) {
+    if (!file.regular)
+        return 0;
+    const HANDLE handle = HandleOf(file);
+    LARGE_INTEGER position{};
+    const bool havePosition = Position(handle, position);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(length);
+    int result = 0;
+    if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))
+        result = LastError();
+    if (havePosition)
+        Reposition(handle, position);
+    return result;
+}
+
+int HostFileLength(HostFile& file, std::uint64_t& length) {
+    length = 0;
+    if (!file.regular)
+        return 0;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(HandleOf(file), &size))
+        return LastError();
+    length = static_cast<std::uint64_t>(size.QuadPart);
+    return 0;
+}
+
+int CloseHostFile(HostFile& file) {
+    if (file.fd < 0)
+        return 0;
+    int error = 0;
+    if (file.syncAtClose && file.regular && !FlushFileBuffers(HandleOf(file))) {
+        const DWORD flushError = GetLastError();
+        // A file system that cannot flush this file has nothing more to give it.
+        if (flushError != ERROR_INVALID_FUNCTION && flushError != ERROR_NOT_SUPPORTED &&
+            flushError != ERROR_WRITE_PROTECT && flushError != ERROR_ACCESS_DENIED)
+            error = static_cast<int>(flushError);
+    }
+    const int fd = std::exchange(file.fd, -1);
+    // _close closes the handle behind the descriptor.
+    if (_close(fd) != 0 && error == 0)
+        error = ERROR_INVALID_HANDLE;
+    return error;
+}
+
+std::string HostPathOfOpenFile(const HostFile& file) {
+    // The name the file has now, which follows a rename; none once it has been deleted.
+    const HANDLE handle = HandleOf(file);
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(length);
+    }
+    return Utf8FromWide(path);
+}
+
+bool HostParentExists(const std::string& hostPath) {
+    std::string_view path = hostPath;
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))
+        path.remove_suffix(1);
+    const std::size_t separator = path.find_last_of("\\/");
+    std::string parent;
+    if (separator == std::string_view::npos)
+        parent = path.size() >= 2 && path[1] == ':' ? std::string(path.substr(0, 2)) + "." : ".";
+    else if (separator == 2 && path[1] == ':')
+        parent = std::string(path.substr(0, 3));
+    else
+        parent = std::string(path.substr(0, separator));
+    const DWORD attributes = GetFileAttributesW(HostPathForApi(parent).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace karvex

@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host_paths.h"
+
+namespace karvex {
+namespace {
+
+std::string_view WithoutTrailingSlashes(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    return folder;
+}
+
+}  // namespace
+
+std::vector<HostDrive> HostDrives() {
+    return {HostDrive{'C', "/"}};
+}
+
+bool HostPathIsAbsolute(std::string_view path) {
+    return path.starts_with('/');
+}
+
+std::string JoinHostPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+bool HostFolderHolds(std::string_view folder, std::string_view path) {
+    folder = WithoutTrailingSlashes(folder);
+    if (folder == "/")
+        return path.starts_with('/');
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+std::vector<std::string> HostComponentsBelow(std::string_view folder, std::string_view path) {
+    folder = WithoutTrailingSlashes(folder);
+    const std::string_view rest =
+        path.substr(std::min(folder == "/" ? 0 : folder.size(), path.size()));
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= rest.size(); ++i) {
+        if (i == rest.size() || rest[i] == '/') {
+            if (i > start)
+                components.emplace_back(rest.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return components;
+}
+
+std::string HostFolderOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return std::string(path.substr(0, slash));
+}
+
+std::string HostHomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return {};
+}
+
+int HostRealPath(const std::string& path, std::string& real) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) == nullptr)
+        return errno;
+    real = resolved;
+    return 0;
+}
+
+int HostFolderReadable(const std::string& path) {
+    return faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+bool IsMissingPathError(int hostError) {
+    return hostError == ENOENT || hostError == ENOTDIR;
+}
+
+std::string HostErrorText(int hostError) {
+    return std::strerror(hostError);
+}
+
+HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
+    HostTextFile file;
+    int fd = -1;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(fd);
+        file.isFolder = true;
+        return file;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            file.error = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        file.text.append(buffer, static_cast<std::size_t>(n));
+        if (file.text.size() > limit) {
+            file.tooLarge = true;
+            break;
+        }
+    }
+    close(fd);
+    if (file.error != 0 || file.tooLarge)
+        file.text.clear();
+    return file;
+}
+
+}  // namespace karvex

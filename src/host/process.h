@@ -1,0 +1,49 @@
+// The process at the end of a run: output written straight to a standard stream, and the key
+// wait on the console.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace karvex {
+
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on /dev/null, before the
+// run opens any file: a list file must never take the place of a standard stream. A closed
+// standard input then reads as its end, a closed standard output takes the console's output.
+void OpenClosedStandardStreams();
+
+// Whether standard output was closed when the run started (it is /dev/null now): a report
+// written there would be lost, so it goes to standard error.
+bool StandardOutputWasClosed();
+
+// How long the output of a run that a signal ends may wait for its stream.
+inline constexpr int EndingWriteMilliseconds = 500;
+
+// Writes all of bytes to the console's standard output on fd, past the console's buffer, going on
+// after partial writes and interrupted calls, and waiting for a stream that does not take them yet.
+// Returns false when the host refused the write (a closed pipe, a full disk, a terminal gone, a
+// write that takes nothing), or when the stream would not take it and a stop signal came: once
+// a stop signal is pending the stream is given EndingWriteMilliseconds at most.
+bool WriteStraight(int fd, std::string_view bytes);
+
+// The program's arguments, its name left out, in the host's bytes: on Windows, whose command
+// line is Unicode, as UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Writes all of bytes to standard output as they stand, before the console is set up (the help
+// and the version). Returns false when the host refused the write.
+bool WriteToOutputStream(std::string_view bytes);
+
+// Writes all of bytes to standard error, as far as it takes them: the last resort of a report.
+// It waits for the stream as WriteStraight does.
+void WriteToErrorStream(std::string_view bytes);
+
+// The wait for one key at the console's terminal on inFd: a pause of about a third of a second,
+// then the type-ahead is emptied and one key is read without being shown. A key typed before the
+// call or during the pause does not end the wait; the rest of a key that sends several bytes
+// (an arrow, a function key) is swallowed with it. A stop signal, a hang-up or an error of the
+// terminal ends the wait too. The terminal's modes are left as they were found.
+void WaitForKey(int inFd);
+
+}  // namespace karvex

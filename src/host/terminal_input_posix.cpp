@@ -1,0 +1,54 @@
+// The terminal's bytes read as they come, for the console's key decoding.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/console_host.h"
+#include "host/signals.h"
+
+namespace karvex {
+
+bool MoreKeyBytesWithin(int fd, int milliseconds) {
+    if (fd < 0)
+        return false;
+    pollfd wanted{fd, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&wanted, 1, milliseconds);
+        if (ready >= 0)
+            return ready > 0;
+        if (errno != EINTR || PendingStopSignal() != 0)
+            return true;  // let the read report the trouble, or the stop
+    }
+}
+
+InputRead ReadTerminalInput(int fd, std::string& bytes, Key&) {
+    char chunk[4096];
+    for (;;) {
+        // A stop signal received just before the read must not wait for the next key.
+        const InputWait wait = AwaitInputOrScreenChange(fd, -1);
+        if (wait == InputWait::Stopped)
+            return InputRead::Stopped;
+        if (wait == InputWait::Redraw)
+            return InputRead::ScreenChanged;
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(n));
+            return InputRead::Read;
+        }
+        if (n < 0 && errno == EINTR) {
+            // A signal that ends the run also ends the wait for a key.
+            if (PendingStopSignal() != 0)
+                return InputRead::Stopped;
+            continue;
+        }
+        return InputRead::Ended;
+    }
+}
+
+bool InputArrivesWithin(int fd, int milliseconds) {
+    pollfd wanted{fd, POLLIN, 0};
+    return poll(&wanted, 1, milliseconds) != 0;
+}
+
+}  // namespace karvex
