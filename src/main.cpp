@@ -27,12 +27,15 @@ int main(int argc, char** argv) {
     }
     // The drives, before anything of the board is touched: a mapping that cannot be made is a
     // usage error like the others.
-    if (const std::string error =
-            karvex::SetUpDosView(options.drives, options.dosbox, karvex::LocaleIsUtf8());
+    std::string notes;
+    if (const std::string error = karvex::SetUpDosView(
+            options.drives, options.dosbox, options.dosboxCwd, karvex::LocaleIsUtf8(), notes);
         !error.empty()) {
         karvex::WriteToErrorStream(karvex::UsageErrorText(error));
         return karvex::ExitFailure;
     }
+    if (!notes.empty())
+        karvex::WriteToErrorStream(notes);
     // The answers of --cd name their directories through the drives just set up.
     if (const std::string error = karvex::CheckCdPaths(options.cds); !error.empty()) {
         karvex::WriteToErrorStream(karvex::UsageErrorText(error));

@@ -128,8 +128,48 @@ TEST(CdImagesEndToEnd, ImageMountsOfADosboxConfiguration) {
         RunBoard(dir / "board1", SampleAnswers,
                  {"--drive", "E=" + SampleSet + "/cd1", "--drive", "F=" + SampleSet + "/cd2"});
     const RunOutcome config =
-        RunBoard(dir / "conf/board", SampleAnswers, {"--dosbox", dir / "conf/dosbox.conf"});
+        RunBoard(dir / "conf/board", SampleAnswers,
+                 {"--dosbox", dir / "conf/dosbox.conf", "--dosbox-cwd", dir / "conf"});
     ExpectSameRun(config, folders);
+}
+
+// A board whose C: is a hard-disk image and whose CD drive holds a set of images that DOSBox
+// swaps: the disk image maps no drive and is no error; the set's first image is the drive, as
+// DOSBox mounts it, with a note on standard error.
+TEST(CdImagesEndToEnd, DiskImagesAndSetsOfImagesAsDosboxMountsThem) {
+    SKIP_WITHOUT_CD_IMAGES();
+    TempDir dir;
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd1", dir / "conf/cd1.iso"));
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd2", dir / "conf/cd2.iso"));
+    ASSERT_TRUE(MakeIsoImage(SampleSet + "/cd2", dir / "conf/cd2b.iso"));
+    WriteFile(dir / "conf/hdd.img", std::string(512 * 16, '\0'));
+    const std::string conf = dir / "conf/dosbox.conf";
+    WriteFile(conf,
+              "[autoexec]\n"
+              "imgmount c hdd.img -t hdd\n"
+              "imgmount a floppy.img -t floppy\n"
+              "imgmount e cd1.iso -t iso\n"
+              "imgmount f cd2.iso cd2b.iso cd1.iso -t iso\n");
+    const RunOutcome folders =
+        RunBoard(dir / "board1", SampleAnswers,
+                 {"--drive", "E=" + SampleSet + "/cd1", "--drive", "F=" + SampleSet + "/cd2"});
+    const RunOutcome config = RunBoard(dir / "conf/board", SampleAnswers,
+                                       {"--dosbox", conf, "--dosbox-cwd", dir / "conf"});
+    EXPECT_EQ(config.result.exitCode, 0) << config.result.err;
+    EXPECT_EQ(config.dirList, folders.dirList);
+    EXPECT_EQ(config.dlpath, folders.dlpath);
+    EXPECT_EQ(config.result.err,
+              "karvex: note: " + conf +
+                  ":5: drive F: is a set of 3 CD images, which DOSBox swaps; the lists are read "
+                  "from the first, 'cd2.iso', which DOSBox mounts first\n" +
+                  folders.result.err);
+    // A --drive of the letter takes the set's place, and nothing is noted.
+    const RunOutcome replaced = RunBoard(
+        dir / "board2", SampleAnswers,
+        {"--dosbox", conf, "--dosbox-cwd", dir / "conf", "--drive", "F=" + SampleSet + "/cd2"});
+    EXPECT_EQ(replaced.result.exitCode, 0) << replaced.result.err;
+    EXPECT_EQ(replaced.result.err, folders.result.err);
+    EXPECT_EQ(replaced.dirList, folders.dirList);
 }
 
 // A usage error: its message line, the hint, exit code 2, and the board's files untouched.
@@ -157,7 +197,8 @@ TEST(CdImagesEndToEnd, FilesThatAreNoImageAreRefusedAtTheStart) {
                       "' is neither a folder nor an ISO 9660 image");
     WriteFile(dir / "conf/dosbox.conf", "[autoexec]\nimgmount e notes.txt -t iso\n");
     WriteFile(dir / "conf/notes.txt", "notes");
-    ExpectRefused(dir / "board", {"--dosbox", dir / "conf/dosbox.conf"},
+    ExpectRefused(dir / "board",
+                  {"--dosbox", dir / "conf/dosbox.conf", "--dosbox-cwd", dir / "conf"},
                   "option '--dosbox': " + (dir / "conf/dosbox.conf") + ":2: 'notes.txt' (" +
                       (dir / "conf/notes.txt") + ") is not an ISO 9660 image");
 }
@@ -168,17 +209,14 @@ TEST(CdImagesEndToEnd, ImageMountsThatCannotBeReadNameTheirLine) {
         std::string line;
         std::string error;
     } cases[] = {
-        {"imgmount e one.iso two.iso -t iso",
-         "more than one image file behind the drive letter ('one.iso', 'two.iso'); mount each CD "
-         "of a set on its own drive letter"},
         {"imgmount e disc.cue -t iso",
          "'disc.cue' is a CUE/BIN image: only ISO 9660 image files (.iso) can be read"},
-        {"imgmount c hdd.img -t hdd",
-         "image type 'hdd' is no CD: only CD images (-t iso or -t cdrom) can be read"},
+        {"imgmount e DISC.BIN",
+         "'DISC.BIN' is a CUE/BIN image: only ISO 9660 image files (.iso) can be read"},
     };
     for (const auto& c : cases) {
         WriteFile(dir / "dosbox.conf", "[autoexec]\nmount d .\n" + c.line + "\n");
-        ExpectRefused(dir / "board", {"--dosbox", dir / "dosbox.conf"},
+        ExpectRefused(dir / "board", {"--dosbox", dir / "dosbox.conf", "--dosbox-cwd", dir.path},
                       "option '--dosbox': " + (dir / "dosbox.conf") + ":3: " + c.error);
     }
 }

@@ -122,6 +122,12 @@ TEST(CommandLine, UsageErrorsNameTheCulprit) {
         {{"--dosbox"}, "option '--dosbox' requires an argument"},
         {{"--dosbox="}, "option '--dosbox': FILE is empty"},
         {{"--dosbox", "a.conf", "--dosbox=b.conf"}, "option '--dosbox' is given twice"},
+        {{"--dosbox-cwd", "/srv/board"},
+         "option '--dosbox-cwd' needs '--dosbox FILE': it names the folder DOSBox is started in "
+         "for that configuration"},
+        {{"--dosbox", "a.conf", "--dosbox-cwd="}, "option '--dosbox-cwd': DIR is empty"},
+        {{"--dosbox-cwd=a", "--dosbox-cwd", "b", "--dosbox", "c"},
+         "option '--dosbox-cwd' is given twice"},
     };
     for (const auto& c : cases) {
         std::ostringstream name;
@@ -148,6 +154,10 @@ TEST(CommandLine, DrivesInTheUsualLongOptionForms) {
     EXPECT_EQ(line.drives[2].letter, 'E');
     EXPECT_EQ(line.dosbox, "~/.dosbox/dosbox.conf");
     EXPECT_FALSE(Parse({}).dosbox.has_value());
+    EXPECT_FALSE(line.dosboxCwd.has_value());
+    const CommandLine started = Parse({"--dosbox-cwd=/srv/board", "--dosbox", "d.conf"});
+    EXPECT_EQ(started.action, CommandAction::Run);
+    EXPECT_EQ(started.dosboxCwd, "/srv/board");
     EXPECT_TRUE(Parse({}).drives.empty());
 }
 

@@ -69,8 +69,14 @@ TEST(ParseDosboxConfig, ReadsTheMountsOfAutoexecAsUsersWriteThem) {
 
 TEST(DrivesOfConfig, GivesTheTableDosboxWouldHave) {
     const DosboxConfig config = ParseDosboxConfig(UserConfig);
-    const std::vector<DriveMapping> drives =
-        DrivesOfConfig(config.commands, "dosbox.conf", "/home/op/.dosbox");
+    const std::vector<ConfigDrive> configDrives =
+        DrivesOfConfig(config.commands, "dosbox.conf", std::string("/srv/board"));
+    std::vector<DriveMapping> drives;
+    for (const ConfigDrive& drive : configDrives) {
+        EXPECT_EQ(drive.error, "");
+        EXPECT_EQ(drive.note, "");
+        drives.push_back(drive.mapping);
+    }
     ASSERT_EQ(drives.size(), 4u);
     const struct {
         char letter;
@@ -88,8 +94,28 @@ TEST(DrivesOfConfig, GivesTheTableDosboxWouldHave) {
         EXPECT_EQ(drives[i].path, expected[i].path) << i;
         EXPECT_EQ(drives[i].origin, expected[i].origin) << i;
         EXPECT_TRUE(drives[i].homeTilde) << i;
-        EXPECT_EQ(drives[i].baseFolder, "/home/op/.dosbox") << i;
+        EXPECT_EQ(drives[i].baseFolder, "/srv/board") << i;
     }
+}
+
+// DOSBox takes a relative folder from the folder it is started in, which only the operator
+// knows: without it, the drive of such a line is not known, and the line is named.
+TEST(DrivesOfConfig, ARelativeFolderNeedsTheFolderDosboxStartsIn) {
+    const DosboxConfig config = ParseDosboxConfig(UserConfig);
+    const std::vector<ConfigDrive> drives =
+        DrivesOfConfig(config.commands, "dosbox.conf", std::nullopt);
+    ASSERT_EQ(drives.size(), 4u);
+    EXPECT_EQ(drives[0].error, "");  // ~/dos/pcboard
+    EXPECT_EQ(drives[1].error, "");  // /srv/my cds/disc one
+    EXPECT_EQ(drives[3].error,
+              "dosbox.conf:16: 'cds/disc3' is relative: DOSBox takes it from the folder it is "
+              "started in; name that folder with --dosbox-cwd DIR");
+    for (const ConfigDrive& drive : drives)
+        EXPECT_EQ(drive.mapping.baseFolder, "");
+    for (const std::string_view path : {"cds", "./cds", "../cds", "cd.iso", "C", "~x"})
+        EXPECT_EQ(IsRelativeMountPath(path), path != "~x") << path;
+    for (const std::string_view path : {"/srv", "~", "~/cds", "C:\\cds", "d:/cds", "\\cds"})
+        EXPECT_FALSE(IsRelativeMountPath(path)) << path;
 }
 
 TEST(MountsInEffect, AnUnmountedLetterCanBeMountedAgain) {
@@ -114,6 +140,12 @@ TEST(ParseDosboxConfig, LinesThatMapNothing) {
         "mount\n"                          // lists the mounts
         "imgmount 0 boot.img -t floppy\n"  // a BIOS disk number, no DOS drive
         "imgmount 2 hdd.img -size 512,63,16,142\n"
+        // Disk images: DOSBox mounts them as hard disks or floppies, never as CDs.
+        "imgmount c hdd.img -t hdd\n"
+        "imgmount a floppy.img -t Floppy\n"
+        "imgmount c c.img -size 512,63,16,142\n"
+        "imgmount d disk.img\n"
+        "imgmount c c.iso -fs none -t hdd\n"
         "mountx c /srv\n"
         "echo mount c /srv\n"
         "::mount c /srv\n");
@@ -145,25 +177,58 @@ TEST(ParseDosboxConfig, ImageMountsAreReadWithTheirImagesAndType) {
     EXPECT_EQ(config.commands[1].type, "cdrom");
     EXPECT_EQ(config.commands[1].line, 3u);
     EXPECT_EQ(config.commands[2].action, MountAction::Unmount);
-    const std::vector<DriveMapping> drives = DrivesOfConfig(config.commands, "c.conf", "/etc");
+    const std::vector<ConfigDrive> drives = DrivesOfConfig(config.commands, "c.conf", std::nullopt);
     ASSERT_EQ(drives.size(), 1u);
-    EXPECT_EQ(drives[0].letter, 'F');
-    EXPECT_EQ(drives[0].kind, DriveRootKind::Image);
-    EXPECT_EQ(drives[0].path, "/srv/my cds/a.iso");
-    EXPECT_EQ(drives[0].origin, "c.conf:3");
+    EXPECT_EQ(drives[0].mapping.letter, 'F');
+    EXPECT_EQ(drives[0].mapping.kind, DriveRootKind::Image);
+    EXPECT_EQ(drives[0].mapping.path, "/srv/my cds/a.iso");
+    EXPECT_EQ(drives[0].mapping.origin, "c.conf:3");
+    EXPECT_EQ(drives[0].error, "");
+    EXPECT_EQ(drives[0].note, "");
 }
 
-TEST(ParseDosboxConfig, QuotesHoldBlanksAndAreRemoved) {
+// Several CD images behind one letter are a set that DOSBox swaps: it mounts the first.
+TEST(ParseDosboxConfig, ASetOfImagesMapsItsFirst) {
     const DosboxConfig config = ParseDosboxConfig(
         "[autoexec]\n"
-        "mount c /srv/\"my cds\"/one\n"
-        "mount d \"-dash folder\"\n"
-        "mount e \"\"\"/quoted\"\n");
+        "imgmount d /srv/one.iso /srv/two.iso \"/srv/disc three.iso\" -t iso\n"
+        "imgmount e cd1.iso cd2.iso\n");
     ASSERT_EQ(config.error, "");
-    ASSERT_EQ(config.commands.size(), 3u);
+    ASSERT_EQ(config.commands.size(), 2u);
+    EXPECT_EQ(config.commands[0].paths,
+              (std::vector<std::string>{"/srv/one.iso", "/srv/two.iso", "/srv/disc three.iso"}));
+    const std::vector<ConfigDrive> drives =
+        DrivesOfConfig(config.commands, "c.conf", std::string("/srv"));
+    ASSERT_EQ(drives.size(), 2u);
+    EXPECT_EQ(drives[0].mapping.path, "/srv/one.iso");
+    EXPECT_EQ(drives[0].note,
+              "c.conf:2: drive D: is a set of 3 CD images, which DOSBox swaps; the lists are read "
+              "from the first, '/srv/one.iso', which DOSBox mounts first");
+    EXPECT_EQ(drives[1].mapping.path, "cd1.iso");
+    EXPECT_EQ(drives[1].mapping.baseFolder, "/srv");
+}
+
+// Quotes as DOSBox reads them: at the start of a word, up to the closing quote; one left open
+// holds the rest of the line.
+TEST(ParseDosboxConfig, QuotesAtTheStartOfAWordHoldBlanks) {
+    const DosboxConfig config = ParseDosboxConfig(
+        "[autoexec]\n"
+        "mount c \"/srv/my cds/one\"\n"
+        "mount d \"-dash folder\"\n"
+        "mount e \"/srv/open quote -t cdrom\n"
+        "mount f \"/srv/cd\" -t cdrom\n"
+        "mount\tg /srv/g\n"
+        "mount h /srv/h\t\n");
+    ASSERT_EQ(config.error, "");
+    ASSERT_EQ(config.commands.size(), 6u);
     EXPECT_EQ(config.commands[0].paths.front(), "/srv/my cds/one");
     EXPECT_EQ(config.commands[1].paths.front(), "-dash folder");
-    EXPECT_EQ(config.commands[2].paths.front(), "/quoted");
+    EXPECT_EQ(config.commands[2].paths.front(), "/srv/open quote -t cdrom");
+    EXPECT_EQ(config.commands[2].type, "");
+    EXPECT_EQ(config.commands[3].paths.front(), "/srv/cd");
+    EXPECT_EQ(config.commands[3].type, "cdrom");
+    EXPECT_EQ(config.commands[4].letter, 'G');
+    EXPECT_EQ(config.commands[5].paths.front(), "/srv/h");
 }
 
 struct BadLine {
@@ -173,7 +238,19 @@ struct BadLine {
 
 TEST(ParseDosboxConfig, LinesThatCannotBeUnderstoodNameTheirLine) {
     const BadLine cases[] = {
-        {"mount c \"/srv/open", "a quote is not closed"},
+        {"mount c /srv/\"my cds\"/one",
+         "a quote inside the word '/srv/\"my', which DOSBox takes as a character of the name; a "
+         "quote counts only at the start of a word"},
+        {"mount c \"/srv/my cds\"/one",
+         "text behind a closing quote ('/one'), which DOSBox leaves out of the word; put the "
+         "whole name in the quotes"},
+        {"mount e \"\"\"/quoted\"",
+         "text behind a closing quote ('\"/quoted\"'), which DOSBox leaves out of the word; put "
+         "the whole name in the quotes"},
+        {"mount c\t/srv",
+         "a tab in 'c\t/srv': DOSBox separates the words of a line by blanks only"},
+        {"mount c /srv\t-t cdrom",
+         "a tab in '/srv\t-t': DOSBox separates the words of a line by blanks only"},
         {"mount c", "no folder behind the drive letter"},
         {"mount cd /srv", "'cd' is not a drive letter A to Z"},
         {"mount 3 /srv", "'3' is not a drive letter A to Z"},
@@ -187,17 +264,11 @@ TEST(ParseDosboxConfig, LinesThatCannotBeUnderstoodNameTheirLine) {
         {"mount c \"\"", "an empty folder"},
         {"imgmount e", "no image file behind the drive letter"},
         {"imgmount ee x.iso", "'ee' is not a drive letter A to Z"},
-        {"imgmount e disc1.iso disc2.iso -t iso",
-         "more than one image file behind the drive letter ('disc1.iso', 'disc2.iso'); mount "
-         "each CD of a set on its own drive letter"},
+        {"imgmount e disc1.iso \"\" -t iso", "an empty image file name"},
         {"imgmount e /srv/disc.cue -t iso",
          "'/srv/disc.cue' is a CUE/BIN image: only ISO 9660 image files (.iso) can be read"},
         {"imgmount e DISC.BIN -t cdrom",
          "'DISC.BIN' is a CUE/BIN image: only ISO 9660 image files (.iso) can be read"},
-        {"imgmount d hdd.img -t hdd",
-         "image type 'hdd' is no CD: only CD images (-t iso or -t cdrom) can be read"},
-        {"imgmount a floppy.img -t Floppy",
-         "image type 'floppy' is no CD: only CD images (-t iso or -t cdrom) can be read"},
     };
     for (const BadLine& c : cases) {
         const DosboxConfig config = ParseDosboxConfig("[sdl]\nx=1\n[autoexec]\nmount a /fine\n" +

@@ -191,7 +191,7 @@ TEST(DrivesEndToEnd, DrivesFromADosboxConfiguration) {
     const std::vector<std::string> home = {"HOME=" + tree.Path("home")};
     const ProgramResult result = RunKarvex(
         Answers({{"E:\\PCBOARD", "E"}, {"F:\\PCBOARD", "F"}, {"\\CDS\\CD1\\PCBOARD", "E"}}),
-        tree.Path("board"), {"--dosbox", config}, home);
+        tree.Path("board"), {"--dosbox", config, "--dosbox-cwd", tree.Path("conf")}, home);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")),
               Record("E:\\PCBOARD\\DIR1", "E:\\GAMES\\ARCADE", "Arcade games") +
@@ -203,7 +203,9 @@ TEST(DrivesEndToEnd, DrivesFromADosboxConfiguration) {
     // --drive beside --dosbox takes precedence for its letter.
     const ProgramResult overridden =
         RunKarvex(Answers({{"F:\\", "F"}}), tree.Path("board"),
-                  {"--dosbox=" + config, "--drive", "F=" + tree.Path("cds/cd1/pcboard")}, home);
+                  {"--dosbox=" + config, "--drive", "F=" + tree.Path("cds/cd1/pcboard"),
+                   "--dosbox-cwd=" + tree.Path("conf")},
+                  home);
     EXPECT_EQ(overridden.exitCode, 0) << overridden.out << overridden.err;
     EXPECT_EQ(ReadFile(tree.Path("board/DIR.LST")).substr(0, 2 * 96),
               Record("F:\\DIR1", "F:\\GAMES\\ARCADE", "Arcade games") +
@@ -239,7 +241,8 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
     const auto config = [&tree](const std::string& name, const std::string& autoexec) {
         return tree.File("conf/" + name, "[sdl]\nfullscreen=false\n[autoexec]\n" + autoexec);
     };
-    const std::string badLine = config("bad.conf", "mount c ..\nmount e \"../cds/cd1\n");
+    const std::string badLine = config("bad.conf", "mount c ..\nmount e ../\"cds\"/cd1\n");
+    const std::string relative = config("relative.conf", "mount c /\nmount e ../cds/cd1\n");
     const std::string noFolder = config("nofolder.conf", "mount e ../cds/cd1\nmount f ../nope\n");
     // An image named by an absolute path of the host, missing.
     const std::string missingImage = tree.Path("disc1.iso");
@@ -274,13 +277,20 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
          "option '--dosbox': '" + missing + "' cannot be read: " + testing::MissingFileText()},
         {{"--dosbox", tree.Path("cds")},
          "option '--dosbox': '" + tree.Path("cds") + "' is a folder, not a file"},
-        {{"--dosbox", badLine}, "option '--dosbox': " + badLine + ":5: a quote is not closed"},
-        {{"--dosbox", noFolder},
+        {{"--dosbox", badLine},
+         "option '--dosbox': " + badLine +
+             ":5: a quote inside the word '../\"cds\"/cd1', which DOSBox takes as a character of "
+             "the name; a quote counts only at the start of a word"},
+        {{"--dosbox", relative},
+         "option '--dosbox': " + relative +
+             ":5: '../cds/cd1' is relative: DOSBox takes it from the folder it is started in; "
+             "name that folder with --dosbox-cwd DIR"},
+        {{"--dosbox", noFolder, "--dosbox-cwd", tree.Path("conf")},
          "option '--dosbox': " + noFolder + ":5: no such folder '../nope' (" +
              testing::JoinedHostPath(tree.Path("conf"), "../nope") + ")"},
         {{"--dosbox", image},
          "option '--dosbox': " + image + ":4: no such image file '" + missingImage + "'"},
-        {{"--dosbox", notBoard},
+        {{"--dosbox", notBoard, "--dosbox-cwd", tree.Path("conf")},
          "drive C: is mapped to '../cds' (option '--dosbox': " + notBoard +
              ":4), and no drive holds the working directory '" + board +
              "', where the lists are written; start karvex in a folder on "

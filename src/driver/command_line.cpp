@@ -27,6 +27,7 @@ constexpr std::array<OptionInfo, 7> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
+    {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
     {"help", "", "show this help and exit"},
@@ -149,6 +150,12 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         if (value.empty())
             return std::string("option '--dosbox': FILE is empty");
         line.dosbox = std::string(value);
+    } else if (name == "dosbox-cwd") {
+        if (line.dosboxCwd)
+            return std::string("option '--dosbox-cwd' is given twice");
+        if (value.empty())
+            return std::string("option '--dosbox-cwd': DIR is empty");
+        line.dosboxCwd = std::string(value);
     } else if (name == "advert") {
         std::string bytes;
         if (auto reason = AdvertBytes(value, utf8, bytes))
@@ -209,6 +216,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         if (line.action != CommandAction::Run)
             return line;
     }
+    if (line.dosboxCwd && !line.dosbox)
+        return UsageError(
+            "option '--dosbox-cwd' needs '--dosbox FILE': it names the folder "
+            "DOSBox is started in for that configuration");
     return line;
 }
 

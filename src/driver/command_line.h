@@ -24,12 +24,13 @@ enum class CommandAction {
 // The options of one run, as the command line gave them.
 struct CommandLine {
     CommandAction action = CommandAction::Run;
-    std::optional<std::string> advert;  // DIR's advertisement line, code page 437 bytes
-    bool fresh = false;                 // empty DIR.LST when the first record is written
-    std::vector<DriveMapping> drives;   // the --drive options, in their order
-    std::optional<std::string> dosbox;  // --dosbox FILE, the configuration whose drives count
-    std::vector<CdAnswer> cds;          // the --cd options: the dialogue's answers, one per CD
-    std::string error;                  // for UsageError: the reason, without "karvex: "
+    std::optional<std::string> advert;     // DIR's advertisement line, code page 437 bytes
+    bool fresh = false;                    // empty DIR.LST when the first record is written
+    std::vector<DriveMapping> drives;      // the --drive options, in their order
+    std::optional<std::string> dosbox;     // --dosbox FILE, the configuration whose drives count
+    std::optional<std::string> dosboxCwd;  // --dosbox-cwd DIR, the folder DOSBox starts in
+    std::vector<CdAnswer> cds;             // the --cd options: the dialogue's answers, one per CD
+    std::string error;                     // for UsageError: the reason, without "karvex: "
 };
 
 // The longest advertisement line, in characters.

@@ -35,38 +35,55 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// One word of a command line: blanks separate words, double quotes hold blanks in a word and
-// are removed.
+// One word of a command line, as DOSBox splits it: words are separated by blanks only (a tab
+// is a character of its word); a double quote counts only at the start of a word, where it
+// holds blanks up to the next quote, which ends the word (a quote left open holds the rest of
+// the line).
 struct Word {
     std::string text;
-    bool quoted = false;  // it held a quote, so it is never an option
+    bool quoted = false;   // it began with a quote, so it is never an option
+    std::string trailing;  // what stood behind its closing quote, without a blank between
 };
 
-// The words of text; nullopt when a quote is left open.
-std::optional<std::vector<Word>> SplitWords(std::string_view text) {
+std::vector<Word> SplitWords(std::string_view text) {
     std::vector<Word> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (IsBlank(text[i])) {
+        if (text[i] == ' ') {
             ++i;
             continue;
         }
         Word word;
-        bool inQuote = false;
-        while (i < text.size() && (inQuote || !IsBlank(text[i]))) {
-            if (text[i] == '"') {
-                inQuote = !inQuote;
-                word.quoted = true;
-            } else {
-                word.text.push_back(text[i]);
-            }
-            ++i;
+        if (text[i] == '"') {
+            word.quoted = true;
+            const std::size_t close = text.find('"', i + 1);
+            const std::size_t end = close == std::string_view::npos ? text.size() : close;
+            word.text = std::string(text.substr(i + 1, end - i - 1));
+            i = close == std::string_view::npos ? text.size() : close + 1;
+            while (i < text.size() && text[i] != ' ')
+                word.trailing.push_back(text[i++]);
+        } else {
+            while (i < text.size() && text[i] != ' ')
+                word.text.push_back(text[i++]);
         }
-        if (inQuote)
-            return std::nullopt;
         words.push_back(std::move(word));
     }
     return words;
+}
+
+// Why DOSBox would not take a word as the operator meant it, if it would not.
+std::optional<std::string> CheckWord(const Word& word) {
+    if (!word.trailing.empty())
+        return "text behind a closing quote (" + Quoted(word.trailing) +
+               "), which DOSBox leaves out of the word; put the whole name in the quotes";
+    if (word.text.find('\t') != std::string::npos)
+        return "a tab in " + Quoted(word.text) +
+               ": DOSBox separates the words of a line by blanks only";
+    if (!word.quoted && word.text.find('"') != std::string::npos)
+        return "a quote inside the word " + Quoted(word.text) +
+               ", which DOSBox takes as a character of the name; a quote counts only at the "
+               "start of a word";
+    return std::nullopt;
 }
 
 // The command of an [autoexec] line, if it is mount or imgmount: gives the action and the rest
@@ -92,15 +109,24 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && LowerCased(text.substr(text.size() - end.size())) == end;
 }
 
-// Whether an imgmount maps one ISO 9660 image as a CD drive, as KARVEX reads them; gives why not.
-std::optional<std::string> CheckCdImage(std::string_view type,
-                                        const std::vector<std::string>& images) {
-    if (!type.empty() && type != "iso" && type != "cdrom")
-        return "image type " + Quoted(type) +
-               " is no CD: only CD images (-t iso or -t cdrom) can be read";
-    if (images.size() > 1)
-        return "more than one image file behind the drive letter (" + Quoted(images[0]) + ", " +
-               Quoted(images[1]) + "); mount each CD of a set on its own drive letter";
+// Whether an imgmount maps a CD drive: -t iso or -t cdrom, or no type, no disk geometry and an
+// image file named as CD images are (.iso, .cue, .bin). Every other imgmount (-t hdd, -t floppy,
+// a geometry, -fs none) is a disk image: no CD, and no drive the lists can name.
+bool IsCdImageMount(std::string_view type, bool diskGeometry, std::string_view firstImage) {
+    if (!type.empty())
+        return type == "iso" || type == "cdrom";
+    if (diskGeometry)
+        return false;
+    return EndsWithIgnoringCase(firstImage, ".iso") || EndsWithIgnoringCase(firstImage, ".cue") ||
+           EndsWithIgnoringCase(firstImage, ".bin");
+}
+
+// Whether KARVEX can read the CD images of an imgmount; gives why not.
+std::optional<std::string> CheckCdImage(const std::vector<std::string>& images) {
+    for (const std::string& image : images) {
+        if (image.empty())
+            return std::string("an empty image file name");
+    }
     if (EndsWithIgnoringCase(images.front(), ".cue") ||
         EndsWithIgnoringCase(images.front(), ".bin"))
         return Quoted(images.front()) +
@@ -114,13 +140,19 @@ std::optional<std::string> CheckCdImage(std::string_view type,
 std::optional<std::string> ReadMountWords(std::string_view rest, MountCommand& command,
                                           bool& ignored) {
     ignored = false;
-    const std::optional<std::vector<Word>> words = SplitWords(rest);
-    if (!words)
-        return std::string("a quote is not closed");
+    // The command's name ends at a blank or a tab; the blanks and tabs behind it go.
+    while (!rest.empty() && IsBlank(rest.front()))
+        rest.remove_prefix(1);
+    const std::vector<Word> words = SplitWords(rest);
+    for (const Word& word : words) {
+        if (std::optional<std::string> error = CheckWord(word))
+            return error;
+    }
     bool unmount = false;
+    bool diskGeometry = false;
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < words->size(); ++i) {
-        const Word& word = (*words)[i];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const Word& word = words[i];
         if (word.quoted || word.text.size() < 2 || word.text.front() != '-') {
             positional.push_back(word.text);
             continue;
@@ -133,11 +165,14 @@ std::optional<std::string> ReadMountWords(std::string_view rest, MountCommand& c
         if (std::find(OptionsWithValue.begin(), OptionsWithValue.end(), option) ==
             OptionsWithValue.end())
             continue;
-        if (i + 1 >= words->size())
+        if (i + 1 >= words.size())
             return "option " + Quoted(word.text) + " needs a value";
         ++i;
         if (option == "t")
-            command.type = LowerCased((*words)[i].text);
+            command.type = LowerCased(words[i].text);
+        if (option == "size" || option == "chs" ||
+            (option == "fs" && LowerCased(words[i].text) == "none"))
+            diskGeometry = true;
     }
     const bool image = command.action == MountAction::MountImage;
     if (positional.empty()) {
@@ -167,13 +202,15 @@ std::optional<std::string> ReadMountWords(std::string_view rest, MountCommand& c
     if (!image && positional.size() > 1)
         return "more than one folder behind the drive letter (" + Quoted(positional[0]) + ", " +
                Quoted(positional[1]) + "); quote a folder whose name holds blanks";
-    for (const std::string& path : positional) {
-        if (path.empty())
-            return image ? std::string("an empty image file name") : std::string("an empty folder");
-    }
     if (image) {
-        if (std::optional<std::string> error = CheckCdImage(command.type, positional))
+        if (!IsCdImageMount(command.type, diskGeometry, positional.front())) {
+            ignored = true;
+            return std::nullopt;
+        }
+        if (std::optional<std::string> error = CheckCdImage(positional))
             return error;
+    } else if (positional.front().empty()) {
+        return std::string("an empty folder");
     }
     command.paths = std::move(positional);
     return std::nullopt;
@@ -240,21 +277,44 @@ std::vector<MountCommand> MountsInEffect(std::span<const MountCommand> commands)
     return mounts;
 }
 
-std::vector<DriveMapping> DrivesOfConfig(std::span<const MountCommand> commands,
-                                         std::string_view fileName, std::string_view configFolder) {
-    std::vector<DriveMapping> mappings;
+bool IsRelativeMountPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\' || path.front() == '~')
+        return false;
+    const bool driveLetter =
+        path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return !driveLetter;
+}
+
+std::vector<ConfigDrive> DrivesOfConfig(std::span<const MountCommand> commands,
+                                        std::string_view fileName,
+                                        const std::optional<std::string>& startFolder) {
+    std::vector<ConfigDrive> drives;
     for (const MountCommand& mount : MountsInEffect(commands)) {
-        DriveMapping mapping;
+        ConfigDrive drive;
+        DriveMapping& mapping = drive.mapping;
         mapping.letter = mount.letter;
         mapping.kind =
             mount.action == MountAction::MountImage ? DriveRootKind::Image : DriveRootKind::Folder;
         mapping.path = mount.paths.front();
         mapping.homeTilde = true;
-        mapping.baseFolder = std::string(configFolder);
         mapping.origin = std::string(fileName) + ":" + std::to_string(mount.line);
-        mappings.push_back(std::move(mapping));
+        if (startFolder) {
+            mapping.baseFolder = *startFolder;
+        } else if (IsRelativeMountPath(mapping.path)) {
+            drive.error = mapping.origin + ": " + Quoted(mapping.path) +
+                          " is relative: DOSBox takes it from the folder it is started in; name "
+                          "that folder with --dosbox-cwd DIR";
+        }
+        if (mount.paths.size() > 1) {
+            drive.note = mapping.origin + ": drive " + std::string(1, mount.letter) +
+                         ": is a set of " + std::to_string(mount.paths.size()) +
+                         " CD images, which DOSBox swaps; the lists are read from the first, " +
+                         Quoted(mount.paths.front()) + ", which DOSBox mounts first";
+        }
+        drives.push_back(std::move(drive));
     }
-    return mappings;
+    return drives;
 }
 
 }  // namespace karvex

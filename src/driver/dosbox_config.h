@@ -7,13 +7,23 @@
 //   mount -u LETTER                   removes the letter's mapping (none: nothing happens)
 //   imgmount LETTER IMAGE... [options]
 //
-// Command names in any case, "@" in front allowed. Every other line, and every other section,
-// is ignored. A second mount of a letter that is mounted already is ignored, as DOSBox ignores
-// it: the first one stays. Parsing is pure; the folders are checked when the drive table is
-// set up.
+// Command names in any case, "@" in front allowed; a blank or a tab ends the name. The words
+// behind it are split as DOSBox splits them: at blanks only; a double quote counts only at the
+// start of a word, where it holds blanks up to the closing quote (a quote left open holds the
+// rest of the line). What DOSBox would take otherwise than it is written is refused, naming the
+// line: a tab between words, a quote inside a word, text right behind a closing quote.
+// An imgmount of a disk image (-t hdd, -t floppy, a geometry given by -size or -chs, -fs none, a
+// BIOS disk number, an image without -t that is not named .iso, .cue or .bin) maps no DOS drive
+// the lists can name, and is left out. An imgmount of several CD images (a set DOSBox swaps)
+// maps its first image, as DOSBox mounts it.
+//
+// Every other line, and every other section, is ignored. A second mount of a letter that is
+// mounted already is ignored, as DOSBox ignores it: the first one stays. Parsing is pure; the
+// folders are checked when the drive table is set up.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,10 +59,21 @@ DosboxConfig ParseDosboxConfig(std::string_view text);
 // The mounts in effect once the commands have run in their order, by letter.
 std::vector<MountCommand> MountsInEffect(std::span<const MountCommand> commands);
 
-// The mounts in effect as drive mappings: origin "FILE:LINE" (fileName as the operator gave
-// it), relative paths taken from configFolder, "~" the home folder. An imgmount gives an image
-// mapping of its first image.
-std::vector<DriveMapping> DrivesOfConfig(std::span<const MountCommand> commands,
-                                         std::string_view fileName, std::string_view configFolder);
+// Whether a mount's folder or image is relative, so that DOSBox takes it from the folder it
+// is started in: not from the root ("/", "\\"), a drive ("C:") or the home folder ("~").
+bool IsRelativeMountPath(std::string_view path);
+
+// One mount in effect, as a drive mapping: origin "FILE:LINE" (fileName as the operator gave
+// it), "~" the home folder, a relative path taken from startFolder, the folder DOSBox is
+// started in (--dosbox-cwd). An imgmount gives an image mapping of its first image.
+struct ConfigDrive {
+    DriveMapping mapping;
+    std::string error;  // why the drive is not known: a relative path and no startFolder
+    std::string note;   // for the operator on standard error: a set of images
+};
+
+std::vector<ConfigDrive> DrivesOfConfig(std::span<const MountCommand> commands,
+                                        std::string_view fileName,
+                                        const std::optional<std::string>& startFolder);
 
 }  // namespace karvex
