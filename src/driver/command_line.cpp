@@ -23,7 +23,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 7> Options{{
+constexpr std::array<OptionInfo, 8> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
