@@ -5,6 +5,7 @@
 
 #include "driver/cd_answers.h"
 #include "driver/command_line.h"
+#include "driver/dir_list_text_form.h"
 #include "driver/drive_setup.h"
 #include "driver/termination.h"
 #include "host/process.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         case karvex::CommandAction::UsageError:
             karvex::WriteToErrorStream(karvex::UsageErrorText(options.error));
             return karvex::ExitFailure;
+        case karvex::CommandAction::List:
+            return karvex::RunDirListListing(options);
+        case karvex::CommandAction::FromText:
+            return karvex::RunDirListFromText(options);
         case karvex::CommandAction::Run:
             break;
     }

@@ -140,6 +140,53 @@ TEST(CommandLine, UsageErrorsNameTheCulprit) {
     }
 }
 
+TEST(CommandLine, TextFormOfTheListTakesItsFileAsOperand) {
+    const struct {
+        std::vector<std::string> args;
+        CommandAction action;
+        std::string textFile;
+        std::string listFile;
+    } cases[] = {
+        {{"--list"}, CommandAction::List, "", "DIR.LST"},
+        {{"--list", "board/DIR.LST"}, CommandAction::List, "", "board/DIR.LST"},
+        {{"old.lst", "--list"}, CommandAction::List, "", "old.lst"},
+        {{"--list", "--", "-odd"}, CommandAction::List, "", "-odd"},
+        {{"--from-text", "dir.txt"}, CommandAction::FromText, "dir.txt", "DIR.LST"},
+        {{"--from-text=dir.txt", "new.lst"}, CommandAction::FromText, "dir.txt", "new.lst"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CommandLine line = Parse(c.args);
+        ASSERT_EQ(line.action, c.action) << line.error;
+        EXPECT_EQ(line.textFile, c.textFile);
+        EXPECT_EQ(line.listFile, c.listFile);
+    }
+
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } errors[] = {
+        {{"--list", "a", "b"}, "extra operand 'b'"},
+        {{"--list", "--list"}, "option '--list' is given twice"},
+        {{"--list", "--from-text", "t"}, "options '--list' and '--from-text' exclude each other"},
+        {{"--from-text"}, "option '--from-text' requires an argument"},
+        {{"--from-text="}, "option '--from-text': TEXT is empty"},
+        {{"--list", ""}, "the FILE operand is empty"},
+        {{"--list", "--fresh"}, "option '--fresh' has no effect with '--list'"},
+        {{"--advert", "A", "--from-text", "t"},
+         "option '--advert' has no effect with '--from-text'"},
+        {{"--from-text", "t", "--drive", "E=/srv"},
+         "option '--drive' has no effect with '--from-text'"},
+        {{"--fresh", "board"}, "extra operand 'board'"},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.error);
+        const CommandLine line = Parse(c.args);
+        EXPECT_EQ(line.action, CommandAction::UsageError);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
 TEST(CommandLine, DrivesInTheUsualLongOptionForms) {
     const CommandLine line = Parse({"--drive", "E=/srv/cd1", "--drive=f:=cds/two", "--dosbox",
                                     "~/.dosbox/dosbox.conf", "--drive", "e=/srv/again"});
@@ -209,7 +256,8 @@ TEST(CommandLine, HelpListsEveryOptionWithinTheLineWidth) {
     EXPECT_GT(count, 5);
     EXPECT_EQ(help.rfind("Usage: karvex [OPTION]...\n", 0), 0u);
     for (const char* needle :
-         {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  -h, --help  ", "\n  --version  ", "\n  --  ",
+         {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  --list  ", "\n  --from-text TEXT  ",
+          "\n  or:  karvex --list [FILE]\n", "\n  -h, --help  ", "\n  --version  ", "\n  --  ",
           "standard input", "Exit status", " 130 ", "man karvex"})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     EXPECT_EQ(help.back(), '\n');

@@ -81,6 +81,43 @@ void AppendGlyph(std::string& out, unsigned char byte, bool utf8) {
     }
 }
 
+std::optional<char32_t> DecodeUtf8Character(std::string_view text, std::size_t& length) {
+    length = 0;
+    if (text.empty())
+        return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t size = 0;
+    char32_t codePoint = 0;
+    if (lead < 0x80) {
+        size = 1;
+        codePoint = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        codePoint = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (size > text.size())
+        return std::nullopt;
+    for (std::size_t k = 1; k < size; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    const bool overLong = (size == 3 && codePoint < 0x800) || (size == 4 && codePoint < 0x10000);
+    if (overLong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return std::nullopt;
+    length = size;
+    return codePoint;
+}
+
 std::optional<std::string> Cp437FromUtf8(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
@@ -92,34 +129,12 @@ std::optional<std::string> Cp437FromUtf8(std::string_view text) {
             continue;
         }
         std::size_t length = 0;
-        char32_t codePoint = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const bool overLong =
-            (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-        if (overLong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        const std::optional<char32_t> codePoint = DecodeUtf8Character(text.substr(i), length);
+        if (!codePoint)
             return std::nullopt;
         // Only the upper half: a picture glyph of a control byte would make a control byte of
         // the name.
-        const std::optional<unsigned char> byte = ByteOfGlyph(codePoint);
+        const std::optional<unsigned char> byte = ByteOfGlyph(*codePoint);
         if (!byte || *byte < 0x80)
             return std::nullopt;
         bytes.push_back(static_cast<char>(*byte));

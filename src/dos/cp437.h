@@ -2,6 +2,7 @@
 // back from a typed character to its byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,11 @@ void AppendGlyph(std::string& out, unsigned char byte, bool utf8);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Decodes the UTF-8 character at the start of text: its code point, length its bytes. nullopt
+// (length 0) when text does not begin with one: a stray or missing continuation byte, an
+// overlong form, a surrogate, a code point above U+10FFFF.
+std::optional<char32_t> DecodeUtf8Character(std::string_view text, std::size_t& length);
 
 // A host name in UTF-8 as code page 437 bytes, as the console would show it: ASCII bytes stay,
 // every other character becomes the byte of its glyph in the upper half (0x80 to 0xFF).

@@ -23,16 +23,23 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 8> Options{{
+constexpr std::array<OptionInfo, 10> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
+    {"list", "", "write DIR.LST (or the FILE operand) as text and exit"},
+    {"from-text", "TEXT", "write DIR.LST (or the FILE operand) from such text"},
     {"help", "", "show this help and exit"},
     {"version", "", "show the version and exit"},
 }};
+
+// Whether an option belongs to a run of the dialogue, not to the text form of DIR.LST.
+bool IsRunOption(std::string_view name) {
+    return name != "list" && name != "from-text" && name != "help" && name != "version";
+}
 
 const OptionInfo* FindOption(std::string_view name) {
     for (const OptionInfo& option : Options) {
@@ -55,39 +62,6 @@ std::string Quoted(std::string_view text) {
     return Joined({"'", text, "'"});
 }
 
-// The length of the UTF-8 character that begins with lead, 0 for a byte that begins none.
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// Decodes the UTF-8 character of length bytes at the start of text; nullopt when it is not
-// one (a continuation byte missing, an overlong form, a surrogate).
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t length) {
-    if (text.size() < length)
-        return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    const char32_t smallest = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-    if (codePoint < smallest || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return std::nullopt;
-    return codePoint;
-}
-
 // The advertisement text as DIR holds it: code page 437 bytes. Gives the reason when the text
 // cannot stand there.
 std::optional<std::string> AdvertBytes(std::string_view text, bool utf8, std::string& bytes) {
@@ -102,9 +76,8 @@ std::optional<std::string> AdvertBytes(std::string_view text, bool utf8, std::st
             ++i;
             continue;
         }
-        const std::size_t length = Utf8Length(byte);
-        const std::optional<char32_t> codePoint =
-            length == 0 ? std::nullopt : DecodeUtf8(text.substr(i), length);
+        std::size_t length = 0;
+        const std::optional<char32_t> codePoint = DecodeUtf8Character(text.substr(i), length);
         if (!codePoint)
             return option + "TEXT is not valid UTF-8";
         const std::optional<unsigned char> glyphByte = ByteOfGlyph(*codePoint);
@@ -131,6 +104,18 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         line.action = CommandAction::Version;
     } else if (name == "fresh") {
         line.fresh = true;
+    } else if (name == "list" || name == "from-text") {
+        const CommandAction action = name == "list" ? CommandAction::List : CommandAction::FromText;
+        if (line.action == action)
+            return Joined({"option '--", name, "' is given twice"});
+        if (line.action != CommandAction::Run)
+            return std::string("options '--list' and '--from-text' exclude each other");
+        line.action = action;
+        if (action == CommandAction::FromText) {
+            if (value.empty())
+                return std::string("option '--from-text': TEXT is empty");
+            line.textFile = std::string(value);
+        }
     } else if (name == "drive") {
         DriveValue drive = ParseDriveValue(value);
         if (!drive.error.empty())
@@ -177,10 +162,14 @@ CommandLine UsageError(std::string error) {
 CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) {
     CommandLine line;
     bool optionsEnded = false;
+    std::vector<std::string_view> operands;
+    std::string_view runOption;  // the first option of a run given
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (optionsEnded || arg == "-" || !arg.starts_with('-'))
-            return UsageError(Joined({"extra operand ", Quoted(arg)}));
+        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            operands.push_back(arg);
+            continue;
+        }
         if (arg == "--") {
             optionsEnded = true;
             continue;
@@ -213,8 +202,27 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         }
         if (auto reason = ApplyOption(line, name, value, utf8))
             return UsageError(std::move(*reason));
-        if (line.action != CommandAction::Run)
+        if (line.action == CommandAction::Help || line.action == CommandAction::Version)
             return line;
+        if (runOption.empty() && IsRunOption(name))
+            runOption = option->name;
+    }
+    const bool textForm =
+        line.action == CommandAction::List || line.action == CommandAction::FromText;
+    // The text form of DIR.LST takes the list's path as its one operand; a run takes none.
+    if (operands.size() > (textForm ? 1 : 0))
+        return UsageError(Joined({"extra operand ", Quoted(operands[textForm ? 1 : 0])}));
+    if (textForm) {
+        const std::string_view textOption =
+            line.action == CommandAction::List ? "--list" : "--from-text";
+        if (!runOption.empty())
+            return UsageError(
+                Joined({"option '--", runOption, "' has no effect with '", textOption, "'"}));
+        if (!operands.empty()) {
+            if (operands[0].empty())
+                return UsageError("the FILE operand is empty");
+            line.listFile = std::string(operands[0]);
+        }
     }
     if (line.dosboxCwd && !line.dosbox)
         return UsageError(
@@ -226,6 +234,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
 std::string HelpText() {
     std::string text =
         "Usage: karvex [OPTION]...\n"
+        "  or:  karvex --list [FILE]\n"
+        "  or:  karvex --from-text TEXT [FILE]\n"
         "Asks for each CD's DIR-file path and CD-ROM drive, reads the CD's DIR files and\n"
         "writes DLPATH.LST, DIR.LST and DIR into the current directory. The answers can\n"
         "also come on standard input, one a line, or from --cd options: one --cd for a\n"
@@ -257,7 +267,11 @@ std::string HelpText() {
         "precedence over a mount of its letter in the DOSBox configuration.\n"
         "\n"
         "A PATH that is a regular file, like the image of an imgmount line, is an\n"
-        "ISO 9660 CD image (.iso), read in place as a DOS CD-ROM driver shows the CD.\n";
+        "ISO 9660 CD image (.iso), read in place as a DOS CD-ROM driver shows the CD.\n"
+        "\n"
+        "--list writes one line per record: number, DIR file, download path and\n"
+        "description, separated by tabs. --from-text reads such lines back (the number\n"
+        "is ignored) and replaces DIR.LST only when every line is good.\n";
     if (!CdImagesSupported())
         text += "This build reads no CD images: it was built without libiso9660.\n";
     text +=

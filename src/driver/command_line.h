@@ -16,6 +16,8 @@ namespace karvex {
 // What the process does after reading its arguments.
 enum class CommandAction {
     Run,         // the dialogue and the lists
+    List,        // DIR.LST as text on standard output
+    FromText,    // DIR.LST written from such text
     Help,        // the usage on standard output, exit 0
     Version,     // the version on standard output, exit 0
     UsageError,  // the error on standard error, exit 2
@@ -30,6 +32,8 @@ struct CommandLine {
     std::optional<std::string> dosbox;     // --dosbox FILE, the configuration whose drives count
     std::optional<std::string> dosboxCwd;  // --dosbox-cwd DIR, the folder DOSBox starts in
     std::vector<CdAnswer> cds;             // the --cd options: the dialogue's answers, one per CD
+    std::string textFile;                  // for FromText: the text to read, a host path
+    std::string listFile = "DIR.LST";      // for List and FromText: the directory list, a host path
     std::string error;                     // for UsageError: the reason, without "karvex: "
 };
 
@@ -39,6 +43,7 @@ inline constexpr std::size_t MaxAdvertLength = 79;
 // Reads the arguments that follow the program's name. utf8: the locale's character set is
 // UTF-8, so that option texts are turned into code page 437 as typed text is. Options are
 // taken in order; --help and --version end the reading at once, as "--" does for the options.
+// --list and --from-text take one operand, the directory list's path, and no option of a run.
 CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8);
 
 // The text of --help: usage, one line per option, the exit codes, the manual page.
