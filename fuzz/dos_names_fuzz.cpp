@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dirservices/entry_search.h"
+#include "dos/dos_names.h"
 #include "dosview/dos_fs.h"
 
 namespace {

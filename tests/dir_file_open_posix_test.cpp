@@ -18,6 +18,8 @@
 #include "dirservices/entry_search.h"
 #include "dos/run_error.h"
 #include "dosview/dos_fs.h"
+#include "dosview/held_directories.h"
+#include "dosview/listing_store.h"
 #include "temp_tree.h"
 
 namespace karvex {

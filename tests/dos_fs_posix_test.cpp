@@ -1,6 +1,8 @@
 // The DOS view of a POSIX host's file system, against real temporary directories: the one
 // drive C:, host names that differ only in case, host paths as they are written.
 #include "dosview/dos_fs.h"
+#include "dosview/drive_table.h"
+#include "dosview/listing_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

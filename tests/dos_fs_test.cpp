@@ -1,5 +1,8 @@
 // The DOS view of the host file system, against real temporary directories.
 #include "dosview/dos_fs.h"
+#include "dos/dos_names.h"
+#include "dosview/entry_status.h"
+#include "dosview/listing_store.h"
 
 #include <gtest/gtest.h>
 

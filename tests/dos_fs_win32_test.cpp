@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "dosview/dos_fs.h"
+#include "dosview/drive_table.h"
+#include "dosview/listing_store.h"
 #include "temp_tree.h"
 
 namespace karvex {

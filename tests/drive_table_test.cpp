@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dosview/dos_fs.h"
+#include "dosview/listing_store.h"
 #include "host/host_paths.h"
 #include "temp_tree.h"
 

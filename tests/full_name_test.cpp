@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/dos_names.h"
 #include "dosview/dos_fs.h"
 
 namespace karvex {

@@ -5,6 +5,7 @@
 
 #include "boardfiles/file_names.h"
 #include "dos/call_sites.h"
+#include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/dos_fs.h"
 

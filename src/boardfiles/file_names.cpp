@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/dos_fs.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/dos_fs.h"
 

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "dirservices/critical_error_trap.h"
+#include "dos/dos_names.h"
 #include "dos/wildcards.h"
 #include "dosview/dos_fs.h"
+#include "dosview/entry_status.h"
 
 namespace karvex {
 
@@ -24,7 +26,7 @@ struct RunningSearch {
     std::shared_ptr<const DirectoryListing> listing;  // the directory as listed by find first
     NameFields pattern{};
     std::int16_t attribute = 0;
-    std::size_t next = 0;  // the next position in listing->dosOrder
+    std::size_t next = 0;  // the next position in the listing's search order
 };
 
 std::optional<RunningSearch> search;
@@ -89,15 +91,15 @@ std::int16_t Advance(bool first) {
     const DirectoryListing& listing = *running.listing;
     // The host has no volume labels, which are all that an attribute word of 8 asks for.
     const bool labelsOnly = running.attribute == AttributeVolumeLabel;
-    while (!labelsOnly && running.next < listing.dosOrder.size()) {
-        const std::uint32_t index = listing.dosOrder[running.next++];
+    while (!labelsOnly && running.next < SearchedEntryCount(listing)) {
+        const std::uint32_t index = SearchedEntryAt(listing, running.next++);
         const std::string_view dosName = ListedDosName(listing, index);
         if (!MatchesWildcard(running.pattern, dosName))
             continue;
         if ((running.attribute & AttributeDirectory) == 0) {
             // Directories are left out: an entry's kind, when the listing does not tell it,
             // is asked of the host.
-            ListedKind kind = listing.entries.names[index].kind;
+            ListedKind kind = ListedKindOf(listing, index);
             if (kind == ListedKind::Unknown) {
                 DosEntryStatus status;
                 const DosError error = GetDosEntryStatus(listing, index, status);

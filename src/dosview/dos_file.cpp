@@ -4,9 +4,12 @@
 #include <array>
 #include <string>
 
+#include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/dos_fs.h"
+#include "dosview/held_directories.h"
 #include "host/host_errors.h"
+#include "host/host_file.h"
 #include "host/signals.h"
 
 namespace karvex {

@@ -4,7 +4,7 @@
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
 #include "dos/call_sites.h"
-#include "dosview/dos_fs.h"
+#include "dosview/held_directories.h"
 #include "driver/dialogue.h"
 #include "host/host_errors.h"
 

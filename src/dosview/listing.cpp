@@ -1,0 +1,484 @@
+// Directory listings: the names of a directory taken once and stored compactly, the orders
+// their lookups need, and the listings kept for resolution.
+#include <algorithm>
+#include <array>
+
+#include "dos/cp437.h"
+#include "dos/dos_names.h"
+#include "dos/dos_text.h"
+#include "dosview/listing_store.h"
+#include "host/host_errors.h"
+#include "host/host_fs.h"
+
+namespace karvex {
+namespace {
+
+// How many directory listings are kept. A path is resolved component by component, each
+// through its own directory, so this is more than the deepest path that is resolved again and
+// again (a name of at most 129 characters has at most 64 components).
+constexpr std::size_t KeptListingLimit = 64;
+
+// A directory whose last change lies this close before its listing was taken may have
+// changed again within the same tick of the file system's clock without its time showing it.
+constexpr std::int64_t RacySeconds = 2;
+
+std::vector<std::shared_ptr<const DirectoryListing>> keptListings;
+std::uint64_t scansMade = 0;
+bool namesInCp437 = false;
+
+// Whether a directory's status is the one it had when it was listed.
+bool Unchanged(const HostEntryInfo& status, const DirectoryListing& listing) {
+    return status.device == listing.device && status.inode == listing.inode &&
+           status.modifiedSeconds == listing.modifiedSeconds &&
+           status.modifiedNanoseconds == listing.modifiedNanoseconds &&
+           status.changedSeconds == listing.changedSeconds &&
+           status.changedNanoseconds == listing.changedNanoseconds;
+}
+
+// Byte order of texts, as std::string compares them.
+int CompareBytes(std::string_view a, std::string_view b) {
+    return a.compare(b);
+}
+
+// Byte order of texts with their letters a to z upper-cased.
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(UpperLetter(a[i]));
+        const auto y = static_cast<unsigned char>(UpperLetter(b[i]));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string_view HostNameAt(const ListedEntries& entries, std::uint32_t index) {
+    const ListedName& name = entries.names[index];
+    return std::string_view(entries.text).substr(name.offset, name.hostLength);
+}
+
+// The name as the DOS view sees it (its code page 437 form), from which its DOS name comes.
+std::string_view ViewAt(const ListedEntries& entries, std::uint32_t index) {
+    const ListedName& name = entries.names[index];
+    if (!name.viewDiffers)
+        return HostNameAt(entries, index);
+    return std::string_view(entries.text).substr(name.offset + name.hostLength, name.viewLength);
+}
+
+std::string_view DosNameAt(const ListedEntries& entries, std::uint32_t index) {
+    const ListedName& name = entries.names[index];
+    if (!name.dosDiffers)
+        return HostNameAt(entries, index).substr(0, name.dosLength);
+    const std::size_t offset =
+        name.offset + name.hostLength + (name.viewDiffers ? name.viewLength : 0);
+    return std::string_view(entries.text).substr(offset, name.dosLength);
+}
+
+// The indices of the entries that have a DOS name, in byte order of their key, entries of the
+// same key in their own order.
+template <typename Key>
+std::vector<std::uint32_t> SortedIndices(const ListedEntries& entries, Key key,
+                                         int (*compare)(std::string_view, std::string_view)) {
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (!key(i).empty())
+            indices.push_back(i);
+    }
+    std::stable_sort(indices.begin(), indices.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return compare(key(a), key(b)) < 0; });
+    return indices;
+}
+
+// Whether the entries' own order already is the byte order of a key, with no key twice and
+// no entry without one.
+template <typename Key>
+bool InOwnOrder(const ListedEntries& entries, Key key,
+                int (*compare)(std::string_view, std::string_view)) {
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (key(i).empty() || (i > 0 && compare(key(i - 1), key(i)) >= 0))
+            return false;
+    }
+    return true;
+}
+
+template <typename Key>
+void MakeOrder(const ListedEntries& entries, LookupOrder& order, Key key,
+               int (*compare)(std::string_view, std::string_view)) {
+    if (order.made)
+        return;
+    order.inOwnOrder = InOwnOrder(entries, key, compare);
+    if (!order.inOwnOrder)
+        order.indices = SortedIndices(entries, key, compare);
+    order.made = true;
+}
+
+// The orders of the lookup ignoring case: by the names as seen, and, where some are seen
+// otherwise than their bytes, by the bytes too.
+void MakeUpperOrder(const DirectoryListing& listing) {
+    const ListedEntries& entries = listing.entries;
+    MakeOrder(
+        entries, listing.byUpperName, [&entries](std::uint32_t i) { return ViewAt(entries, i); },
+        CompareIgnoringCase);
+    if (listing.viewsDiffer) {
+        MakeOrder(
+            entries, listing.byUpperBytes,
+            [&entries](std::uint32_t i) { return HostNameAt(entries, i); }, CompareIgnoringCase);
+    }
+}
+
+// The first entry, in the order, whose key equals the wanted text by compare.
+template <typename Key>
+std::optional<std::uint32_t> FindInOrder(const LookupOrder& order, std::size_t count, Key key,
+                                         int (*compare)(std::string_view, std::string_view),
+                                         std::string_view wanted) {
+    std::size_t low = 0;
+    std::size_t high = order.inOwnOrder ? count : order.indices.size();
+    const auto at = [&order](std::size_t position) {
+        return order.inOwnOrder ? static_cast<std::uint32_t>(position) : order.indices[position];
+    };
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (compare(key(at(middle)), wanted) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    const std::size_t end = order.inOwnOrder ? count : order.indices.size();
+    if (low < end && compare(key(at(low)), wanted) == 0)
+        return at(low);
+    return std::nullopt;
+}
+
+// The entry of exactly that host name, else the first in byte order whose name equals it
+// ignoring case, as seen or by its own bytes.
+std::optional<std::uint32_t> LookUpByName(const DirectoryListing& listing, std::string_view name) {
+    const ListedEntries& entries = listing.entries;
+    const auto hostKey = [&entries](std::uint32_t i) { return HostNameAt(entries, i); };
+    const LookupOrder byHostName{true, true, {}};
+    if (const auto exact = FindInOrder(byHostName, entries.size(), hostKey, CompareBytes, name))
+        return exact;
+    MakeUpperOrder(listing);
+    const auto viewKey = [&entries](std::uint32_t i) { return ViewAt(entries, i); };
+    std::optional<std::uint32_t> found =
+        FindInOrder(listing.byUpperName, entries.size(), viewKey, CompareIgnoringCase, name);
+    if (listing.viewsDiffer) {
+        const std::optional<std::uint32_t> byBytes =
+            FindInOrder(listing.byUpperBytes, entries.size(), hostKey, CompareIgnoringCase, name);
+        if (byBytes && (!found || *byBytes < *found))
+            found = byBytes;
+    }
+    return found;
+}
+
+// The first eight bytes of a name as one number, in the names' byte order: host names hold no
+// zero byte, so a shorter name sorts before the longer ones it begins.
+std::uint64_t SortPrefix(std::string_view name) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix <<= 8;
+        if (i < name.size())
+            prefix |= static_cast<unsigned char>(name[i]);
+    }
+    return prefix;
+}
+
+// Puts the entries into byte order of host names, comparing whole names only where their
+// first eight bytes are the same.
+void SortByHostName(ListedEntries& entries) {
+    struct Keyed {
+        std::uint64_t prefix;
+        ListedName name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.names.size());
+    const std::string_view text = entries.text;
+    for (const ListedName& name : entries.names)
+        keyed.push_back(Keyed{SortPrefix(text.substr(name.offset, name.hostLength)), name});
+    std::sort(keyed.begin(), keyed.end(), [text](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return text.substr(a.name.offset, a.name.hostLength) <
+               text.substr(b.name.offset, b.name.hostLength);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        entries.names[i] = keyed[i].name;
+}
+
+// Puts the entries into byte order of host names and works out the order of the search.
+void OrderListing(DirectoryListing& listing) {
+    ListedEntries& entries = listing.entries;
+    SortByHostName(entries);
+    const auto dosKey = [&entries](std::uint32_t i) { return DosNameAt(entries, i); };
+    SearchOrder& search = listing.dosOrder;
+    if (!listing.viewsDiffer && InOwnOrder(entries, dosKey, CompareBytes)) {
+        // Each entry is its own DOS name's only entry, and they come in order already.
+        search.inOwnOrder = true;
+        search.count = static_cast<std::uint32_t>(entries.size());
+        listing.byDosName.made = true;
+        listing.byDosName.inOwnOrder = true;
+        return;
+    }
+    LookupOrder& byDos = listing.byDosName;
+    byDos.indices = SortedIndices(entries, dosKey, CompareBytes);
+    byDos.made = true;
+    // Each DOS name once, as the entry that resolving it finds: the host name that is the DOS
+    // name itself, else the first that equals it ignoring case, else the first of that DOS name.
+    for (std::size_t first = 0; first < byDos.indices.size();) {
+        const std::string_view dosName = dosKey(byDos.indices[first]);
+        std::size_t end = first + 1;
+        while (end < byDos.indices.size() && dosKey(byDos.indices[end]) == dosName)
+            ++end;
+        const std::optional<std::uint32_t> named = LookUpByName(listing, dosName);
+        search.indices.push_back(named ? *named : byDos.indices[first]);
+        first = end;
+    }
+    search.count = static_cast<std::uint32_t>(search.indices.size());
+}
+
+// Adds one name to a listing: its text, the name as the DOS view sees it (a host name's code
+// page 437 form, where host names are seen so) and its DOS name, each kept only where it
+// differs from what the text already holds.
+void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kind, bool hostName,
+                   std::uint32_t imageIndex, bool& viewsDiffer) {
+    if (name.size() > 255)
+        return;  // longer than any host allows: no name for the DOS view
+    ListedName listed;
+    listed.offset = static_cast<std::uint32_t>(entries.text.size());
+    listed.hostLength = static_cast<std::uint8_t>(name.size());
+    listed.kind = kind;
+    listed.imageIndex = imageIndex;
+    entries.text.append(name);
+    // A name seen in code page 437 answers to that form and to its own bytes; its DOS name
+    // comes from that form.
+    const bool plain = !hostName || std::all_of(name.begin(), name.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x80;
+    });
+    const std::string view = plain ? std::string() : ViewOfHostName(name);
+    if (!plain && view != name && view.size() <= 255) {
+        listed.viewDiffers = true;
+        listed.viewLength = static_cast<std::uint8_t>(view.size());
+        entries.text.append(view);
+        viewsDiffer = true;
+    }
+    if (const std::optional<std::string> dosName =
+            DosNameOf(listed.viewDiffers ? std::string_view(view) : name)) {
+        listed.dosLength = static_cast<std::uint8_t>(dosName->size());
+        listed.dosDiffers = name.substr(0, dosName->size()) != *dosName;
+        if (listed.dosDiffers)
+            entries.text.append(*dosName);
+    }
+    entries.names.push_back(listed);
+}
+
+}  // namespace
+
+std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDirectory,
+                                                      DosError& error, HostDirectory* held) {
+    const std::int64_t started = HostClockSeconds();
+    ++scansMade;
+    auto listing = std::make_shared<DirectoryListing>();
+    listing->hostDirectory = hostDirectory;
+    ListedEntries& entries = listing->entries;
+    HostEntryInfo state;
+    bool haveState = false;
+    bool opened = false;
+    bool viewsDiffer = false;
+    const auto take = [&entries, &viewsDiffer](std::string_view name, HostEntryKind kind) {
+        AddListedName(entries, name,
+                      kind == HostEntryKind::File        ? ListedKind::File
+                      : kind == HostEntryKind::Directory ? ListedKind::Directory
+                                                         : ListedKind::Unknown,
+                      true, 0, viewsDiffer);
+    };
+    if (const int hostError =
+            ListHostDirectory(hostDirectory, take, state, haveState, opened, held);
+        hostError != 0) {
+        error = MapHostError(hostError, HostOp::Search, opened);
+        return nullptr;
+    }
+    if (haveState) {
+        listing->device = state.device;
+        listing->inode = state.inode;
+        listing->modifiedSeconds = state.modifiedSeconds;
+        listing->modifiedNanoseconds = state.modifiedNanoseconds;
+        listing->changedSeconds = state.changedSeconds;
+        listing->changedNanoseconds = state.changedNanoseconds;
+        // A change sets both times to the moment it is made: one that falls into the same
+        // tick as an earlier one shows in neither, but one made a tick later than the older
+        // of the two always shows.
+        listing->racy =
+            std::min(state.modifiedSeconds, state.changedSeconds) >= started - RacySeconds;
+    }
+    listing->viewsDiffer = viewsDiffer;
+    entries.text.shrink_to_fit();
+    entries.names.shrink_to_fit();
+    OrderListing(*listing);
+    return listing;
+}
+
+namespace {
+
+// A failure inside a CD image: a path that names no directory there, or a read that fails (a
+// truncated or damaged image, a host read error), which is the drive's general failure.
+DosError ImageFailure(CdStatus status) {
+    return status == CdStatus::ReadFailed ? CriticalDosError(CriticalGeneralFailure)
+                                          : PlainDosError(DosPathNotFound);
+}
+
+// A directory of a CD image as the DOS view lists it. The image never changes, so the listing
+// holds for the whole run; the image reads the directory once however often it is listed. Its
+// names are taken as they stand.
+std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const std::string& path,
+                                                           DosError& error) {
+    std::shared_ptr<const CdDirectory> directory;
+    if (const CdStatus status = ListCdDirectory(image, path, directory); status != CdStatus::Ok) {
+        error = ImageFailure(status);
+        return nullptr;
+    }
+    ++scansMade;
+    auto listing = std::make_shared<DirectoryListing>();
+    listing->hostDirectory = path;
+    listing->image = &image;
+    listing->imageDirectory = directory;
+    bool viewsDiffer = false;
+    for (std::uint32_t i = 0; i < directory->entries.size(); ++i) {
+        const CdEntry& entry = directory->entries[i];
+        AddListedName(listing->entries, entry.name,
+                      (entry.attribute & 16) != 0 ? ListedKind::Directory : ListedKind::File, false,
+                      i, viewsDiffer);
+    }
+    listing->entries.text.shrink_to_fit();
+    listing->entries.names.shrink_to_fit();
+    OrderListing(*listing);
+    return listing;
+}
+
+}  // namespace
+
+void Keep(std::shared_ptr<const DirectoryListing> listing) {
+    std::erase_if(keptListings, [&listing](const auto& kept) {
+        return kept->image == listing->image && kept->hostDirectory == listing->hostDirectory;
+    });
+    keptListings.insert(keptListings.begin(), std::move(listing));
+    if (keptListings.size() > KeptListingLimit)
+        keptListings.pop_back();
+}
+
+std::shared_ptr<const DirectoryListing> ListingOf(CdImage* image, const std::string& hostDirectory,
+                                                  DosError& error) {
+    const auto kept = std::find_if(
+        keptListings.begin(), keptListings.end(), [image, &hostDirectory](const auto& listing) {
+            return listing->image == image && listing->hostDirectory == hostDirectory;
+        });
+    if (image != nullptr) {
+        if (kept != keptListings.end()) {
+            std::rotate(keptListings.begin(), kept, kept + 1);
+            return keptListings.front();
+        }
+        std::shared_ptr<const DirectoryListing> listing =
+            ScanImageDirectory(*image, hostDirectory, error);
+        if (listing != nullptr)
+            Keep(listing);
+        return listing;
+    }
+    if (kept != keptListings.end()) {
+        HostEntryInfo status;
+        if (HostEntryStatus(hostDirectory, true, status) == 0 && Unchanged(status, **kept)) {
+            std::rotate(keptListings.begin(), kept, kept + 1);
+            return keptListings.front();
+        }
+        keptListings.erase(kept);
+    }
+    std::shared_ptr<const DirectoryListing> listing = ScanDirectory(hostDirectory, error);
+    if (listing != nullptr)
+        Keep(listing);
+    return listing;
+}
+
+std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string_view name) {
+    if (const std::optional<std::uint32_t> named = LookUpByName(listing, name))
+        return named;
+    if (const std::optional<std::string> dosName = DosNameOf(name)) {
+        const ListedEntries& entries = listing.entries;
+        const auto dosKey = [&entries](std::uint32_t i) { return DosNameAt(entries, i); };
+        return FindInOrder(listing.byDosName, entries.size(), dosKey, CompareBytes, *dosName);
+    }
+    return std::nullopt;
+}
+
+void ForgetKeptListings() {
+    keptListings.clear();
+}
+
+bool SetListedNamesInCodePage437(bool cp437) {
+    const bool changed = namesInCp437 != cp437;
+    if (changed)
+        keptListings.clear();
+    namesInCp437 = cp437;
+    return changed;
+}
+
+std::string ViewOfHostName(std::string_view hostName) {
+    if (namesInCp437) {
+        if (std::optional<std::string> bytes = Cp437FromUtf8(hostName))
+            return std::move(*bytes);
+    }
+    return std::string(hostName);
+}
+
+std::optional<std::uint32_t> LookUpFrom(const DirectoryListing& listing, std::string_view name,
+                                        std::uint32_t hint) {
+    const ListedEntries& entries = listing.entries;
+    // The entry at the hint is the one the rules find when it bears the name itself, or when
+    // it bears it ignoring case and no two entries' names are equal that way.
+    if (hint < entries.size() && HostNameAt(entries, hint) == name)
+        return hint;
+    MakeUpperOrder(listing);
+    if (hint < entries.size() && listing.byUpperName.inOwnOrder && !listing.viewsDiffer &&
+        CompareIgnoringCase(HostNameAt(entries, hint), name) == 0)
+        return hint;
+    return LookUp(listing, name);
+}
+
+bool ListingStillHolds(const DirectoryListing& listing, const HostDirectory& directory) {
+    HostEntryInfo status;
+    return !listing.racy && HostDirectoryStatus(directory, status) == 0 &&
+           Unchanged(status, listing);
+}
+
+const CdEntry& ImageEntryOf(const DirectoryListing& listing, std::uint32_t index) {
+    return listing.imageDirectory->entries.at(listing.entries.names[index].imageIndex);
+}
+
+std::size_t SearchedEntryCount(const DirectoryListing& listing) {
+    return listing.dosOrder.size();
+}
+
+std::uint32_t SearchedEntryAt(const DirectoryListing& listing, std::size_t position) {
+    return listing.dosOrder[position];
+}
+
+ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index) {
+    return listing.entries.names[index].kind;
+}
+
+ListedEntry ListedEntries::operator[](std::size_t index) const {
+    const auto i = static_cast<std::uint32_t>(index);
+    return ListedEntry{std::string(HostNameAt(*this, i)), std::string(DosNameAt(*this, i)),
+                       names[index].imageIndex};
+}
+
+std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t index) {
+    return HostNameAt(listing.entries, index);
+}
+
+std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index) {
+    return DosNameAt(listing.entries, index);
+}
+
+std::uint64_t DirectoryScans() {
+    return scansMade;
+}
+
+}  // namespace karvex

@@ -1,0 +1,48 @@
+// Directory listings as the DOS view takes them: the entries of one directory with their host
+// names and DOS names, in the order a search yields them. A listing is asked through the
+// functions below; how it stores its names is its own affair (listing_store.h).
+//
+// Cost: a listing keeps its names in one text, about their own size; it orders them a second
+// way only where their DOS names do not already come in their own order. Listings are kept
+// while their directory's identity and change time are unchanged, so that resolving the names
+// that a search has just listed costs no further scan.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace karvex {
+
+// The entries of one listed directory.
+struct DirectoryListing;
+
+// One listed entry's names, as copies.
+struct ListedEntry {
+    std::string hostName;          // the name in the host directory
+    std::string dosName;           // its DOS name; empty when it has none
+    std::uint32_t imageIndex = 0;  // in a directory of a CD image: its entry there
+};
+
+// What the listing knows of an entry's kind without asking for its status.
+enum class ListedKind : std::uint8_t { Unknown, File, Directory };
+
+// The number of entries a search of the listing yields: each DOS name once.
+std::size_t SearchedEntryCount(const DirectoryListing& listing);
+
+// The index of the entry at a position of the search's order (byte order of DOS names), for
+// the functions below.
+std::uint32_t SearchedEntryAt(const DirectoryListing& listing, std::size_t position);
+
+// An entry's host name and DOS name (empty when it has none), as views of the listing.
+std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t index);
+std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index);
+
+// What the listing knows of an entry's kind.
+ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index);
+
+// The number of directory scans made so far, for tests and the benchmark.
+std::uint64_t DirectoryScans();
+
+}  // namespace karvex
