@@ -38,7 +38,8 @@ void OpenListTextFile(RunFiles& files, TextOutputFile& output, std::string_view 
 }
 
 void OpenDirListAt(RunFiles& files, CallSite site) {
-    const FileToOpen target = NameOrFail(files, DirListName, ErrorCode::PathFileAccessError, site);
+    const FileToOpen target =
+        NameOrFail(files, files.names.dirList, ErrorCode::PathFileAccessError, site);
     RaiseOnFailure(OpenDirListFile(files.dirList, target.fullName, target.dosName), site);
 }
 
@@ -56,7 +57,7 @@ void CloseAllFilesAt(RunFiles& files, CallSite site) {
 }  // namespace
 
 void OpenDownloadPathList(RunFiles& files) {
-    OpenListTextFile(files, files.downloadPathList, DownloadPathListName,
+    OpenListTextFile(files, files.downloadPathList, files.names.downloadPathList,
                      sites::OpenDownloadPathListAtStart);
 }
 
@@ -157,7 +158,7 @@ std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
 void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
     CloseAllFilesAt(files, sites::SummaryCloseListFiles);
     OpenDirListAt(files, sites::SummaryReopenDirList);
-    OpenListTextFile(files, files.summary, SummaryName, sites::SummaryOpenFile);
+    OpenListTextFile(files, files.summary, files.names.summary, sites::SummaryOpenFile);
 
     TextOutputFile& summary = files.summary;
     WriteLine(summary, SummaryTitleLine, sites::SummaryWriteBanner);

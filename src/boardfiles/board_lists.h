@@ -12,10 +12,6 @@
 
 namespace karvex {
 
-inline constexpr std::string_view DownloadPathListName = "DLPATH.LST";
-inline constexpr std::string_view DirListName = "DIR.LST";
-inline constexpr std::string_view SummaryName = "DIR";
-
 // "DLPATH.LST" opened for text output; its old contents go when the first block is written.
 void OpenDownloadPathList(RunFiles& files);
 // One line: the path, a backslash unless it ends in one, carriage return, line feed.

@@ -4,14 +4,39 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "boardfiles/dir_list_file.h"
 #include "boardfiles/file_names.h"
 #include "boardfiles/text_input_file.h"
 #include "boardfiles/text_output_file.h"
 #include "dos/run_error.h"
+#include "dosview/dos_file.h"
 
 namespace karvex {
+
+inline constexpr std::string_view DownloadPathListName = "DLPATH.LST";
+inline constexpr std::string_view DirListName = "DIR.LST";
+inline constexpr std::string_view SummaryName = "DIR";
+
+// The names the run writes its lists under: the board's own, or in an all-or-nothing run the
+// temporary names beside them (list_replacement.h).
+struct ListNames {
+    std::string_view downloadPathList = DownloadPathListName;
+    std::string_view dirList = DirListName;
+    std::string_view summary = SummaryName;
+};
+
+// One list of an all-or-nothing run: the board's name, the temporary name it is written under,
+// and that file held open and locked from its making to the end of the run, so that no other
+// run takes it for a killed run's leftover.
+struct TemporaryList {
+    std::string_view boardName;
+    std::string_view temporaryName;
+    DosFile held;
+    bool made = false;  // this run made the temporary file and holds it
+};
 
 struct RunFiles {
     TextOutputFile downloadPathList;  // "DLPATH.LST"
@@ -22,6 +47,11 @@ struct RunFiles {
     // own when none), and whether DIR.LST is emptied when the run writes its first record.
     std::optional<std::string> advertLine;
     bool emptyDirListAtFirstRecord = false;
+    ListNames names;
+    // An all-or-nothing run: the lists are written under temporary names and put in place of
+    // the board's only when the run ends well.
+    bool allOrNothing = false;
+    std::vector<TemporaryList> temporaries;
     // The names of the current CD's DIR files, worked out for one after another.
     DirectoryNames dirFileNames;
     std::string dirFileName;  // the current DIR file's name as the search gave it

@@ -24,6 +24,7 @@ inline constexpr std::uint16_t MainFlow = 0x0001;
 inline constexpr std::uint16_t Dialogue = 0x0002;
 inline constexpr std::uint16_t BoardFiles = 0x0003;
 inline constexpr std::uint16_t Termination = 0x0004;
+inline constexpr std::uint16_t AllOrNothing = 0x0005;
 
 // Console dialogue: reading an answer.
 inline constexpr CallSite ReadAnswer{Dialogue, 0x0001};
@@ -68,6 +69,13 @@ inline constexpr CallSite SummaryCloseFiles{BoardFiles, 0x0011};
 // Board list files: emptying the directory list before the run's first record (--fresh).
 inline constexpr CallSite EmptyDirListAtFirstRecord{BoardFiles, 0x0012};
 
+// All-or-nothing run: removing the temporary lists that a run which was killed left behind.
+inline constexpr CallSite RemoveLeftTemporaries{AllOrNothing, 0x0001};
+// All-or-nothing run: making the temporary lists (DIR.LST's copied into its own).
+inline constexpr CallSite MakeTemporaries{AllOrNothing, 0x0002};
+// All-or-nothing run: putting the temporary lists in place of the board's.
+inline constexpr CallSite PutListsInPlace{AllOrNothing, 0x0003};
+
 // Every call site above, in the order of their numbers: the table the manual page's list of
 // failure locations is checked against. A new call site goes here too.
 inline constexpr CallSite AllCallSites[] = {
@@ -97,6 +105,9 @@ inline constexpr CallSite AllCallSites[] = {
     CloseAtEnd,
     RunOutOfMemory,
     RunFault,
+    RemoveLeftTemporaries,
+    MakeTemporaries,
+    PutListsInPlace,
 };
 
 }  // namespace karvex::sites

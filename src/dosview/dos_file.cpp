@@ -296,6 +296,70 @@ DosError DosFileLength(DosFile& file, std::uint64_t& length) {
     return Mapped(HostFileLength(file.host, length), HostOp::Read);
 }
 
+namespace {
+
+// The host path of a folder's file that a DOS name names (or would name, when missing); false
+// with the error when the name reaches no folder of the host.
+bool FolderFileOf(std::string_view dosName, std::string& hostPath, DosError& error) {
+    const ResolvedPath resolved = ResolveDosPath(dosName);
+    if (resolved.image != nullptr) {
+        error = ReadOnlyMedium();
+        return false;
+    }
+    return HostPathOf(resolved, hostPath, error);
+}
+
+}  // namespace
+
+DosError LockDosFile(DosFile& file) {
+    if (file.image != nullptr)
+        return ReadOnlyMedium();
+    return Mapped(LockHostFile(file.host), HostOp::Write);
+}
+
+DosError RemoveDosFile(std::string_view dosName) {
+    std::string hostPath;
+    DosError error;
+    if (!FolderFileOf(dosName, hostPath, error))
+        return error;
+    return Mapped(RemoveHostFile(hostPath), HostOp::Create);
+}
+
+DosError ReplaceDosFile(std::string_view from, std::string_view to) {
+    std::string fromPath;
+    std::string toPath;
+    DosError error;
+    if (!FolderFileOf(from, fromPath, error) || !FolderFileOf(to, toPath, error))
+        return error;
+    return Mapped(RenameHostFileOver(fromPath, toPath), HostOp::Create);
+}
+
+DosError CheckDosFileReplaceable(std::string_view dosName) {
+    std::string hostPath;
+    DosError error;
+    if (!FolderFileOf(dosName, hostPath, error))
+        return error;
+    return Mapped(HostFileReplaceable(hostPath), HostOp::Open);
+}
+
+DosError TakeDosFileMode(DosFile& file, std::string_view modelDosName) {
+    std::string modelPath;
+    DosError error;
+    if (file.image != nullptr)
+        return ReadOnlyMedium();
+    if (!FolderFileOf(modelDosName, modelPath, error))
+        return error;
+    return Mapped(TakeHostFileMode(file.host, modelPath), HostOp::Write);
+}
+
+DosError SyncDosDirectoryOf(std::string_view dosName) {
+    std::string hostPath;
+    DosError error;
+    if (!FolderFileOf(dosName, hostPath, error))
+        return error;
+    return Mapped(SyncHostDirectoryOf(hostPath), HostOp::Write);
+}
+
 DosError CloseDosFile(DosFile& file) {
     if (file.image != nullptr) {
         file.image = nullptr;

@@ -78,6 +78,24 @@ DosError CutDosFile(DosFile& file, std::uint64_t length);
 // The length of the file in bytes (0 for a device).
 DosError DosFileLength(DosFile& file, std::uint64_t& length);
 
+// The names of an all-or-nothing run's files. Each takes a DOS name of a host folder's file
+// (never one of a CD image, which is read only); a name that reaches no file is code 2 or 3.
+//
+// Locks the open file for as long as it is open (LockHostFile): another process that tries
+// gets a sharing violation (5, extended 32).
+DosError LockDosFile(DosFile& file);
+// Removes the file.
+DosError RemoveDosFile(std::string_view dosName);
+// Gives the file from the name to in one step, replacing the file of that name.
+DosError ReplaceDosFile(std::string_view from, std::string_view to);
+// Whether the file can be replaced now (a missing one can).
+DosError CheckDosFileReplaceable(std::string_view dosName);
+// Gives the open file the mode (and, to the superuser, the owner) of the file modelDosName
+// names, when there is one.
+DosError TakeDosFileMode(DosFile& file, std::string_view modelDosName);
+// Flushes the names of the directory that holds the file to stable storage.
+DosError SyncDosDirectoryOf(std::string_view dosName);
+
 // Closes the handle, first flushing the file when it asked for it. The handle is closed in
 // every case; closing a file that is not open does nothing.
 DosError CloseDosFile(DosFile& file);

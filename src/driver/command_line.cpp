@@ -23,8 +23,9 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 10> Options{{
+constexpr std::array<OptionInfo, 11> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
+    {"atomic", "", "replace the board's lists only when the run ends with 0"},
     {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
@@ -104,6 +105,8 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         line.action = CommandAction::Version;
     } else if (name == "fresh") {
         line.fresh = true;
+    } else if (name == "atomic") {
+        line.atomic = true;
     } else if (name == "list" || name == "from-text") {
         const CommandAction action = name == "list" ? CommandAction::List : CommandAction::FromText;
         if (line.action == action)

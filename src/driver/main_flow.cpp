@@ -1,6 +1,7 @@
 #include "driver/main_flow.h"
 
 #include "boardfiles/board_lists.h"
+#include "boardfiles/list_replacement.h"
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
 #include "dos/call_sites.h"
@@ -28,6 +29,8 @@ RunOutcome RunMainFlow(RunState& run) {
 
     // Start: both list files opened, the number of CDs asked for.
     ClearScreen(console);
+    if (run.files.allOrNothing)
+        PrepareAllOrNothingLists(run.files);
     OpenDownloadPathList(run.files);
     OpenDirList(run.files);
     ClearScreen(console);

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "boardfiles/list_replacement.h"
 #include "dos/call_sites.h"
 #include "driver/run_stop.h"
 #include "host/process.h"
@@ -90,6 +91,14 @@ void PutBackSystemState() {
     RestoreSignalHandling();
 }
 
+// The texts one after another.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts)
+        text += part;
+    return text;
+}
+
 }  // namespace
 
 std::string FailureReport(ErrorCode code, CallSite site) {
@@ -157,6 +166,21 @@ int EndRun(RunState& run, RunOutcome outcome) {
         PutBackSystemState();
         return ExitFailure;
     }
+    if (outcome == RunOutcome::Completed && run.files.allOrNothing) {
+        if (const auto failure = PutListsInPlace(run.files)) {
+            WriteReportLine(run.console.device,
+                            FailureReport(failure->code, sites::PutListsInPlace));
+            // The message names no file: which one would not be replaced goes to standard
+            // error, and what the board has now.
+            WriteToErrorStream(
+                Joined({"karvex: ", failure->boardName, " could not be replaced",
+                        failure->othersReplaced ? "; the lists before it were replaced already\n"
+                                                : "; the board's lists are as they were\n"}));
+            KeyWait(run.console.device);
+            PutBackSystemState();
+            return ExitFailure;
+        }
+    }
     EndRow(run.console);
     PutBackSystemState();
     return outcome == RunOutcome::Completed ? ExitCompleted : ExitEndedEarly;
@@ -173,6 +197,7 @@ int RunProgram(const CommandLine& options) {
     RunState run;
     run.files.advertLine = options.advert;
     run.files.emptyDirListAtFirstRecord = options.fresh;
+    run.files.allOrNothing = options.atomic;
     // Answers given as --cd options are read as a redirected standard input would be.
     const std::string givenAnswers = CdAnswerBytes(options.cds);
     OpenConsole(run.console, options.cds.empty() ? nullptr : &givenAnswers);
@@ -193,6 +218,11 @@ int RunProgram(const CommandLine& options) {
     } catch (...) {
         exitCode = ReportRunError(run, RunFaultCode, sites::RunFault);
     }
+    // An all-or-nothing run that did not end well leaves the board's lists as they were: its
+    // temporary lists go (a run that ended well has put them in place already).
+    if (const std::string left = DiscardTemporaryLists(run.files); !left.empty())
+        WriteToErrorStream(
+            Joined({"karvex: warning: the temporary lists ", left, " could not be removed\n"}));
     // The paths that DIR.LST cut, whatever ended the run: after the terminal is put back, on
     // standard error, so that they never disturb the screen or the redirected dialogue.
     WriteCutPathWarnings(run);

@@ -123,6 +123,33 @@ int CloseHostFile(HostFile& file);
 // name since it was opened (renamed, replaced or deleted); empty when the host has none.
 std::string HostPathOfOpenFile(const HostFile& file);
 
+// Takes an exclusive lock on the open file without waiting for it: 0, or the host's
+// would-block (sharing) error when another process holds one. The lock lasts while the handle
+// is open; a process that ends, however it ends, gives its locks up.
+int LockHostFile(HostFile& file);
+
+// Removes the file at hostPath. 0 or the host error.
+int RemoveHostFile(const std::string& hostPath);
+
+// Gives the file at from the name to, replacing a file of that name in one step: whoever opens
+// to meets either the old file or the new one, never none. Both are in one directory. 0 or the
+// host error.
+int RenameHostFileOver(const std::string& from, const std::string& to);
+
+// Whether the file at hostPath can be replaced now: on Windows a file that another program holds
+// open without sharing its deletion cannot be (the sharing error); a missing file can. On POSIX
+// every file can. 0 or the host error.
+int HostFileReplaceable(const std::string& hostPath);
+
+// Gives the open file the permission bits of the file at modelPath and, when the process runs
+// as the superuser, its owner and group; nothing when the model is missing (or on Windows).
+// 0 or the host error.
+int TakeHostFileMode(HostFile& file, const std::string& modelPath);
+
+// Flushes the directory that holds hostPath to stable storage, so that names given in it last;
+// a host or file system that cannot flush a directory counts as done. 0 or the host error.
+int SyncHostDirectoryOf(const std::string& hostPath);
+
 // Whether the directory that should hold hostPath's last name exists: what tells a missing
 // file (a missing entry in an existing directory) from a missing path.
 bool HostParentExists(const std::string& hostPath);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -352,14 +353,65 @@ std::string HostPathOfOpenFile(const HostFile& file) {
     return {};
 }
 
-bool HostParentExists(const std::string& hostPath) {
-    std::string_view path = hostPath;
+namespace {
+
+// The folder that holds a host path's last name.
+std::string ParentFolderOf(std::string_view path) {
     while (!path.empty() && path.back() == '/')
         path.remove_suffix(1);
     const std::size_t slash = path.rfind('/');
-    const std::string parent = slash == std::string_view::npos ? std::string(".")
-                               : slash == 0                    ? std::string("/")
-                                                               : std::string(path.substr(0, slash));
+    return slash == std::string_view::npos ? std::string(".")
+           : slash == 0                    ? std::string("/")
+                                           : std::string(path.substr(0, slash));
+}
+
+}  // namespace
+
+int LockHostFile(HostFile& file) {
+    return RetryInterrupted(-1, [&] { return flock(file.fd, LOCK_EX | LOCK_NB); }) == 0 ? 0 : errno;
+}
+
+int RemoveHostFile(const std::string& hostPath) {
+    return RetryInterrupted(-1, [&] { return unlink(hostPath.c_str()); }) == 0 ? 0 : errno;
+}
+
+int RenameHostFileOver(const std::string& from, const std::string& to) {
+    return RetryInterrupted(-1, [&] { return rename(from.c_str(), to.c_str()); }) == 0 ? 0 : errno;
+}
+
+int HostFileReplaceable(const std::string&) {
+    return 0;
+}
+
+int TakeHostFileMode(HostFile& file, const std::string& modelPath) {
+    struct stat model {};
+    if (RetryInterrupted(-1, [&] { return stat(modelPath.c_str(), &model); }) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (geteuid() == 0 &&
+        RetryInterrupted(-1, [&] { return fchown(file.fd, model.st_uid, model.st_gid); }) != 0)
+        return errno;
+    // The owner first: giving a file away clears its set-user and set-group bits.
+    if (RetryInterrupted(-1, [&] { return fchmod(file.fd, model.st_mode & 07777); }) != 0)
+        return errno;
+    return 0;
+}
+
+int SyncHostDirectoryOf(const std::string& hostPath) {
+    const std::string folder = ParentFolderOf(hostPath);
+    const int fd = RetryInterrupted(
+        -1, [&] { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0)
+        return errno;
+    int error = RetryInterrupted(-1, [&] { return fsync(fd); }) == 0 ? 0 : errno;
+    // A file system that cannot flush a directory has nothing to flush.
+    if (error == EINVAL || error == EROFS)
+        error = 0;
+    close(fd);
+    return error;
+}
+
+bool HostParentExists(const std::string& hostPath) {
+    const std::string parent = ParentFolderOf(hostPath);
     struct stat info {};
     return RetryInterrupted(-1, [&] { return stat(parent.c_str(), &info); }) == 0 &&
            S_ISDIR(info.st_mode);

@@ -357,6 +357,51 @@ std::string HostPathOfOpenFile(const HostFile& file) {
     return Utf8FromWide(path);
 }
 
+int LockHostFile(HostFile& file) {
+    // A range far beyond any data, so that the lock keeps no transfer of this handle or of
+    // others from the file's bytes.
+    OVERLAPPED at = At(std::uint64_t{1} << 62);
+    if (!LockFileEx(HandleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &at))
+        return LastError();
+    return 0;
+}
+
+int RemoveHostFile(const std::string& hostPath) {
+    if (!DeleteFileW(HostPathForApi(hostPath).c_str()))
+        return LastError();
+    return 0;
+}
+
+int RenameHostFileOver(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(HostPathForApi(from).c_str(), HostPathForApi(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return LastError();
+    return 0;
+}
+
+int HostFileReplaceable(const std::string& hostPath) {
+    // Replacing a file deletes it: a program that holds it open without sharing its deletion
+    // (as DOSBox holds the files the board has open) refuses this open.
+    const OwnedHandle handle(CreateFileW(HostPathForApi(hostPath).c_str(), DELETE, ShareAll,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle.Valid())
+        return 0;
+    const int error = LastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error;
+}
+
+int TakeHostFileMode(HostFile&, const std::string&) {
+    // The new file keeps the attributes it was created with: Windows gives a file no owner's
+    // bits of its own to copy.
+    return 0;
+}
+
+int SyncHostDirectoryOf(const std::string&) {
+    // MoveFileEx with MOVEFILE_WRITE_THROUGH has put the names on disk already.
+    return 0;
+}
+
 bool HostParentExists(const std::string& hostPath) {
     std::string_view path = hostPath;
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))

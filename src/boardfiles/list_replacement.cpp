@@ -1,0 +1,150 @@
+#include "boardfiles/list_replacement.h"
+
+#include <array>
+
+#include "dos/call_sites.h"
+
+namespace karvex {
+namespace {
+
+// The board's lists and the temporary names they are written under in an all-or-nothing run.
+struct ListPair {
+    std::string_view boardName;
+    std::string_view temporaryName;
+};
+constexpr std::array<ListPair, 3> ReplacedLists{{
+    {DownloadPathListName, "KARVEX.DLP"},
+    {DirListName, "KARVEX.LST"},
+    {SummaryName, "KARVEX.DIR"},
+}};
+
+void RaiseOnError(const DosError& error, ErrorCode otherFailure, CallSite site) {
+    if (!Succeeded(error))
+        RaiseRunError(HostFailure(error, otherFailure), site);
+}
+
+// Removes what a killed run left under the temporary name: a file that another run holds
+// locked is that run's, and ends this one.
+void RemoveLeftTemporary(std::string_view name) {
+    DosFile left;
+    const DosError openError = OpenDosFile(name, DosAccess::ReadWrite, left);
+    if (openError.code == DosFileNotFound && openError.critical < 0 && openError.stop == 0)
+        return;
+    const CallSite site = sites::RemoveLeftTemporaries;
+    RaiseOnError(openError, ErrorCode::PathFileAccessError, site);
+    RaiseOnError(LockDosFile(left), ErrorCode::PathFileAccessError, site);
+    RaiseOnError(RemoveDosFile(name), ErrorCode::PathFileAccessError, site);
+    CloseDosFile(left);
+}
+
+// The board's DIR.LST copied into the temporary list, as the list's old records stay.
+void CopyBoardDirList(DosFile& copy) {
+    const CallSite site = sites::MakeTemporaries;
+    DosFile board;
+    const DosError openError = OpenDosFile(DirListName, DosAccess::ReadOnly, board);
+    if (openError.code == DosFileNotFound && openError.critical < 0 && openError.stop == 0)
+        return;
+    RaiseOnError(openError, ErrorCode::PathFileAccessError, site);
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        std::size_t count = 0;
+        RaiseOnError(ReadDosFile(board, buffer, count), ErrorCode::PathFileAccessError, site);
+        if (count == 0)
+            break;
+        RaiseOnError(WriteDosFile(copy, std::span<const char>(buffer.data(), count)),
+                     ErrorCode::PathFileAccessError, site);
+    }
+    CloseDosFile(board);
+}
+
+// Removes the temporary lists the run made; the names that would not go.
+std::string RemoveMadeTemporaries(RunFiles& files) {
+    std::string left;
+    for (TemporaryList& list : files.temporaries) {
+        if (!list.made)
+            continue;
+        // Removed while still held, so that no other run can take it meanwhile.
+        if (!Succeeded(RemoveDosFile(list.temporaryName))) {
+            if (!left.empty())
+                left += ", ";
+            left += list.temporaryName;
+        }
+        CloseDosFile(list.held);
+        list.made = false;
+    }
+    return left;
+}
+
+}  // namespace
+
+void PrepareAllOrNothingLists(RunFiles& files) {
+    for (const ListPair& pair : ReplacedLists)
+        RemoveLeftTemporary(pair.temporaryName);
+    files.temporaries.clear();
+    files.temporaries.reserve(ReplacedLists.size());
+    for (const ListPair& pair : ReplacedLists) {
+        TemporaryList& list = files.temporaries.emplace_back();
+        list.boardName = pair.boardName;
+        list.temporaryName = pair.temporaryName;
+        const CallSite site = sites::MakeTemporaries;
+        RaiseOnError(
+            CreateOrOpenDosFile(pair.temporaryName, {DosAccess::ReadWrite}, true, list.held),
+            ErrorCode::PathFileAccessError, site);
+        // Made, and so this run's to remove, once it is locked; a file that another run made
+        // at the same moment and locked first is that run's.
+        RaiseOnError(LockDosFile(list.held), ErrorCode::PathFileAccessError, site);
+        list.made = true;
+        RaiseOnError(CutDosFile(list.held, 0), ErrorCode::PathFileAccessError, site);
+        if (pair.boardName == DirListName && !files.emptyDirListAtFirstRecord)
+            CopyBoardDirList(list.held);
+    }
+    // The temporary list starts empty: there is nothing left to empty at the first record.
+    files.emptyDirListAtFirstRecord = false;
+    files.names.downloadPathList = ReplacedLists[0].temporaryName;
+    files.names.dirList = ReplacedLists[1].temporaryName;
+    files.names.summary = ReplacedLists[2].temporaryName;
+}
+
+std::optional<ReplacementFailure> PutListsInPlace(RunFiles& files) {
+    std::optional<ReplacementFailure> failure;
+    const auto fail = [&](const DosError& error, const TemporaryList& list, bool others) {
+        failure = ReplacementFailure{HostFailure(error, ErrorCode::PathFileAccessError),
+                                     list.boardName, others};
+    };
+    for (TemporaryList& list : files.temporaries) {
+        if (const DosError error = CheckDosFileReplaceable(list.boardName); !Succeeded(error)) {
+            fail(error, list, false);
+            break;
+        }
+        if (const DosError error = TakeDosFileMode(list.held, list.boardName); !Succeeded(error)) {
+            fail(error, list, false);
+            break;
+        }
+    }
+    bool replaced = false;
+    for (TemporaryList& list : files.temporaries) {
+        if (failure)
+            break;
+        if (const DosError error = ReplaceDosFile(list.temporaryName, list.boardName);
+            !Succeeded(error)) {
+            fail(error, list, replaced);
+            break;
+        }
+        // In place: the name is the board's now, and nothing is left to remove.
+        CloseDosFile(list.held);
+        list.made = false;
+        replaced = true;
+    }
+    // The lists themselves were flushed when they were closed; the folder's new names are
+    // flushed as far as the host can. The lists are in place either way.
+    if (replaced && !failure)
+        SyncDosDirectoryOf(DirListName);
+    RemoveMadeTemporaries(files);
+    return failure;
+}
+
+std::string DiscardTemporaryLists(RunFiles& files) {
+    return RemoveMadeTemporaries(files);
+}
+
+}  // namespace karvex
