@@ -1,11 +1,13 @@
 // The decoding of a CD image's directory records: whatever the bytes of an extent, decoding
 // ends without reading outside them, and what it gives is a listing DOS can use: each name once
-// and found by its index, data lengths the sums of their extents, directories of size 0.
+// and not empty, its extents inside the listing, data lengths the sums of their extents.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "dosview/cd_image.h"
@@ -20,20 +22,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     karvex::CdDirectory directory;
     if (!karvex::ParseCdDirectory(std::span<const std::uint8_t>(extent), directory))
         return 0;
-    if (directory.byName.size() != directory.entries.size())
-        std::abort();
-    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-        const karvex::CdEntry& entry = directory.entries[i];
-        if (entry.name.empty() || directory.byName.at(entry.name) != i || entry.extents.empty())
+    std::set<std::string_view> names;
+    for (const karvex::CdEntry& entry : directory.entries) {
+        const std::string_view name = karvex::CdEntryName(directory, entry);
+        if (name.empty() || !names.insert(name).second)
             std::abort();
-        std::uint64_t length = 0;
-        for (const karvex::CdExtent& part : entry.extents)
-            length += part.length;
-        if (length != entry.length)
-            std::abort();
-        if (entry.attribute == 16 ? entry.size != 0
-                                  : entry.attribute != 1 ||
-                                        entry.size != std::min<std::uint64_t>(length, 0xFFFFFFFFu))
+        if (entry.extentCount > 1) {
+            if (entry.firstExtent + std::size_t{entry.extentCount} > directory.extents.size())
+                std::abort();
+            std::uint64_t length = 0;
+            for (std::size_t i = 0; i < entry.extentCount; ++i)
+                length += directory.extents[entry.firstExtent + i].length;
+            if (length != entry.length || directory.extents[entry.firstExtent].block != entry.block)
+                std::abort();
+        }
+        if (entry.attribute == 16
+                ? karvex::CdDosSize(entry) != 0
+                : entry.attribute != 1 || karvex::CdDosSize(entry) !=
+                                              std::min<std::uint64_t>(entry.length, 0xFFFFFFFFu))
             std::abort();
     }
     return 0;

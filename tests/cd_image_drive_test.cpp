@@ -195,8 +195,6 @@ TEST_F(ImageDrives, FilesOfAnImageAreReadAndNeverWritten) {
 }
 
 TEST_F(ImageDrives, TheTableRefusesFilesThatAreNoImage) {
-    if (!CdImagesSupported())
-        GTEST_SKIP() << "this build reads no CD images (built without libiso9660)";
     tree.File("notes.txt", "This is no image.\n");
     EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("notes.txt"))}),
               "test: '" + tree.Path("notes.txt") + "' is neither a folder nor an ISO 9660 image");
@@ -210,18 +208,6 @@ TEST_F(ImageDrives, TheTableRefusesFilesThatAreNoImage) {
                   Mapping('E', tree.Path("none.iso"), DriveRootKind::Image)}),
               "test: no such image file '" + tree.Path("none.iso") + "'");
     EXPECT_EQ(DosDrives().size(), 1u);
-}
-
-TEST_F(ImageDrives, ABuildWithoutTheLibraryRefusesAnImageDrive) {
-    if (CdImagesSupported())
-        GTEST_SKIP() << "this build reads CD images";
-    tree.File("cd.iso", std::string(40 * 2048, '\0'));
-    EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd.iso"))}),
-              "test: '" + tree.Path("cd.iso") +
-                  "' is not a folder; CD images are not supported by this build");
-    EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{
-                  Mapping('E', tree.Path("cd.iso"), DriveRootKind::Image)}),
-              "test: '" + tree.Path("cd.iso") + "': CD images are not supported by this build");
 }
 
 }  // namespace

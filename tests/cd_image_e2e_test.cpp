@@ -188,8 +188,6 @@ void ExpectRefused(const std::string& board, const std::vector<std::string>& arg
 }
 
 TEST(CdImagesEndToEnd, FilesThatAreNoImageAreRefusedAtTheStart) {
-    if (!CdImagesSupported())
-        GTEST_SKIP() << "this build reads no CD images (built without libiso9660)";
     TempDir dir;
     WriteFile(dir / "notes.txt", "These are notes, not a CD.\n");
     ExpectRefused(dir / "board", {"--drive", "E=" + (dir / "notes.txt")},
@@ -221,16 +219,6 @@ TEST(CdImagesEndToEnd, ImageMountsThatCannotBeReadNameTheirLine) {
     }
 }
 
-TEST(CdImagesEndToEnd, ABuildWithoutTheLibraryRefusesImages) {
-    if (CdImagesSupported())
-        GTEST_SKIP() << "this build reads CD images";
-    TempDir dir;
-    WriteFile(dir / "cd.iso", std::string(40 * 2048, '\0'));
-    ExpectRefused(dir / "board", {"--drive", "E=" + (dir / "cd.iso")},
-                  "option '--drive': 'E=" + (dir / "cd.iso") + "': '" + (dir / "cd.iso") +
-                      "' is not a folder; CD images are not supported by this build");
-}
-
 // A CD of DIR01 to DIR30 in its PCBOARD folder, as a folder and as an image.
 struct ThirtyDirFiles {
     TempDir dir;
@@ -247,13 +235,18 @@ struct ThirtyDirFiles {
         EXPECT_TRUE(MakeIsoImage(cd, image));
     }
     // The first block of a DIR file's data in the image.
-    std::uint32_t BlockOf(const std::string& name) const {
+    std::uint64_t BlockOf(const std::string& name) const {
         CdImageHandle opened;
         std::string reason;
         EXPECT_EQ(OpenCdImage(image, opened, reason), CdOpenResult::Opened);
         std::shared_ptr<const CdDirectory> listed;
         EXPECT_EQ(ListCdDirectory(*opened, "PCBOARD", listed), CdStatus::Ok);
-        return listed->entries.at(listed->byName.at(name)).extents.at(0).block;
+        for (const CdEntry& entry : listed->entries) {
+            if (CdEntryName(*listed, entry) == name)
+                return entry.block;
+        }
+        ADD_FAILURE() << name << " is not listed";
+        return 0;
     }
 };
 
@@ -372,11 +365,12 @@ TEST(CdImagesEndToEnd, HelpAndVersionSayWhatTheBuildReads) {
         std::string::npos)
         << help.out;
     EXPECT_NE(help.out.find("ISO 9660 CD image (.iso)"), std::string::npos);
-    EXPECT_EQ(help.out.find("This build reads no CD images") == std::string::npos,
-              CdImagesSupported());
+    EXPECT_EQ(help.out.find("This build reads no CD images"), std::string::npos);
     const ProgramResult version = RunKarvex("", "", {"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.find("GPL-3.0-or-later") != std::string::npos, CdImagesSupported());
+    // No component under another license is linked in.
+    EXPECT_EQ(version.out.find("GPL"), std::string::npos);
+    EXPECT_EQ(version.out.find("libiso9660"), std::string::npos);
 }
 
 }  // namespace

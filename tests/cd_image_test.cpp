@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,7 @@ std::vector<std::uint8_t> Extent(const std::vector<RecordSpec>& specs) {
 std::vector<std::string> NamesOf(const CdDirectory& directory) {
     std::vector<std::string> names;
     for (const CdEntry& entry : directory.entries)
-        names.push_back(entry.name);
+        names.emplace_back(CdEntryName(directory, entry));
     return names;
 }
 
@@ -148,18 +150,17 @@ TEST(CdRecords, DirectoryEntriesInRecordOrder) {
     EXPECT_EQ(NamesOf(directory), (std::vector<std::string>{"DIR1", "HIDDEN", "NOTES.TXT", "SUB"}));
     const CdEntry& file = directory.entries[0];
     EXPECT_EQ(file.attribute, 1);
-    EXPECT_EQ(file.size, 100u);
+    EXPECT_EQ(CdDosSize(file), 100u);
     EXPECT_EQ(file.time, (4 << 11) | (5 << 5) | 3);
     EXPECT_EQ(file.date, (21 << 9) | (2 << 5) | 3);
-    ASSERT_EQ(file.extents.size(), 1u);
-    EXPECT_EQ(file.extents[0].block, 30u);
+    EXPECT_EQ(file.extentCount, 1u);
+    EXPECT_EQ(file.block, 30u);
     EXPECT_EQ(directory.entries[1].attribute, 1);  // hidden on the CD, shown as a file
-    EXPECT_EQ(directory.entries[2].extents[0].block, 34u);
+    EXPECT_EQ(directory.entries[2].block, 34u);
     const CdEntry& sub = directory.entries[3];
     EXPECT_EQ(sub.attribute, 16);
-    EXPECT_EQ(sub.size, 0u);
+    EXPECT_EQ(CdDosSize(sub), 0u);
     EXPECT_EQ(sub.length, 4096u);
-    EXPECT_EQ(directory.byName.at("SUB"), 3u);
 }
 
 TEST(CdRecords, RecordsAcrossBlocksAndFilesInSeveralExtents) {
@@ -176,15 +177,15 @@ TEST(CdRecords, RecordsAcrossBlocksAndFilesInSeveralExtents) {
     CdDirectory directory;
     ASSERT_TRUE(ParseCdDirectory(extent, directory));
     ASSERT_EQ(directory.entries.size(), 103u);
-    EXPECT_EQ(directory.entries[99].name, "DIR99");
+    EXPECT_EQ(CdEntryName(directory, directory.entries[99]), "DIR99");
     const CdEntry& big = directory.entries[100];
-    EXPECT_EQ(big.name, "ZBIG.DAT");
-    EXPECT_EQ(big.extents.size(), 3u);
+    EXPECT_EQ(CdEntryName(directory, big), "ZBIG.DAT");
+    ASSERT_EQ(big.extentCount, 3u);
+    EXPECT_EQ(directory.extents.at(big.firstExtent + 2).block, 500u + 2 * 0x1FFFFF);
     EXPECT_EQ(big.length, 2ull * 0xFFFFF800u + 1000);
-    EXPECT_EQ(big.size, 0xFFFFFFFFu);  // clamped
-    EXPECT_FALSE(directory.entries[101].readable);
-    EXPECT_TRUE(big.readable);
-    EXPECT_EQ(directory.entries[102].extents[0].block, 9101u);
+    EXPECT_EQ(CdDosSize(big), 0xFFFFFFFFu);             // clamped
+    EXPECT_EQ(directory.entries[101].extentCount, 0u);  // never read
+    EXPECT_EQ(directory.entries[102].block, 9101u);
 }
 
 TEST(CdRecords, DamagedRecordsRefuseTheDirectory) {
@@ -256,12 +257,13 @@ CdImageHandle Open(const std::string& path) {
     return image;
 }
 
-std::string ReadWhole(CdImage& image, const CdEntry& file, std::size_t piece) {
+std::string ReadWhole(CdImage& image, const CdDirectory& directory, const CdEntry& file,
+                      std::size_t piece) {
     std::string bytes;
     std::vector<char> buffer(piece);
     for (;;) {
         std::size_t count = 0;
-        EXPECT_EQ(ReadCdFile(image, file, bytes.size(), buffer, count), CdStatus::Ok);
+        EXPECT_EQ(ReadCdFile(image, directory, file, bytes.size(), buffer, count), CdStatus::Ok);
         if (count == 0)
             return bytes;
         bytes.append(buffer.data(), count);
@@ -269,7 +271,12 @@ std::string ReadWhole(CdImage& image, const CdEntry& file, std::size_t piece) {
 }
 
 const CdEntry& Entry(const CdDirectory& directory, const std::string& name) {
-    return directory.entries.at(directory.byName.at(name));
+    const auto found =
+        std::find_if(directory.entries.begin(), directory.entries.end(),
+                     [&](const CdEntry& entry) { return CdEntryName(directory, entry) == name; });
+    if (found == directory.entries.end())
+        throw std::out_of_range(name);
+    return *found;
 }
 
 // Joliet and Rock Ridge names are ignored in every form the tools write.
@@ -290,12 +297,12 @@ TEST(CdImages, PrimaryVolumeNamesWhateverExtensionsTheImageHas) {
             << options;
         const CdEntry& dir1 = Entry(*pcboard, "DIR1");
         EXPECT_EQ(dir1.attribute, 1);
-        EXPECT_EQ(dir1.size, sample.dir1.size());
+        EXPECT_EQ(CdDosSize(dir1), sample.dir1.size());
         EXPECT_EQ(dir1.time, (4 << 11) | (5 << 5) | 3);
         EXPECT_EQ(dir1.date, (21 << 9) | (2 << 5) | 3);
         EXPECT_EQ(Entry(*pcboard, "SUB").attribute, 16);
         EXPECT_EQ(Entry(*root, "PCBOARD").attribute, 16);
-        EXPECT_EQ(ReadWhole(*image, dir1, 512), sample.dir1) << options;
+        EXPECT_EQ(ReadWhole(*image, *pcboard, dir1, 512), sample.dir1) << options;
     }
 }
 
@@ -351,7 +358,7 @@ TEST(CdImages, EachDirectoryExtentReadOnceAndFilesOnlyWhereAsked) {
     std::array<char, 100> piece{};
     for (std::uint64_t offset = 0; offset < 2000; offset += piece.size()) {
         std::size_t count = 0;
-        ASSERT_EQ(ReadCdFile(*image, dir1, offset, piece, count), CdStatus::Ok);
+        ASSERT_EQ(ReadCdFile(*image, *pcboard, dir1, offset, piece, count), CdStatus::Ok);
         ASSERT_EQ(count, piece.size());
         EXPECT_EQ(std::string(piece.data(), count), sample.dir1.substr(offset, count));
     }
@@ -360,19 +367,20 @@ TEST(CdImages, EachDirectoryExtentReadOnceAndFilesOnlyWhereAsked) {
     // A piece across a block boundary reads the two blocks; one at the end is cut there.
     std::array<char, 200> across{};
     std::size_t count = 0;
-    ASSERT_EQ(ReadCdFile(*image, dir1, 2000, across, count), CdStatus::Ok);
+    ASSERT_EQ(ReadCdFile(*image, *pcboard, dir1, 2000, across, count), CdStatus::Ok);
     EXPECT_EQ(std::string(across.data(), count), sample.dir1.substr(2000, 200));
     EXPECT_EQ(CdBlocksRead(*image), 5u);
-    ASSERT_EQ(ReadCdFile(*image, dir1, sample.dir1.size() - 50, across, count), CdStatus::Ok);
+    ASSERT_EQ(ReadCdFile(*image, *pcboard, dir1, sample.dir1.size() - 50, across, count),
+              CdStatus::Ok);
     EXPECT_EQ(count, 50u);
     EXPECT_EQ(std::string(across.data(), count), sample.dir1.substr(sample.dir1.size() - 50));
-    ASSERT_EQ(ReadCdFile(*image, dir1, sample.dir1.size(), across, count), CdStatus::Ok);
+    ASSERT_EQ(ReadCdFile(*image, *pcboard, dir1, sample.dir1.size(), across, count), CdStatus::Ok);
     EXPECT_EQ(count, 0u);
-    ASSERT_EQ(ReadCdFile(*image, dir1, 1u << 30, across, count), CdStatus::Ok);
+    ASSERT_EQ(ReadCdFile(*image, *pcboard, dir1, 1u << 30, across, count), CdStatus::Ok);
     EXPECT_EQ(count, 0u);
 
     const CdEntry& big = Entry(*root, "BIG.DAT");
-    EXPECT_EQ(ReadWhole(*image, big, 777), Pattern(3 * Block + 100, 'a'));
+    EXPECT_EQ(ReadWhole(*image, *root, big, 777), Pattern(3 * Block + 100, 'a'));
 }
 
 TEST(CdImages, HeldWhenTheFileIsReplacedOrDeleted) {
@@ -390,7 +398,7 @@ TEST(CdImages, HeldWhenTheFileIsReplacedOrDeleted) {
     std::shared_ptr<const CdDirectory> pcboard;
     ASSERT_EQ(ListCdDirectory(*image, "PCBOARD", pcboard), CdStatus::Ok);
     std::filesystem::remove(sample.image);
-    EXPECT_EQ(ReadWhole(*image, Entry(*pcboard, "DIR1"), 4096), sample.dir1);
+    EXPECT_EQ(ReadWhole(*image, *pcboard, Entry(*pcboard, "DIR1"), 4096), sample.dir1);
     std::shared_ptr<const CdDirectory> sub;
     ASSERT_EQ(ListCdDirectory(*image, "PCBOARD/SUB", sub), CdStatus::Ok);
     EXPECT_EQ(NamesOf(*sub), (std::vector<std::string>{"DIR3"}));
@@ -403,13 +411,13 @@ TEST(CdImages, ATruncatedImageFailsWhereItsDataIsMissing) {
         WriteFile(dir / ("tree/PCBOARD/DIR" + std::to_string(i)), Pattern(3000, 'A' + i));
     ASSERT_TRUE(MakeIsoImage(dir / "tree", dir / "cd.iso"));
     std::shared_ptr<const CdDirectory> listed;
-    std::uint32_t lastBlock = 0;
+    std::uint64_t lastBlock = 0;
     {
         CdImageHandle whole = Open(dir / "cd.iso");
         ASSERT_TRUE(whole);
         ASSERT_EQ(ListCdDirectory(*whole, "PCBOARD", listed), CdStatus::Ok);
         for (const CdEntry& entry : listed->entries)
-            lastBlock = std::max(lastBlock, entry.extents.at(0).block);
+            lastBlock = std::max(lastBlock, entry.block);
     }
     // Cut in the middle of the last file's first block.
     ASSERT_EQ(truncate((dir / "cd.iso").c_str(), lastBlock * Block + 1000), 0);
@@ -420,25 +428,26 @@ TEST(CdImages, ATruncatedImageFailsWhereItsDataIsMissing) {
     for (const CdEntry& entry : listed->entries) {
         std::array<char, 512> buffer{};
         std::size_t count = 0;
-        const CdStatus status = ReadCdFile(*image, entry, 0, buffer, count);
-        if (entry.extents[0].block < lastBlock) {
-            EXPECT_EQ(status, CdStatus::Ok) << entry.name;
+        const CdStatus status = ReadCdFile(*image, *listed, entry, 0, buffer, count);
+        const std::string_view name = CdEntryName(*listed, entry);
+        if (entry.block < lastBlock) {
+            EXPECT_EQ(status, CdStatus::Ok) << name;
         } else {
             // Its first 512 bytes are there; the rest of its first block is not.
-            EXPECT_EQ(status, CdStatus::Ok) << entry.name;
+            EXPECT_EQ(status, CdStatus::Ok) << name;
             std::array<char, 1024> more{};
-            EXPECT_EQ(ReadCdFile(*image, entry, 512, more, count), CdStatus::ReadFailed);
+            EXPECT_EQ(ReadCdFile(*image, *listed, entry, 512, more, count), CdStatus::ReadFailed);
             ++failed;
         }
     }
     EXPECT_EQ(failed, 1);
 
     // Cut before the directory: the listing fails, the image still opens.
-    std::uint32_t directoryBlock = 0;
+    std::uint64_t directoryBlock = 0;
     {
         std::shared_ptr<const CdDirectory> root;
         ASSERT_EQ(ListCdDirectory(*image, "", root), CdStatus::Ok);
-        directoryBlock = Entry(*root, "PCBOARD").extents.at(0).block;
+        directoryBlock = Entry(*root, "PCBOARD").block;
     }
     ASSERT_EQ(truncate((dir / "cd.iso").c_str(), directoryBlock * Block), 0);
     CdImageHandle cut = Open(dir / "cd.iso");
@@ -447,8 +456,6 @@ TEST(CdImages, ATruncatedImageFailsWhereItsDataIsMissing) {
 }
 
 TEST(CdImages, FilesThatAreNoImage) {
-    if (!CdImagesSupported())
-        GTEST_SKIP() << "this build reads no CD images (built without libiso9660)";
     TempDir dir;
     WriteFile(dir / "text.iso", "This is a text file, not a CD image.\n");
     WriteFile(dir / "empty.iso", "");
@@ -477,18 +484,6 @@ TEST(CdImages, FilesThatAreNoImage) {
         EXPECT_EQ(OpenCdImage(dir / "locked.iso", image, reason), CdOpenResult::CannotOpen);
         EXPECT_EQ(reason, "Permission denied");
     }
-}
-
-TEST(CdImages, ABuildWithoutTheLibraryRefusesEveryImage) {
-    if (CdImagesSupported())
-        GTEST_SKIP() << "this build reads CD images";
-    TempDir dir;
-    WriteFile(dir / "cd.iso", std::string(40 * Block, '\0'));
-    CdImageHandle image;
-    std::string reason;
-    EXPECT_EQ(OpenCdImage(dir / "cd.iso", image, reason), CdOpenResult::Unsupported);
-    EXPECT_EQ(reason, "CD images are not supported by this build");
-    EXPECT_FALSE(image);
 }
 
 }  // namespace

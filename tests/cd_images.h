@@ -1,6 +1,5 @@
 // ISO 9660 images made at test time from a folder, by genisoimage or else by xorriso in its
-// mkisofs form. Tests that need one skip with a message when neither tool is installed or the
-// build reads no CD images.
+// mkisofs form. Tests that need one skip with a message when neither tool is installed.
 #pragma once
 
 #include <unistd.h>
@@ -59,11 +58,9 @@ inline bool MakeIsoImage(const std::string& tree, const std::string& image,
 
 }  // namespace karvex::testing
 
-// Skips the test when no image can be made or read here.
-#define SKIP_WITHOUT_CD_IMAGES()                                                        \
-    do {                                                                                \
-        if (!::karvex::CdImagesSupported())                                             \
-            GTEST_SKIP() << "this build reads no CD images (built without libiso9660)"; \
-        if (::karvex::testing::IsoMakerCommand().empty())                               \
-            GTEST_SKIP() << "neither genisoimage nor xorriso is installed";             \
+// Skips the test when no image can be made here.
+#define SKIP_WITHOUT_CD_IMAGES()                                            \
+    do {                                                                    \
+        if (::karvex::testing::IsoMakerCommand().empty())                   \
+            GTEST_SKIP() << "neither genisoimage nor xorriso is installed"; \
     } while (false)

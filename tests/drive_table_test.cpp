@@ -75,13 +75,8 @@ TEST_F(DriveTable, FoldersThatCannotBeDrivesNameTheirMapping) {
         {Folder('E', tree.Path("file.txt/below")),
          "test: no such folder '" + tree.Path("file.txt/below") + "'"},
         {Folder('E', tree.Path("file.txt")),
-         "test: '" + tree.Path("file.txt") +
-             (CdImagesSupported()
-                  ? "' is neither a folder nor an ISO 9660 image"
-                  : "' is not a folder; CD images are not supported by this build")},
-        {image, "cfg:3: '" + tree.Path("file.txt") +
-                    (CdImagesSupported() ? "' is not an ISO 9660 image"
-                                         : "': CD images are not supported by this build")},
+         "test: '" + tree.Path("file.txt") + "' is neither a folder nor an ISO 9660 image"},
+        {image, "cfg:3: '" + tree.Path("file.txt") + "' is not an ISO 9660 image"},
         {[&] {
              DriveMapping folder = Folder('E', tree.root, "cfg:4");
              folder.kind = DriveRootKind::Image;

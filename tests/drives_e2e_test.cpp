@@ -263,9 +263,7 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
          "option '--drive': 'E=" + missing + "': no such folder '" + missing + "'"},
         {{"--drive", "E=" + file},
          "option '--drive': 'E=" + file + "': '" + file +
-             (CdImagesSupported()
-                  ? "' is neither a folder nor an ISO 9660 image"
-                  : "' is not a folder; CD images are not supported by this build")},
+             "' is neither a folder nor an ISO 9660 image"},
         {{"--drive", "C=" + tree.Path("cds")},
          "drive C: is mapped to '" + tree.Path("cds") + "' (option '--drive': 'C=" +
              tree.Path("cds") + "'), and no drive holds the working directory '" + board +

@@ -81,7 +81,8 @@ DosError ReadImageFile(DosFile& file, std::uint64_t offset, std::span<char> buff
         error.stop = signal;
         return error;
     }
-    if (ReadCdFile(*file.image, *file.imageEntry, offset, buffer, count) != CdStatus::Ok)
+    if (ReadCdFile(*file.image, *file.imageDirectory, *file.imageEntry, offset, buffer, count) !=
+        CdStatus::Ok)
         return CriticalDosError(CriticalGeneralFailure);
     return DosError{};
 }
@@ -97,6 +98,7 @@ DosError OpenImageFile(const ResolvedPath& resolved, DosAccess access, DosFile& 
     file.host = HostFile{};
     file.image = resolved.image;
     file.imageEntry = resolved.imageEntry;
+    file.imageDirectory = resolved.imageDirectory;
     file.imagePosition = 0;
     return DosError{};
 }
@@ -154,6 +156,7 @@ DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<c
     readError = DosError{};
     file.image = nullptr;
     file.imageEntry = nullptr;
+    file.imageDirectory = nullptr;
     file.imagePosition = 0;
     int hostReadError = 0;
     std::string_view component;
@@ -364,6 +367,7 @@ DosError CloseDosFile(DosFile& file) {
     if (file.image != nullptr) {
         file.image = nullptr;
         file.imageEntry = nullptr;
+        file.imageDirectory = nullptr;
         file.imagePosition = 0;
         return DosError{};
     }

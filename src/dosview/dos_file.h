@@ -27,6 +27,7 @@ struct DosFile {
     // it (kept by the image) and the file position. Such a file is read, never written.
     CdImage* image = nullptr;
     const CdEntry* imageEntry = nullptr;
+    const CdDirectory* imageDirectory = nullptr;  // the image's listing that holds the entry
     std::uint64_t imagePosition = 0;
 };
 

@@ -44,7 +44,8 @@ enum class Lookup { Found, Missing, Failed };
 // Finds one component (filling already removed) in a host directory, or in a directory of a
 // CD image, through its listing alone, and gives the image's entry.
 Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::string_view name,
-                     std::string& hostName, const CdEntry*& imageEntry, DosError& error) {
+                     std::string& hostName, const CdEntry*& imageEntry,
+                     const CdDirectory*& imageDirectory, DosError& error) {
     if (name.find('\0') != std::string_view::npos)
         return Lookup::Missing;
     if (image != nullptr) {
@@ -58,6 +59,7 @@ Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::stri
         hostName = ListedHostName(*listing, *index);
         // The image keeps its listings, and with them their entries, as long as it is open.
         imageEntry = &ImageEntryOf(*listing, *index);
+        imageDirectory = listing->imageDirectory.get();
         return Lookup::Found;
     }
     const std::string path = JoinHostPath(hostDirectory, name);
@@ -190,12 +192,13 @@ void WalkComponents(const std::vector<Component>& components, std::size_t first,
         const Component& component = components[i];
         std::string hostName;
         const CdEntry* imageEntry = nullptr;
-        Lookup found =
-            FindComponent(image, hostPath, component.name, hostName, imageEntry, resolved.error);
+        const CdDirectory* imageDirectory = nullptr;
+        Lookup found = FindComponent(image, hostPath, component.name, hostName, imageEntry,
+                                     imageDirectory, resolved.error);
         if (found == Lookup::Missing && component.written != component.name) {
             // A host name that ends in blanks, and has no DOS name to be found by, as written.
             found = FindComponent(image, hostPath, component.written, hostName, imageEntry,
-                                  resolved.error);
+                                  imageDirectory, resolved.error);
         }
         if (found == Lookup::Failed)
             return;
@@ -211,6 +214,7 @@ void WalkComponents(const std::vector<Component>& components, std::size_t first,
         }
         hostPath = JoinPath(image, hostPath, hostName);
         resolved.imageEntry = imageEntry;
+        resolved.imageDirectory = imageDirectory;
     }
     resolved.parentExists = true;
     resolved.hostPath = std::move(hostPath);

@@ -61,6 +61,7 @@ struct ResolvedPath {
                                 // On a drive whose root is a CD image: the path in the image.
     CdImage* image = nullptr;   // that image; nullptr on a drive whose root is a host folder
     const CdEntry* imageEntry = nullptr;  // the entry found in the image; nullptr for its root
+    const CdDirectory* imageDirectory = nullptr;  // the image's listing that holds imageEntry
 };
 
 // Resolves a DOS name (full or relative, with or without drive) onto the host:

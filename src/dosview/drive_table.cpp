@@ -33,8 +33,6 @@ std::string OpenImageRoot(const std::string& path, const std::string& named, boo
     switch (OpenCdImage(path, opened, reason)) {
         case CdOpenResult::Opened:
             break;
-        case CdOpenResult::Unsupported:
-            return imageMapping ? named + ": " + reason : named + " is not a folder; " + reason;
         case CdOpenResult::CannotOpen:
             return "image file " + named + " cannot be read: " + reason;
         case CdOpenResult::NotAnImage:

@@ -20,7 +20,7 @@ DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
         status.attribute = entry.attribute;
         status.time = entry.time;
         status.date = entry.date;
-        status.size = entry.size;
+        status.size = CdDosSize(entry);
         return DosError{};
     }
     const std::string path = JoinHostPath(listing.hostDirectory, ListedHostName(listing, index));

@@ -344,7 +344,7 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const
     bool viewsDiffer = false;
     for (std::uint32_t i = 0; i < directory->entries.size(); ++i) {
         const CdEntry& entry = directory->entries[i];
-        AddListedName(listing->entries, entry.name,
+        AddListedName(listing->entries, CdEntryName(*directory, entry),
                       (entry.attribute & 16) != 0 ? ListedKind::Directory : ListedKind::File, false,
                       i, viewsDiffer);
     }

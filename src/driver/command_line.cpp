@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "dos/cp437.h"
-#include "dosview/cd_image.h"
 
 #ifndef KARVEX_VERSION
 #error "KARVEX_VERSION names the project's version; the build defines it"
@@ -275,8 +274,6 @@ std::string HelpText() {
         "--list writes one line per record: number, DIR file, download path and\n"
         "description, separated by tabs. --from-text reads such lines back (the number\n"
         "is ignored) and replaces DIR.LST only when every line is good.\n";
-    if (!CdImagesSupported())
-        text += "This build reads no CD images: it was built without libiso9660.\n";
     text +=
         "\n"
         "Exit status: 0 the run completed; 1 a CD had no DIR files; 2 a failure was\n"
@@ -292,10 +289,6 @@ std::string VersionText() {
                        "\n"
                        "Copyright (c) 2026 the KARVEX authors\n"
                        "License MIT: the LICENSE file; this is free software without warranty.\n";
-    if (CdImagesSupported())
-        text +=
-            "This build reads CD images through libiso9660 and libcdio (GPL-3.0-or-later),\n"
-            "and as it links them it is bound by the GPL-3.0-or-later as a whole.\n";
     return text;
 }
 
