@@ -40,6 +40,45 @@ ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool charac
     return otherFailure;
 }
 
+std::string SearchResultMeaning(std::int16_t result) {
+    static constexpr const char* CriticalMeanings[] = {
+        "write-protected disk", "unknown unit",  "drive not ready",
+        "unknown command",      "data error",    "bad request structure length",
+        "seek error",           "unknown media", "sector not found",
+        "printer out of paper", "write fault",   "read fault",
+        "general failure"};
+    if (result >= CriticalErrorResult(0) && result <= CriticalErrorResult(CriticalGeneralFailure)) {
+        const int code = result - CriticalErrorResult(0);
+        return std::string(CriticalMeanings[code]) + " (critical error " + std::to_string(code) +
+               ")";
+    }
+    std::string meaning;
+    switch (result) {
+        case DosFileNotFound:
+            meaning = "file not found";
+            break;
+        case DosPathNotFound:
+            meaning = "path not found";
+            break;
+        case DosTooManyOpenFiles:
+            meaning = "too many open files";
+            break;
+        case DosAccessDenied:
+            meaning = "access denied";
+            break;
+        case DosInvalidDrive:
+            meaning = "invalid drive";
+            break;
+        case DosNoMoreFiles:
+            meaning = "no more files";
+            break;
+        default:
+            meaning = "failure";
+            break;
+    }
+    return meaning + " (DOS error " + std::to_string(result) + ")";
+}
+
 ErrorCode SearchFailure(std::int16_t result) {
     if (result >= CriticalErrorResult(0))
         return CriticalErrorFailure(result - CriticalErrorResult(0), false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dos/run_error.h"
 
@@ -83,5 +84,9 @@ ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool charac
 // the rules of HostFailure ("Path/File access error" for access denied, "Path not found",
 // "Too many files" for no handle free, "File not found"), anything else "Device I/O error".
 ErrorCode SearchFailure(std::int16_t result);
+
+// What a result of the entry search means in DOS's words: "general failure (critical error
+// 12)", "access denied (DOS error 5)".
+std::string SearchResultMeaning(std::int16_t result);
 
 }  // namespace karvex

@@ -5,9 +5,12 @@
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
 #include "dos/call_sites.h"
+#include "dos/cp437.h"
 #include "dosview/held_directories.h"
 #include "driver/dialogue.h"
 #include "host/host_errors.h"
+#include "host/process.h"
+#include "host/terminal.h"
 
 namespace karvex {
 namespace {
@@ -20,6 +23,20 @@ struct HeldWorkingDirectoryScope {
     HeldWorkingDirectoryScope(const HeldWorkingDirectoryScope&) = delete;
     HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
 };
+
+// A search that failed at its start for another reason than finding nothing (the CD cannot be
+// read there, access is refused) ends the run as one without DIR files does; standard error
+// tells what the failure was, which the two lines on the screen do not.
+void NoteSearchFailure(const RunState& run) {
+    const std::int16_t result = run.searchResult;
+    if (result == DosFileNotFound || result == DosPathNotFound || result == DosNoMoreFiles)
+        return;
+    std::string line = "karvex: CD " + std::to_string(run.cdNumber) + ", path ";
+    for (const char ch : run.dirFilesPath)
+        AppendGlyph(line, static_cast<unsigned char>(ch), LocaleIsUtf8());
+    line += ": the search for DIR files failed: " + SearchResultMeaning(result) + "\n";
+    WriteToErrorStream(line);
+}
 
 }  // namespace
 
@@ -65,6 +82,7 @@ RunOutcome RunMainFlow(RunState& run) {
             CloseDownloadPathList(run.files, sites::CloseDownloadPathListAtEarlyEnd);
             CloseDirList(run.files, sites::CloseDirListAtEarlyEnd);
             FlushConsole(console);
+            NoteSearchFailure(run);
             return RunOutcome::EndedEarly;
         }
 
