@@ -7,6 +7,7 @@
 #include "driver/command_line.h"
 #include "driver/dir_list_text_form.h"
 #include "driver/drive_setup.h"
+#include "driver/make_dirs_run.h"
 #include "driver/termination.h"
 #include "host/process.h"
 #include "host/terminal.h"
@@ -46,5 +47,7 @@ int main(int argc, char** argv) {
         karvex::WriteToErrorStream(karvex::UsageErrorText(error));
         return karvex::ExitFailure;
     }
+    if (options.makeDirs)
+        return karvex::RunMakeDirs(options);
     return karvex::RunProgram(options);
 }

@@ -25,6 +25,7 @@ inline constexpr std::uint16_t Dialogue = 0x0002;
 inline constexpr std::uint16_t BoardFiles = 0x0003;
 inline constexpr std::uint16_t Termination = 0x0004;
 inline constexpr std::uint16_t AllOrNothing = 0x0005;
+inline constexpr std::uint16_t DirMaker = 0x0006;
 
 // Console dialogue: reading an answer.
 inline constexpr CallSite ReadAnswer{Dialogue, 0x0001};
@@ -75,6 +76,18 @@ inline constexpr CallSite RemoveLeftTemporaries{AllOrNothing, 0x0001};
 inline constexpr CallSite MakeTemporaries{AllOrNothing, 0x0002};
 // All-or-nothing run: putting the temporary lists in place of the board's.
 inline constexpr CallSite PutListsInPlace{AllOrNothing, 0x0003};
+// DIR file maker: listing a folder of the CD, an entry's status, a folder's path too long for
+// a DIR file's path line.
+inline constexpr CallSite ListCdFolder{DirMaker, 0x0001};
+inline constexpr CallSite CdEntryStatus{DirMaker, 0x0002};
+inline constexpr CallSite NameCdFolder{DirMaker, 0x0003};
+// DIR file maker: a folder's FILES.BBS or DESCRIPT.ION.
+inline constexpr CallSite OpenDescriptionFile{DirMaker, 0x0004};
+inline constexpr CallSite ReadDescriptionFile{DirMaker, 0x0005};
+// DIR file maker: creating, writing and closing a DIR file.
+inline constexpr CallSite CreateDirFile{DirMaker, 0x0006};
+inline constexpr CallSite WriteDirFile{DirMaker, 0x0007};
+inline constexpr CallSite CloseMadeDirFile{DirMaker, 0x0008};
 
 // Every call site above, in the order of their numbers: the table the manual page's list of
 // failure locations is checked against. A new call site goes here too.
@@ -108,6 +121,14 @@ inline constexpr CallSite AllCallSites[] = {
     RemoveLeftTemporaries,
     MakeTemporaries,
     PutListsInPlace,
+    ListCdFolder,
+    CdEntryStatus,
+    NameCdFolder,
+    OpenDescriptionFile,
+    ReadDescriptionFile,
+    CreateDirFile,
+    WriteDirFile,
+    CloseMadeDirFile,
 };
 
 }  // namespace karvex::sites

@@ -18,6 +18,7 @@ inline constexpr std::uint16_t DosInvalidDrive = 15;
 inline constexpr std::uint16_t DosNoMoreFiles = 18;
 inline constexpr std::uint16_t DosSharingViolation = 32;
 inline constexpr std::uint16_t DosLockViolation = 33;
+inline constexpr std::uint16_t DosFileExists = 80;
 inline constexpr std::uint16_t DosCannotMake = 82;
 
 // Critical-error codes.

@@ -246,6 +246,38 @@ DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<Dos
     return DosError{};
 }
 
+DosError CreateNewDosFile(std::string_view dosName, bool flushAtClose, DosFile& file) {
+    const ResolvedPath resolved = ResolveDosPath(dosName);
+    if (resolved.image != nullptr)
+        return Succeeded(resolved.error) ? PlainDosError(DosFileExists) : ReadOnlyMedium();
+    if (Succeeded(resolved.error))
+        return PlainDosError(DosFileExists);
+    std::string hostPath;
+    DosError error;
+    if (!HostPathOf(resolved, hostPath, error))
+        return error;
+    if (const int hostError = CreateNewHostFile(hostPath, file.host); hostError != 0) {
+        if (hostError == HostStopped)
+            return Stopped();
+        if (IsExistingEntryError(hostError))
+            return PlainDosError(DosFileExists);
+        return MapHostError(hostError, HostOp::Create);
+    }
+    file.host.syncAtClose = flushAtClose;
+    return DosError{};
+}
+
+DosError DeleteDosFile(std::string_view dosName) {
+    const ResolvedPath resolved = ResolveDosPath(dosName);
+    if (!Succeeded(resolved.error))
+        return resolved.error;
+    if (resolved.image != nullptr)
+        return ReadOnlyMedium();
+    if (const int hostError = RemoveHostFile(resolved.hostPath); hostError != 0)
+        return MapHostError(hostError, HostOp::Create);
+    return DosError{};
+}
+
 DosError ReadDosFile(DosFile& file, std::span<char> buffer, std::size_t& count) {
     if (file.image != nullptr) {
         const DosError error = ReadImageFile(file, file.imagePosition, buffer, count);

@@ -54,6 +54,14 @@ DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<c
 DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<DosAccess> accesses,
                              bool flushAtClose, DosFile& file);
 
+// Creates a new file, empty, and opens it for writing only, as DOS's create-new-file service
+// does: when an entry of the name exists already, nothing is touched and the create fails with
+// DOS error 80 (file exists). flushAtClose as above. Nothing is created on a CD image.
+DosError CreateNewDosFile(std::string_view dosName, bool flushAtClose, DosFile& file);
+
+// Removes the file that dosName names (a folder is refused, as DOS refuses it).
+DosError DeleteDosFile(std::string_view dosName);
+
 // Reads up to buffer.size() bytes at the file position; count 0 at the end of the file.
 DosError ReadDosFile(DosFile& file, std::span<char> buffer, std::size_t& count);
 

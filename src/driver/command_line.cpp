@@ -22,8 +22,9 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 11> Options{{
+constexpr std::array<OptionInfo, 13> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
+    {"areas", "FILE", "with --make-dirs: the folders' descriptions, one a line"},
     {"atomic", "", "replace the board's lists only when the run ends with 0"},
     {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
@@ -33,6 +34,7 @@ constexpr std::array<OptionInfo, 11> Options{{
     {"list", "", "write DIR.LST (or the FILE operand) as text and exit"},
     {"from-text", "TEXT", "write DIR.LST (or the FILE operand) from such text"},
     {"help", "", "show this help and exit"},
+    {"make-dirs", "CDPATH DEST", "make DIR files for the CD at CDPATH in folder DEST"},
     {"version", "", "show the version and exit"},
 }};
 
@@ -143,6 +145,12 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         if (value.empty())
             return std::string("option '--dosbox-cwd': DIR is empty");
         line.dosboxCwd = std::string(value);
+    } else if (name == "areas") {
+        if (line.areas)
+            return std::string("option '--areas' is given twice");
+        if (value.empty())
+            return std::string("option '--areas': FILE is empty");
+        line.areas = std::string(value);
     } else if (name == "advert") {
         std::string bytes;
         if (auto reason = AdvertBytes(value, utf8, bytes))
@@ -202,6 +210,21 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         } else {
             return UsageError(Joined({"option ", optionName, " requires an argument"}));
         }
+        if (name == "make-dirs") {
+            // Two values: CDPATH as any value comes, DEST always the next argument.
+            if (line.makeDirs)
+                return UsageError("option '--make-dirs' is given twice");
+            if (i + 1 >= args.size())
+                return UsageError("option '--make-dirs' requires CDPATH and DEST");
+            line.makeDirs = true;
+            line.makeDirsCd = std::string(value);
+            line.makeDirsDest = std::string(args[++i]);
+            if (line.makeDirsCd.empty() || line.makeDirsDest.empty())
+                return UsageError("option '--make-dirs': CDPATH and DEST must not be empty");
+            if (runOption.empty())
+                runOption = option->name;
+            continue;
+        }
         if (auto reason = ApplyOption(line, name, value, utf8))
             return UsageError(std::move(*reason));
         if (line.action == CommandAction::Help || line.action == CommandAction::Version)
@@ -230,18 +253,34 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         return UsageError(
             "option '--dosbox-cwd' needs '--dosbox FILE': it names the folder "
             "DOSBox is started in for that configuration");
+    // The options that belong to one of the two kinds of run only.
+    if (line.areas && !line.makeDirs)
+        return UsageError("option '--areas' needs --make-dirs");
+    if (line.makeDirs && line.advert)
+        return UsageError("option '--advert' does nothing with --make-dirs");
+    if (line.makeDirs && line.fresh)
+        return UsageError("option '--fresh' does nothing with --make-dirs");
+    if (line.makeDirs && line.atomic)
+        return UsageError("option '--atomic' does nothing with --make-dirs");
+    if (line.makeDirs && !line.cds.empty())
+        return UsageError("option '--cd' does nothing with --make-dirs");
     return line;
 }
 
 std::string HelpText() {
     std::string text =
         "Usage: karvex [OPTION]...\n"
+        "  or:  karvex --make-dirs CDPATH DEST [--areas FILE] [--drive LETTER=PATH]...\n"
         "  or:  karvex --list [FILE]\n"
         "  or:  karvex --from-text TEXT [FILE]\n"
         "Asks for each CD's DIR-file path and CD-ROM drive, reads the CD's DIR files and\n"
         "writes DLPATH.LST, DIR.LST and DIR into the current directory. The answers can\n"
         "also come on standard input, one a line, or from --cd options: one --cd for a\n"
         "single CD, one per CD for a set, LETTER by default the path's own drive letter.\n"
+        "With --make-dirs, writes DIR files DIR1, DIR2, ... into the empty folder DEST\n"
+        "instead, one for each folder of the CD at CDPATH that holds files, with the\n"
+        "descriptions of its FILES.BBS or DESCRIPT.ION; it asks nothing. A usual run\n"
+        "then takes DEST as the CD's DIR-file path.\n"
         "\n"
         "Options:\n";
     std::size_t column = 2;  // "--"
@@ -276,9 +315,9 @@ std::string HelpText() {
         "is ignored) and replaces DIR.LST only when every line is good.\n";
     text +=
         "\n"
-        "Exit status: 0 the run completed; 1 a CD had no DIR files; 2 a failure was\n"
-        "reported, or the command line was not understood; 130 a break (Ctrl-C);\n"
-        "128+N the run was ended by signal N.\n"
+        "Exit status: 0 the run completed; 1 a CD had no DIR files (with --make-dirs: no\n"
+        "folder held files); 2 a failure was reported, or the command line was not\n"
+        "understood; 130 a break (Ctrl-C); 128+N the run was ended by signal N.\n"
         "\n"
         "Full documentation: man karvex\n";
     return text;

@@ -35,7 +35,12 @@ struct CommandLine {
     std::vector<CdAnswer> cds;             // the --cd options: the dialogue's answers, one per CD
     std::string textFile;                  // for FromText: the text to read, a host path
     std::string listFile = "DIR.LST";      // for List and FromText: the directory list, a host path
-    std::string error;                     // for UsageError: the reason, without "karvex: "
+    // --make-dirs CDPATH DEST: DIR files made for a CD, in place of the dialogue and the lists.
+    bool makeDirs = false;
+    std::string makeDirsCd;            // CDPATH, as typed
+    std::string makeDirsDest;          // DEST, a host folder
+    std::optional<std::string> areas;  // --areas FILE, the descriptions of the CD's folders
+    std::string error;                 // for UsageError: the reason, without "karvex: "
 };
 
 // The longest advertisement line, in characters.

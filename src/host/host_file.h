@@ -60,6 +60,16 @@ int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFi
 // existing one, and gives it back open for writing only.
 int CreateHostFile(const std::string& hostPath, HostFile& file);
 
+// Creates a new file, empty, and gives it back open for writing only; a file or folder of that
+// name that exists already is left alone and the create fails (IsExistingEntryError).
+int CreateNewHostFile(const std::string& hostPath, HostFile& file);
+
+// Whether a host error says that an entry of the name exists already.
+bool IsExistingEntryError(int hostError);
+
+// Removes a file (not a folder) from its folder.
+int RemoveHostFile(const std::string& hostPath);
+
 // What a read or an open gives back, in place of a host error, when a stop signal was received
 // before it or while it waited: it did nothing, and its caller ends the run.
 inline constexpr int HostStopped = -1;

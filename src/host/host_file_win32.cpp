@@ -171,6 +171,20 @@ int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFi
     return 0;
 }
 
+int CreateNewHostFile(const std::string& hostPath, HostFile& file) {
+    return OpenWith(hostPath, GENERIC_WRITE, CREATE_NEW, file);
+}
+
+bool IsExistingEntryError(int hostError) {
+    return hostError == ERROR_FILE_EXISTS || hostError == ERROR_ALREADY_EXISTS;
+}
+
+int RemoveHostFile(const std::string& hostPath) {
+    if (!DeleteFileW(HostPathForApi(hostPath).c_str()))
+        return LastError();
+    return 0;
+}
+
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     count = 0;
     // Each read is a point where the run can end cleanly (see the POSIX side).

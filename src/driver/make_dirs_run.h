@@ -1,0 +1,23 @@
+// The run of --make-dirs: DIR files made for a CD that has none, in place of the dialogue and
+// the lists. It asks nothing and reads no standard input.
+#pragma once
+
+#include <string>
+
+#include "dirmaker/make_dirs.h"
+#include "driver/command_line.h"
+
+namespace karvex {
+
+// The summary line for standard error: the folders and DIR files, the files, the descriptions
+// found and missing, the names without a file, the sizes wider than their columns. failed: a
+// failure ended the making, and the figures are those of the DIR files written before it.
+std::string MakeDirsSummary(const MakeDirsRun& run, bool failed);
+
+// Makes the DIR files that the command line asks for, on the drive table set up from it, and
+// gives the exit code: 0 when DIR files were made, 1 when no folder held files, 2 after a
+// failure (its message line on standard output, as a usual run reports it) or a refusal (a
+// usage error on standard error, nothing written), 130 or 128 + n after a stop signal.
+int RunMakeDirs(const CommandLine& options);
+
+}  // namespace karvex
