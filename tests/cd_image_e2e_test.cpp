@@ -360,10 +360,11 @@ TEST(CdImagesEndToEnd, OnlyWhatTheListsNeedIsReadFromAnImage) {
 TEST(CdImagesEndToEnd, HelpAndVersionSayWhatTheBuildReads) {
     const ProgramResult help = RunKarvex("", "", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(
-        help.out.find("--drive LETTER=PATH  drive LETTER is the folder or CD image file PATH"),
-        std::string::npos)
-        << help.out;
+    // The option and its help on one line, however wide the column of the options is.
+    const std::size_t option = help.out.find("\n  --drive LETTER=PATH  ");
+    ASSERT_NE(option, std::string::npos) << help.out;
+    const std::string line = help.out.substr(option, help.out.find('\n', option + 1) - option);
+    EXPECT_TRUE(line.ends_with("  drive LETTER is the folder or CD image file PATH")) << line;
     EXPECT_NE(help.out.find("ISO 9660 CD image (.iso)"), std::string::npos);
     EXPECT_EQ(help.out.find("This build reads no CD images"), std::string::npos);
     const ProgramResult version = RunKarvex("", "", {"--version"});

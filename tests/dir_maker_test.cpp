@@ -20,7 +20,9 @@ constexpr std::uint16_t Christmas94 = ((1994 - 1980) << 9) | (12 << 5) | 25;
 TEST(DescriptionFiles, TextLinesEndAsDosAndHostFilesEndThem) {
     EXPECT_EQ(TextFileLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(TextFileLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
-    EXPECT_EQ(TextFileLines("a\tb\r\nc\x1a" "d\r\n"), (std::vector<std::string>{"a b", "c"}));
+    EXPECT_EQ(TextFileLines("a\tb\r\nc\x1a"
+                            "d\r\n"),
+              (std::vector<std::string>{"a b", "c"}));
     EXPECT_EQ(TextFileLines(std::string("a\0b", 3)), (std::vector<std::string>{"ab"}));
     EXPECT_TRUE(TextFileLines("").empty());
     EXPECT_TRUE(TextFileLines("\x1a junk").empty());
@@ -29,9 +31,8 @@ TEST(DescriptionFiles, TextLinesEndAsDosAndHostFilesEndThem) {
 TEST(DescriptionFiles, DosFileNamesAreTheOnesDosStores) {
     for (const std::string_view name : {"A", "FILE.ZIP", "pkz204g.exe", "12345678.123", "NOEXT"})
         EXPECT_TRUE(IsDosFileName(name)) << name;
-    for (const std::string_view name :
-         {"", "TOOLONGNAME.ZIP", "FILE.ZIPX", "A.B.C", ".HIDDEN", "A+B.ZIP", "*.*",
-          "Utilities:", "[00]"})
+    for (const std::string_view name : {"", "TOOLONGNAME.ZIP", "FILE.ZIPX", "A.B.C", ".HIDDEN",
+                                        "A+B.ZIP", "*.*", "Utilities:", "[00]"})
         EXPECT_FALSE(IsDosFileName(name)) << name;
 }
 
@@ -39,7 +40,7 @@ TEST(DescriptionFiles, FilesBbsContinuationsInTheFormsBoardsWrote) {
     const std::vector<FilesBbsLine> lines = ReadFilesBbs(
         "=== Archivers ===\r\n"
         "pkz204g.exe  PKZIP 2.04g\r\n"
-        "             the archiver\r\n"  // indented
+        "             the archiver\r\n"                        // indented
         "                               | of every board\r\n"  // PCBoard's bar, column 32
         "|in the land\r\n"                                     // a bar in column 1
         "  + and then some\r\n"                                // a plus, indented
@@ -104,7 +105,8 @@ TEST(DirFileLines, WrapsAtBlanksAndCutsAWordLongerThanTheWidth) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(WrapAtBlanks(c.text, c.width, c.width), c.lines) << c.text;
-    EXPECT_EQ(WrapAtBlanks("aa bb cc dd", 5, 2), (std::vector<std::string_view>{"aa", "bb cc", "dd"}));
+    EXPECT_EQ(WrapAtBlanks("aa bb cc dd", 5, 2),
+              (std::vector<std::string_view>{"aa", "bb cc", "dd"}));
 }
 
 TEST(DirFileLines, FileLineColumns) {
@@ -133,8 +135,7 @@ TEST(DirFileLines, FileLineColumns) {
 
 TEST(DirFileLines, ASizeTooWideIsWrittenWholeAndTheLineStillEndsByColumn78) {
     std::string text;
-    EXPECT_FALSE(AppendFileLines(text, "HUGE.ISO", 4294967295u, Christmas94,
-                                 std::string(45, 'd')));
+    EXPECT_FALSE(AppendFileLines(text, "HUGE.ISO", 4294967295u, Christmas94, std::string(45, 'd')));
     const std::string first = text.substr(0, text.find("\r\n"));
     EXPECT_EQ(first.substr(0, 26), "HUGE.ISO      4294967295  ");
     EXPECT_EQ(first.size(), DirLineWidth);
@@ -180,7 +181,8 @@ TEST(DirFileCompose, TextLinesStandBeforeTheFileThatFollowsThemAndNamesWithoutFi
         "ARJ.EXE  ARJ\r\n"
         "FILES.BBS  this very file\r\n"
         "-- end --\r\n";
-    folder.descriptIon = "\"long file name.txt\" by its long name\r\nzip.exe not taken\r\nx.y z\r\n";
+    folder.descriptIon =
+        "\"long file name.txt\" by its long name\r\nzip.exe not taken\r\nx.y z\r\n";
     DirFileTally tally;
     EXPECT_EQ(ComposeDirFile(folder, tally),
               "Files in E:\\UTILS\r\nUtilities\r\nPATH \\UTILS\r\n\r\n"

@@ -10,7 +10,7 @@
 namespace karvex {
 
 struct AreaLine {
-    std::string path;  // as the board names it: upper-cased, backslashes, no trailing one
+    std::string path;         // as the board names it: upper-cased, backslashes, no trailing one
     std::string description;  // code page 437 bytes, as the file holds them
     std::size_t line = 0;     // counted from 1
 };

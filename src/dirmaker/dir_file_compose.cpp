@@ -85,8 +85,7 @@ std::string ComposeDirFile(const FolderContents& folder, DirFileTally& tally) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         for (const std::string_view line : textBefore[i])
             AppendTextLine(text, line);
-        if (!AppendFileLines(text, files[i].dosName, files[i].size, files[i].date,
-                             descriptions[i]))
+        if (!AppendFileLines(text, files[i].dosName, files[i].size, files[i].date, descriptions[i]))
             ++tally.sizesTooLarge;
         ++tally.files;
         if (described[i])

@@ -22,20 +22,20 @@ struct FolderFile {
 
 // What a folder offers to its DIR file.
 struct FolderContents {
-    std::string cdPath;       // drive and path, as the board names the folder: E:\UTILS
-    std::string description;  // the area's description: line 2
-    std::vector<FolderFile> files;             // its files, description files left out
-    std::optional<std::string> filesBbs;       // the bytes of its FILES.BBS, when it has one
-    std::optional<std::string> descriptIon;    // the bytes of its DESCRIPT.ION, when it has one
+    std::string cdPath;                   // drive and path, as the board names the folder: E:\UTILS
+    std::string description;              // the area's description: line 2
+    std::vector<FolderFile> files;        // its files, description files left out
+    std::optional<std::string> filesBbs;  // the bytes of its FILES.BBS, when it has one
+    std::optional<std::string> descriptIon;  // the bytes of its DESCRIPT.ION, when it has one
 };
 
 // The figures of the DIR files made.
 struct DirFileTally {
-    std::uint32_t files = 0;               // file lines written
-    std::uint32_t descriptionsFound = 0;   // files with a description
-    std::uint32_t descriptionsMissing = 0; // files listed with an empty one
-    std::uint32_t namesWithoutFile = 0;    // names of a description file that the folder lacks
-    std::uint32_t sizesTooLarge = 0;       // sizes written wider than their columns
+    std::uint32_t files = 0;                // file lines written
+    std::uint32_t descriptionsFound = 0;    // files with a description
+    std::uint32_t descriptionsMissing = 0;  // files listed with an empty one
+    std::uint32_t namesWithoutFile = 0;     // names of a description file that the folder lacks
+    std::uint32_t sizesTooLarge = 0;        // sizes written wider than their columns
 };
 
 // The folder's path without its drive: "\UTILS", "\" for the root.

@@ -148,8 +148,8 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
             contents.descriptIon = ReadDescriptionFile(Joined(boardPath, dosName));
         } else {
             contents.files.push_back({std::string(dosName),
-                                      ViewOfHostName(ListedHostName(*listing, index)),
-                                      status.size, status.date});
+                                      ViewOfHostName(ListedHostName(*listing, index)), status.size,
+                                      status.date});
         }
     }
     listing.reset();

@@ -16,9 +16,9 @@ namespace karvex {
 
 // One making of DIR files, from its start to its end.
 struct MakeDirsRun {
-    std::string cdPath;  // the CD, or a folder of one, as typed
-    std::string dest;    // the folder the DIR files go to, as typed (a host path)
-    AreaList areas;      // the areas file's descriptions; empty without one
+    std::string cdPath;          // the CD, or a folder of one, as typed
+    std::string dest;            // the folder the DIR files go to, as typed (a host path)
+    AreaList areas;              // the areas file's descriptions; empty without one
     std::vector<bool> areaUsed;  // per area of the file, whether a folder took it
 
     std::string cdBoardPath;     // the CD path as the board names it, once checked

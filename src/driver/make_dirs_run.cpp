@@ -107,8 +107,8 @@ int RunMakeDirs(const CommandLine& options) {
         failed = true;
         if (failure.code == ErrorCode::Stopped) {
             const int signalNumber = TakeStopSignal();
-            exitCode = IsInterruptSignal(signalNumber) ? ExitBreak
-                                                        : ExitSignalOffset + signalNumber;
+            exitCode =
+                IsInterruptSignal(signalNumber) ? ExitBreak : ExitSignalOffset + signalNumber;
         } else {
             const std::string report = FailureReport(failure.code, failure.site);
             if (!WriteToOutputStream(report))
