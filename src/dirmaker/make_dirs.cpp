@@ -13,6 +13,8 @@
 #include "dos/dos_text.h"
 #include "dosview/dos_file.h"
 #include "dosview/dos_fs.h"
+#include "dosview/entry_status.h"
+#include "dosview/listing.h"
 
 namespace karvex {
 namespace {
@@ -35,7 +37,8 @@ std::optional<std::uint32_t> EntryFor(const DirectoryListing& listing, std::stri
     const std::string dosForm = ruled ? WithoutFilling(*ruled) : std::string();
     std::optional<std::uint32_t> byDosName;
     std::optional<std::uint32_t> byCase;
-    for (std::uint32_t i = 0; i < listing.entries.size(); ++i) {
+    for (std::size_t position = 0; position < SearchedEntryCount(listing); ++position) {
+        const std::uint32_t i = SearchedEntryAt(listing, position);
         const std::string_view host = ListedHostName(listing, i);
         if (host == typed)
             return i;
@@ -105,13 +108,9 @@ std::string ReadDescriptionFile(const std::string& dosName) {
     return bytes;
 }
 
-// The identity of a listed folder, to tell a folder that leads back to one above it (through
-// a link of the host): such a folder has been listed already and is not entered again.
-struct FolderIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FolderIdentity&) const = default;
-};
+// A folder that leads back to one above it (through a link of the host) has been listed
+// already and is not entered again.
+using FolderIdentity = ListedDirectoryIdentity;
 
 // Lists a folder and, depth first, the folders below it: each one that holds files adds its
 // contents, in the order in which the search meets the folders.
@@ -122,7 +121,7 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
     std::shared_ptr<const DirectoryListing> listing;
     if (const DosError error = ListDosDirectory(boardPath, listing); !Succeeded(error))
         RaiseRunError(HostFailure(error, ErrorCode::PathNotFound), sites::ListCdFolder);
-    const FolderIdentity identity{listing->device, listing->inode};
+    const FolderIdentity identity = IdentityOfListing(*listing);
     const bool known = identity != FolderIdentity{};
     for (const FolderIdentity& folder : above) {
         if (known && folder == identity)
@@ -132,7 +131,8 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
     FolderContents contents;
     contents.cdPath = boardPath;
     std::vector<std::string> subfolders;
-    for (const std::uint32_t index : listing->dosOrder) {
+    for (std::size_t position = 0; position < SearchedEntryCount(*listing); ++position) {
+        const std::uint32_t index = SearchedEntryAt(*listing, position);
         const std::string_view dosName = ListedDosName(*listing, index);
         DosEntryStatus status;
         const DosError error = GetDosEntryStatus(*listing, index, status);
@@ -148,7 +148,7 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
             contents.descriptIon = ReadDescriptionFile(Joined(boardPath, dosName));
         } else {
             contents.files.push_back({std::string(dosName),
-                                      ViewOfHostName(ListedHostName(*listing, index)), status.size,
+                                      std::string(ListedViewName(*listing, index)), status.size,
                                       status.date});
         }
     }
@@ -193,7 +193,8 @@ std::string CheckMakeDirsPaths(MakeDirsRun& run) {
     std::shared_ptr<const DirectoryListing> listing;
     if (!Succeeded(CheckDosDirectory(run.dest)) || !Succeeded(ListDosDirectory(run.dest, listing)))
         return option + "DEST " + Quoted(run.dest) + " names no folder";
-    for (std::uint32_t i = 0; i < listing->entries.size(); ++i) {
+    for (std::size_t position = 0; position < SearchedEntryCount(*listing); ++position) {
+        const std::uint32_t i = SearchedEntryAt(*listing, position);
         const std::string_view host = ListedHostName(*listing, i);
         const std::string_view dos = ListedDosName(*listing, i);
         if (SameNameIgnoringCase(host.substr(0, 3), "DIR") ||

@@ -459,6 +459,14 @@ std::uint32_t SearchedEntryAt(const DirectoryListing& listing, std::size_t posit
     return listing.dosOrder[position];
 }
 
+std::string_view ListedViewName(const DirectoryListing& listing, std::uint32_t index) {
+    return ViewAt(listing.entries, index);
+}
+
+ListedDirectoryIdentity IdentityOfListing(const DirectoryListing& listing) {
+    return {listing.device, listing.inode};
+}
+
 ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index) {
     return listing.entries.names[index].kind;
 }

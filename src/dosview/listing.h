@@ -39,8 +39,21 @@ std::uint32_t SearchedEntryAt(const DirectoryListing& listing, std::size_t posit
 std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t index);
 std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index);
 
+// An entry's host name as the DOS view sees it: its code page 437 form where host names are
+// seen so, else its host name.
+std::string_view ListedViewName(const DirectoryListing& listing, std::uint32_t index);
+
 // What the listing knows of an entry's kind.
 ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index);
+
+// The identity of the listed directory on the host (device and file number), to tell a
+// directory reached twice through a link; both 0 where the host gives none (a CD image).
+struct ListedDirectoryIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const ListedDirectoryIdentity&) const = default;
+};
+ListedDirectoryIdentity IdentityOfListing(const DirectoryListing& listing);
 
 // The number of directory scans made so far, for tests and the benchmark.
 std::uint64_t DirectoryScans();

@@ -25,7 +25,7 @@ struct OptionInfo {
 constexpr std::array<OptionInfo, 13> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"areas", "FILE", "--make-dirs: the folders' descriptions, one a line"},
-    {"atomic", "", "replace the board's lists only when the run ends with 0"},
+    {"atomic", "", "replace the lists only when the run ends with 0"},
     {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},

@@ -67,9 +67,6 @@ int CreateNewHostFile(const std::string& hostPath, HostFile& file);
 // Whether a host error says that an entry of the name exists already.
 bool IsExistingEntryError(int hostError);
 
-// Removes a file (not a folder) from its folder.
-int RemoveHostFile(const std::string& hostPath);
-
 // What a read or an open gives back, in place of a host error, when a stop signal was received
 // before it or while it waited: it did nothing, and its caller ends the run.
 inline constexpr int HostStopped = -1;

@@ -112,12 +112,6 @@ bool IsExistingEntryError(int hostError) {
     return hostError == EEXIST;
 }
 
-int RemoveHostFile(const std::string& hostPath) {
-    if (RetryInterrupted(-1, [&] { return unlink(hostPath.c_str()); }) != 0)
-        return errno;
-    return 0;
-}
-
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     count = 0;
     // Each read is a point where the run can end cleanly: a stop signal received since the

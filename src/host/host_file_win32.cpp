@@ -179,12 +179,6 @@ bool IsExistingEntryError(int hostError) {
     return hostError == ERROR_FILE_EXISTS || hostError == ERROR_ALREADY_EXISTS;
 }
 
-int RemoveHostFile(const std::string& hostPath) {
-    if (!DeleteFileW(HostPathForApi(hostPath).c_str()))
-        return LastError();
-    return 0;
-}
-
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     count = 0;
     // Each read is a point where the run can end cleanly (see the POSIX side).
