@@ -7,6 +7,7 @@
 #include "driver/command_line.h"
 #include "driver/dir_list_text_form.h"
 #include "driver/drive_setup.h"
+#include "driver/list_check_run.h"
 #include "driver/make_dirs_run.h"
 #include "driver/termination.h"
 #include "host/process.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         case karvex::CommandAction::FromText:
             return karvex::RunDirListFromText(options);
         case karvex::CommandAction::Run:
+        case karvex::CommandAction::Check:
             break;
     }
     // The drives, before anything of the board is touched: a mapping that cannot be made is a
@@ -49,5 +51,7 @@ int main(int argc, char** argv) {
     }
     if (options.makeDirs)
         return karvex::RunMakeDirs(options);
+    if (options.action == karvex::CommandAction::Check)
+        return karvex::RunListCheck();
     return karvex::RunProgram(options);
 }

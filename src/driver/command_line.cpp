@@ -22,11 +22,12 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 13> Options{{
+constexpr std::array<OptionInfo, 14> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"areas", "FILE", "--make-dirs: the folders' descriptions, one a line"},
     {"atomic", "", "replace the lists only when the run ends with 0"},
     {"cd", "PATH[=LETTER]", "a CD's DIR-file path and CD-ROM drive; once per CD"},
+    {"check", "", "check the lists against the drives; write nothing"},
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
@@ -108,7 +109,15 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         line.fresh = true;
     } else if (name == "atomic") {
         line.atomic = true;
+    } else if (name == "check") {
+        if (line.action == CommandAction::List || line.action == CommandAction::FromText)
+            return Joined({"options '--check' and '--",
+                           line.action == CommandAction::List ? "list" : "from-text",
+                           "' exclude each other"});
+        line.action = CommandAction::Check;
     } else if (name == "list" || name == "from-text") {
+        if (line.action == CommandAction::Check)
+            return Joined({"options '--check' and '--", name, "' exclude each other"});
         const CommandAction action = name == "list" ? CommandAction::List : CommandAction::FromText;
         if (line.action == action)
             return Joined({"option '--", name, "' is given twice"});
@@ -249,6 +258,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
             line.listFile = std::string(operands[0]);
         }
     }
+    // A check writes nothing and asks nothing: what only a run of the dialogue uses has no
+    // effect there.
+    if (line.action == CommandAction::Check) {
+        const std::string_view unused = line.advert         ? "advert"
+                                        : line.atomic       ? "atomic"
+                                        : !line.cds.empty() ? "cd"
+                                        : line.fresh        ? "fresh"
+                                                            : "";
+        if (!unused.empty())
+            return UsageError(Joined({"option '--", unused, "' has no effect with '--check'"}));
+    }
     if (line.dosboxCwd && !line.dosbox)
         return UsageError(
             "option '--dosbox-cwd' needs '--dosbox FILE': it names the folder "
@@ -256,6 +276,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
     // The options that belong to one of the two kinds of run only.
     if (line.areas && !line.makeDirs)
         return UsageError("option '--areas' needs --make-dirs");
+    if (line.makeDirs && line.action == CommandAction::Check)
+        return UsageError("options '--check' and '--make-dirs' exclude each other");
     if (line.makeDirs && line.advert)
         return UsageError("option '--advert' does nothing with --make-dirs");
     if (line.makeDirs && line.fresh)
@@ -318,6 +340,7 @@ std::string HelpText() {
         "Exit status: 0 the run completed; 1 a CD had no DIR files (with --make-dirs: no\n"
         "folder held files); 2 a failure was reported, or the command line was not\n"
         "understood; 130 a break (Ctrl-C); 128+N the run was ended by signal N.\n"
+        "--check: 0 nothing to report; 1 problems reported; 2 a list could not be read.\n"
         "\n"
         "Full documentation: man karvex\n";
     return text;

@@ -18,6 +18,7 @@ enum class CommandAction {
     Run,         // the dialogue and the lists
     List,        // DIR.LST as text on standard output
     FromText,    // DIR.LST written from such text
+    Check,       // the lists checked against the drives, nothing written
     Help,        // the usage on standard output, exit 0
     Version,     // the version on standard output, exit 0
     UsageError,  // the error on standard error, exit 2

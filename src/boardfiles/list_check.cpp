@@ -1,0 +1,374 @@
+#include "boardfiles/list_check.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "boardfiles/board_lists.h"
+#include "boardfiles/dir_list_file.h"
+#include "boardfiles/dir_list_record.h"
+#include "boardfiles/file_names.h"
+#include "boardfiles/run_files.h"
+#include "boardfiles/text_input_file.h"
+#include "dos/dos_text.h"
+#include "dos/run_error.h"
+#include "dosview/dos_file.h"
+#include "dosview/dos_fs.h"
+#include "dosview/drive_table.h"
+#include "dosview/listing.h"
+
+namespace karvex {
+namespace {
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts)
+        text += part;
+    return text;
+}
+
+std::string MessageOf(ErrorCode code) {
+    return std::string(ErrorMessage(static_cast<std::uint16_t>(code)));
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperLetter(a[i]) != UpperLetter(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A whole file of the current directory, read through the DOS view; code 2 when it is missing.
+DosError ReadWholeFile(std::string_view name, std::string& bytes) {
+    DosFile file;
+    if (const DosError error = OpenDosFile(name, DosAccess::ReadOnly, file); !Succeeded(error))
+        return error;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        std::size_t count = 0;
+        if (const DosError error = ReadDosFile(file, buffer, count); !Succeeded(error))
+            return error;
+        if (count == 0)
+            break;
+        bytes.append(buffer.data(), count);
+    }
+    CloseDosFile(file);
+    return DosError{};
+}
+
+// A text file's lines as the list files end them: carriage return and line feed (a carriage
+// return alone ends one too); a last line without its end counts.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\r');
+        if (end == std::string_view::npos) {
+            lines.push_back(text);
+            break;
+        }
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+        if (!text.empty() && text.front() == '\n')
+            text.remove_prefix(1);
+    }
+    return lines;
+}
+
+bool IsMissing(const DosError& error) {
+    return error.code == DosFileNotFound && error.critical < 0;
+}
+
+struct Checker {
+    ListCheck check;
+    // Listings of the directories a path passes through, by their DOS path: each listed once.
+    std::map<std::string, std::shared_ptr<const DirectoryListing>> listings;
+
+    void Report(std::string_view where, std::size_t number, std::string_view what) {
+        check.problems.push_back(Joined({where, " ", std::to_string(number), ": ", what}));
+    }
+
+    // The first component of a path with a drive letter that the board does not know by that
+    // name: what to say about it, or nullopt when every component is a name the board sees
+    // (or the path cannot be judged so: no drive, "." or "..", a directory that cannot be
+    // listed, which the path's own lookup reports).
+    std::optional<std::string> NameTheBoardLacks(std::string_view path) {
+        if (path.size() < 3 || path[1] != ':' || !IsPathSeparator(path[2]))
+            return std::nullopt;
+        std::string directory(path.substr(0, 3));
+        std::string_view rest = path.substr(3);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find_first_of("\\/");
+            const std::string_view component = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (component.empty())
+                continue;
+            if (component == "." || component == "..")
+                return std::nullopt;
+            const std::string key = UpperCased(directory);
+            auto found = listings.find(key);
+            if (found == listings.end()) {
+                std::shared_ptr<const DirectoryListing> listing;
+                if (!Succeeded(ListDosDirectory(directory, listing)))
+                    listing = nullptr;
+                found = listings.emplace(key, std::move(listing)).first;
+            }
+            const DirectoryListing* listing = found->second.get();
+            if (listing == nullptr)
+                return std::nullopt;
+            const std::string_view name = WithoutTrailingBlanks(component);
+            bool known = false;
+            std::string_view boardName;
+            for (std::size_t i = 0; i < SearchedEntryCount(*listing) && !known; ++i) {
+                const std::uint32_t index = SearchedEntryAt(*listing, i);
+                known = SameIgnoringCase(ListedDosName(*listing, index), name);
+                if (!known && SameIgnoringCase(ListedHostName(*listing, index), name))
+                    boardName = ListedDosName(*listing, index);
+            }
+            if (!known) {
+                std::string what = Joined({"'", component, "' is no name the board sees"});
+                if (!boardName.empty())
+                    what += Joined({" (it shows that entry as '", boardName, "')"});
+                return what;
+            }
+            directory += std::string(component);
+            directory += '\\';
+        }
+        return std::nullopt;
+    }
+
+    // A download path: its folder must exist under the names the board sees, with no blank in
+    // it. One on a drive the table does not hold is counted only.
+    void CheckDownloadPath(std::string_view where, std::size_t number, std::string_view path) {
+        const std::string shown = Joined({"download path ", path});
+        if (path.find(' ') != std::string_view::npos) {
+            Report(where, number, shown + " holds a blank, which the board cannot take");
+            return;
+        }
+        if (path.size() < 2 || path[1] != ':' || FindDosDrive(path[0]) == nullptr) {
+            ++check.uncheckedPaths;
+            return;
+        }
+        if (const DosError error = CheckDosDirectory(path); !Succeeded(error)) {
+            Report(where, number,
+                   shown + ": no such folder" +
+                       (error.code == DosPathNotFound || error.code == DosFileNotFound
+                            ? std::string()
+                            : " (" + MessageOf(HostFailure(error, ErrorCode::PathNotFound)) + ")"));
+            return;
+        }
+        if (const auto lacking = NameTheBoardLacks(path))
+            Report(where, number, Joined({shown, ": ", *lacking}));
+    }
+
+    // The DIR file a record names: it must open under the names the board sees, and its lines
+    // 2 and 3 must still give the record's description and download path.
+    void CheckDirFile(std::size_t n, const DirListRecord& record) {
+        const std::string path(WithoutTrailingBlanks(FieldText(record.dirFile)));
+        const std::string shown = Joined({"DIR file ", path});
+        if (path.empty()) {
+            Report("DIR.LST record", n, "DIR-file path is empty");
+            return;
+        }
+        FileToOpen target = NameFileToOpen(path);
+        ErrorCode failure = target.failure;
+        if (failure == ErrorCode::None && !Succeeded(target.nameError))
+            failure = HostFailure(target.nameError, ErrorCode::FileNotFound);
+        TextInputFile input;
+        if (failure == ErrorCode::None)
+            failure = OpenTextInputFile(input, target.fullName, target.dosName);
+        if (failure != ErrorCode::None) {
+            Report("DIR.LST record", n, Joined({shown, " does not open: ", MessageOf(failure)}));
+            return;
+        }
+        if (const auto lacking = NameTheBoardLacks(path)) {
+            Report("DIR.LST record", n, Joined({shown, ": ", *lacking}));
+            CloseTextInputFile(input);
+            return;
+        }
+        std::array<std::string, 3> lines;
+        for (std::string& line : lines) {
+            failure = ReadTextLine(input, line, TextMemorySize);
+            if (failure != ErrorCode::None)
+                break;
+        }
+        CloseTextInputFile(input);
+        if (failure != ErrorCode::None) {
+            Report("DIR.LST record", n,
+                   Joined({shown, " no longer gives the record (its first three lines: ",
+                           MessageOf(failure), ")"}));
+            return;
+        }
+        DirListRecord expected = record;
+        StoreField(expected.description, lines[1]);
+        if (FieldText(expected.description) != FieldText(record.description)) {
+            Report("DIR.LST record", n,
+                   Joined({"description '", WithoutTrailingBlanks(FieldText(record.description)),
+                           "' is no longer line 2 of ", path, " ('", lines[1], "'): stale"}));
+        }
+        // The CD drive the record was made with: its download path up to its first colon.
+        const std::string_view recorded = WithoutTrailingBlanks(FieldText(record.downloadPath));
+        const std::size_t colon = recorded.find(':');
+        const std::string_view cdDrive =
+            colon == std::string_view::npos ? std::string_view() : recorded.substr(0, colon + 1);
+        const std::string& line3 = lines[2];
+        const std::size_t blank = line3.find(' ');
+        const std::string_view cdPath = blank == std::string::npos
+                                            ? std::string_view(line3)
+                                            : std::string_view(line3).substr(blank + 1);
+        const std::string downloadPath(
+            WithoutTrailingBlanks(UpperCased(Joined({cdDrive, cdPath}))));
+        StoreField(expected.downloadPath, downloadPath);
+        if (FieldText(expected.downloadPath) != FieldText(record.downloadPath)) {
+            Report("DIR.LST record", n,
+                   Joined({"download path ", recorded, " is no longer what line 3 of ", path,
+                           " gives (", downloadPath, "): stale"}));
+        }
+    }
+
+    // DIR against what the summary of DIR.LST's records would be: the banner (its third line,
+    // the advertisement, whatever it is) and one numbered line per record.
+    void CheckSummary(std::string_view summary, std::string_view dirList) {
+        const std::vector<std::string_view> lines = LinesOf(summary);
+        check.summaryLines = lines.size();
+        const std::array<std::string, 6> banner = {
+            std::string(SummaryTitleLine),
+            std::string(CreditLine),
+            "",
+            std::string(55, '-'),
+            "Directory #" + std::string(13, ' ') + "Contents",
+            ""};
+        for (std::size_t i = 0; i < banner.size(); ++i) {
+            if (i == 2)
+                continue;
+            if (i >= lines.size() || lines[i] != banner[i]) {
+                Report("DIR line", i + 1, "is not the banner of a directory summary");
+                return;
+            }
+        }
+        // The records as the summary reads them: the rounded count, a part record filled with
+        // zero bytes.
+        const std::uint64_t count = RoundedRecordCount(dirList.size());
+        std::string line;
+        for (std::uint64_t n = 1; n <= count; ++n) {
+            DirListRecord record{};
+            const std::size_t offset = static_cast<std::size_t>(n - 1) * DirListRecordSize;
+            const std::string_view bytes =
+                dirList.substr(std::min(offset, dirList.size()), DirListRecordSize);
+            std::copy(bytes.begin(), bytes.end(), RecordBytes(record).begin());
+            MakeSummaryLine(static_cast<std::int32_t>(n), record, line);
+            const std::size_t at = banner.size() + static_cast<std::size_t>(n) - 1;
+            if (at >= lines.size()) {
+                Report("DIR line", at + 1,
+                       Joined({"missing: DIR lists ", std::to_string(lines.size() - banner.size()),
+                               " records, DIR.LST holds ", std::to_string(count)}));
+                return;
+            }
+            if (lines[at] != line) {
+                Report("DIR line", at + 1,
+                       Joined({"does not list DIR.LST record ", std::to_string(n), " ('",
+                               WithoutTrailingBlanks(FieldText(record.description)), "')"}));
+            }
+        }
+        for (std::size_t at = banner.size() + count; at < lines.size(); ++at) {
+            if (at + 1 == lines.size() && lines[at].empty())
+                break;
+            Report("DIR line", at + 1, "lists a record that DIR.LST does not hold");
+        }
+    }
+};
+
+}  // namespace
+
+ListCheck CheckBoardLists() {
+    Checker checker;
+    ListCheck& check = checker.check;
+    std::string dirList;
+    std::string downloadPaths;
+    for (const auto& [name, bytes] :
+         {std::pair{DirListName, &dirList}, std::pair{DownloadPathListName, &downloadPaths}}) {
+        if (const DosError error = ReadWholeFile(name, *bytes); !Succeeded(error)) {
+            check.failure = Joined({"cannot read ", name, ": ",
+                                    MessageOf(HostFailure(error, ErrorCode::FileNotFound))});
+            return check;
+        }
+    }
+    std::string summary;
+    const DosError summaryError = ReadWholeFile(SummaryName, summary);
+    if (!Succeeded(summaryError) && !IsMissing(summaryError)) {
+        check.failure = Joined({"cannot read ", SummaryName, ": ",
+                                MessageOf(HostFailure(summaryError, ErrorCode::FileNotFound))});
+        return check;
+    }
+    check.summaryPresent = Succeeded(summaryError);
+
+    check.records = dirList.size() / DirListRecordSize;
+    if (const std::size_t part = dirList.size() % DirListRecordSize; part != 0) {
+        checker.Report(
+            "DIR.LST record", check.records + 1,
+            Joined({"cut to ", std::to_string(part), " of its 96 bytes: DIR.LST has ",
+                    std::to_string(dirList.size()), " bytes, not a whole number of records"}));
+    }
+    const std::vector<std::string_view> lines = LinesOf(downloadPaths);
+    check.downloadLines = lines.size();
+    for (std::size_t n = 1; n <= std::max(check.records, lines.size()); ++n) {
+        DirListRecord record{};
+        const bool haveRecord = n <= check.records;
+        if (haveRecord) {
+            const std::string_view bytes =
+                std::string_view(dirList).substr((n - 1) * DirListRecordSize, DirListRecordSize);
+            std::copy(bytes.begin(), bytes.end(), RecordBytes(record).begin());
+            checker.CheckDirFile(n, record);
+        }
+        const std::string_view recorded =
+            haveRecord ? WithoutTrailingBlanks(FieldText(record.downloadPath)) : "";
+        if (n > lines.size()) {
+            checker.CheckDownloadPath("DIR.LST record", n, recorded);
+            continue;
+        }
+        // Line n of DLPATH.LST is the download path of record n, with its backslash.
+        std::string_view line = lines[n - 1];
+        std::string_view path = line;
+        if (path.size() > 3 && path.back() == '\\')
+            path.remove_suffix(1);
+        checker.CheckDownloadPath("DLPATH.LST line", n, path);
+        if (!haveRecord) {
+            checker.Report("DLPATH.LST line", n,
+                           Joined({line, " belongs to no record of DIR.LST"}));
+            continue;
+        }
+        DirListRecord fromLine{};
+        StoreField(fromLine.downloadPath, path);
+        if (FieldText(fromLine.downloadPath) != FieldText(record.downloadPath)) {
+            checker.Report("DLPATH.LST line", n,
+                           Joined({line, " is not the download path of DIR.LST record ",
+                                   std::to_string(n), " (", recorded, ")"}));
+            checker.CheckDownloadPath("DIR.LST record", n, recorded);
+        }
+    }
+    if (check.summaryPresent)
+        checker.CheckSummary(summary, dirList);
+    return check;
+}
+
+std::string ListCheckSummary(const ListCheck& check) {
+    const auto counted = [](std::size_t count, std::string_view one, std::string_view many) {
+        return Joined({std::to_string(count), " ", count == 1 ? one : many});
+    };
+    std::string line =
+        Joined({"Checked ", counted(check.records, "record", "records"), " of DIR.LST, ",
+                counted(check.downloadLines, "line", "lines"), " of DLPATH.LST and "});
+    line += check.summaryPresent ? counted(check.summaryLines, "line", "lines") + " of DIR"
+                                 : std::string("no DIR");
+    line += Joined({": ", counted(check.problems.size(), "problem", "problems")});
+    if (check.uncheckedPaths > 0)
+        line += Joined({"; ", counted(check.uncheckedPaths, "download path", "download paths"),
+                        " on drives the drive table does not hold not checked"});
+    return line + ".";
+}
+
+}  // namespace karvex
