@@ -162,6 +162,9 @@ TEST(CommandLine, TextFormOfTheListTakesItsFileAsOperand) {
         EXPECT_EQ(line.listFile, c.listFile);
     }
 
+    EXPECT_TRUE(Parse({"--graphics"}).graphics);
+    EXPECT_FALSE(Parse({"--fresh"}).graphics);
+
     const struct {
         std::vector<std::string> args;
         std::string error;
@@ -177,7 +180,10 @@ TEST(CommandLine, TextFormOfTheListTakesItsFileAsOperand) {
          "option '--advert' has no effect with '--from-text'"},
         {{"--from-text", "t", "--drive", "E=/srv"},
          "option '--drive' has no effect with '--from-text'"},
-        {{"--fresh", "board"}, "extra operand 'board'"},
+        {{"--graphics", "board"}, "extra operand 'board'"},
+        {{"--graphics", "--list"}, "option '--graphics' has no effect with '--list'"},
+        {{"--make-dirs", "cd", "dirs", "--graphics"},
+         "option '--graphics' does nothing with --make-dirs"},
     };
     for (const auto& c : errors) {
         SCOPED_TRACE(c.error);
@@ -256,9 +262,9 @@ TEST(CommandLine, HelpListsEveryOptionWithinTheLineWidth) {
     EXPECT_GT(count, 5);
     EXPECT_EQ(help.rfind("Usage: karvex [OPTION]...\n", 0), 0u);
     for (const char* needle :
-         {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  --list  ", "\n  --from-text TEXT  ",
-          "\n  or:  karvex --list [FILE]\n", "\n  -h, --help  ", "\n  --version  ", "\n  --  ",
-          "standard input", "Exit status", " 130 ", "man karvex"})
+         {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  --graphics  ", "\n  --list  ",
+          "\n  --from-text TEXT  ", "\n  or:  karvex --list [FILE]\n", "\n  -h, --help  ",
+          "\n  --version  ", "\n  --  ", "standard input", "Exit status", " 130 ", "man karvex"})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     EXPECT_EQ(help.back(), '\n');
 }

@@ -11,6 +11,8 @@
  *   KARVEX_FAULT_ERRNO  EIO, ENOSPC, EINTR, EACCES (default EIO)
  *   KARVEX_FAULT_PATH   count only calls with a path, and of those only the ones whose path
  *                       contains this text
+ *   KARVEX_FAULT_FILE   count only calls on one file: opens of a path whose last name is this
+ *                       text, and the calls made on a descriptor such an open gave
  *   KARVEX_FAULT_COUNTS a file that receives "family count" lines at exit
  * A failed call does nothing, except close, which closes the descriptor as the host does
  * before it reports an error. */
@@ -46,6 +48,10 @@ static long failAt = 0;
 static int every = 0;
 static int failErrno = EIO;
 static const char* pathFilter = NULL;
+static const char* fileFilter = NULL;
+/* The descriptors that opens of the file of KARVEX_FAULT_FILE gave, while they are open. */
+enum { TrackedLimit = 4096 };
+static unsigned char tracked[TrackedLimit];
 static const char* countsFile = NULL;
 static long counts[F_COUNT];
 static int interruptedLast[F_COUNT];
@@ -78,6 +84,7 @@ __attribute__((constructor)) static void SetUp(void) {
             failErrno = EACCES;
     }
     pathFilter = getenv("KARVEX_FAULT_PATH");
+    fileFilter = getenv("KARVEX_FAULT_FILE");
     countsFile = getenv("KARVEX_FAULT_COUNTS");
 }
 
@@ -99,9 +106,33 @@ __attribute__((destructor)) static void WriteCounts(void) {
     close(fd);
 }
 
-/* Counts the call and tells whether it is to fail (errno is then set). */
-static int Fails(enum Family family, const char* path) {
+/* Whether a path's last name is the file of KARVEX_FAULT_FILE. */
+static int NamesFile(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return strcmp(slash != NULL ? slash + 1 : path, fileFilter) == 0;
+}
+
+/* Whether the call is one that KARVEX_FAULT_FILE counts: on a path naming the file, or on a
+ * descriptor an open of it gave (fd, -1 for a call without one). */
+static int OnFile(const char* path, int fd) {
+    if (path != NULL)
+        return NamesFile(path);
+    return fd >= 0 && fd < TrackedLimit && tracked[fd];
+}
+
+/* Notes the descriptor an open of path gave, so that the calls on it are the file's. */
+static int Opened(const char* path, int fd) {
+    if (fileFilter != NULL && fd >= 0 && fd < TrackedLimit)
+        tracked[fd] = NamesFile(path) ? 1 : 0;
+    return fd;
+}
+
+/* Counts the call and tells whether it is to fail (errno is then set). fd: the descriptor the
+ * call is made on, -1 for none. */
+static int Fails(enum Family family, const char* path, int fd) {
     if (pathFilter != NULL && (path == NULL || strstr(path, pathFilter) == NULL))
+        return 0;
+    if (fileFilter != NULL && !OnFile(path, fd))
         return 0;
     const long n = ++counts[family];
     if ((int)family != chosen)
@@ -126,9 +157,9 @@ int open(const char* path, int flags, ...) {
         mode = (mode_t)va_arg(args, int);
         va_end(args);
     }
-    if (Fails(F_OPEN, path))
+    if (Fails(F_OPEN, path, -1))
         return -1;
-    return ((int (*)(const char*, int, ...))Next("open"))(path, flags, mode);
+    return Opened(path, ((int (*)(const char*, int, ...))Next("open"))(path, flags, mode));
 }
 
 int openat(int dirfd, const char* path, int flags, ...) {
@@ -139,43 +170,47 @@ int openat(int dirfd, const char* path, int flags, ...) {
         mode = (mode_t)va_arg(args, int);
         va_end(args);
     }
-    if (Fails(F_OPEN, path))
+    if (Fails(F_OPEN, path, -1))
         return -1;
-    return ((int (*)(int, const char*, int, ...))Next("openat"))(dirfd, path, flags, mode);
+    return Opened(path,
+                  ((int (*)(int, const char*, int, ...))Next("openat"))(dirfd, path, flags, mode));
 }
 
 ssize_t read(int fd, void* buffer, size_t count) {
-    if (Fails(F_READ, NULL))
+    if (Fails(F_READ, NULL, fd))
         return -1;
     return ((ssize_t(*)(int, void*, size_t))Next("read"))(fd, buffer, count);
 }
 
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
-    if (Fails(F_READ, NULL))
+    if (Fails(F_READ, NULL, fd))
         return -1;
     return ((ssize_t(*)(int, void*, size_t, off_t))Next("pread"))(fd, buffer, count, offset);
 }
 
 ssize_t write(int fd, const void* buffer, size_t count) {
-    if (Fails(F_WRITE, NULL))
+    if (Fails(F_WRITE, NULL, fd))
         return -1;
     return ((ssize_t(*)(int, const void*, size_t))Next("write"))(fd, buffer, count);
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-    if (Fails(F_PWRITE, NULL))
+    if (Fails(F_PWRITE, NULL, fd))
         return -1;
     return ((ssize_t(*)(int, const void*, size_t, off_t))Next("pwrite"))(fd, buffer, count, offset);
 }
 
 int fsync(int fd) {
-    if (Fails(F_FSYNC, NULL))
+    if (Fails(F_FSYNC, NULL, fd))
         return -1;
     return ((int (*)(int))Next("fsync"))(fd);
 }
 
 int close(int fd) {
-    if (Fails(F_CLOSE, NULL)) {
+    const int fails = Fails(F_CLOSE, NULL, fd);
+    if (fd >= 0 && fd < TrackedLimit)
+        tracked[fd] = 0;
+    if (fails) {
         const int saved = errno;
         ((int (*)(int))Next("close"))(fd);
         errno = saved;
@@ -185,50 +220,50 @@ int close(int fd) {
 }
 
 int stat(const char* path, struct stat* status) {
-    if (Fails(F_STAT, path))
+    if (Fails(F_STAT, path, -1))
         return -1;
     return ((int (*)(const char*, struct stat*))Next("stat"))(path, status);
 }
 
 int lstat(const char* path, struct stat* status) {
-    if (Fails(F_STAT, path))
+    if (Fails(F_STAT, path, -1))
         return -1;
     return ((int (*)(const char*, struct stat*))Next("lstat"))(path, status);
 }
 
 int fstat(int fd, struct stat* status) {
-    if (Fails(F_STAT, NULL))
+    if (Fails(F_STAT, NULL, fd))
         return -1;
     return ((int (*)(int, struct stat*))Next("fstat"))(fd, status);
 }
 
 int fstatat(int dirfd, const char* path, struct stat* status, int flags) {
-    if (Fails(F_STAT, path))
+    if (Fails(F_STAT, path, -1))
         return -1;
     return ((int (*)(int, const char*, struct stat*, int))Next("fstatat"))(dirfd, path, status,
                                                                            flags);
 }
 
 int faccessat(int dirfd, const char* path, int mode, int flags) {
-    if (Fails(F_STAT, path))
+    if (Fails(F_STAT, path, -1))
         return -1;
     return ((int (*)(int, const char*, int, int))Next("faccessat"))(dirfd, path, mode, flags);
 }
 
 DIR* opendir(const char* path) {
-    if (Fails(F_READDIR, path))
+    if (Fails(F_READDIR, path, -1))
         return NULL;
     return ((DIR * (*)(const char*)) Next("opendir"))(path);
 }
 
 struct dirent* readdir(DIR* directory) {
-    if (Fails(F_READDIR, NULL))
+    if (Fails(F_READDIR, NULL, -1))
         return NULL;
     return ((struct dirent * (*)(DIR*)) Next("readdir"))(directory);
 }
 
 char* getcwd(char* buffer, size_t size) {
-    if (Fails(F_GETCWD, NULL))
+    if (Fails(F_GETCWD, NULL, -1))
         return NULL;
     return ((char* (*)(char*, size_t))Next("getcwd"))(buffer, size);
 }

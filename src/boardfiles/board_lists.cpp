@@ -149,6 +149,18 @@ void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& l
     line.append(FieldText(record.description));
 }
 
+void MakeGraphicsSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line) {
+    line.assign(6, ' ');
+    line.append(NumberColour);
+    std::array<char, 12> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    line.append(digits.data(), written.ptr);
+    line.append(11, ' ');
+    line.append(DescriptionColour);
+    line.append(FieldText(record.description));
+    line.append(ColourReset);
+}
+
 std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
     std::string line;
     MakeSummaryLine(n, record, line);
@@ -158,26 +170,55 @@ std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
 void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
     CloseAllFilesAt(files, sites::SummaryCloseListFiles);
     OpenDirListAt(files, sites::SummaryReopenDirList);
+    // DIRG, when asked for, is written beside DIR line for line, each line with the same text.
+    // It is opened first: a DIRG that cannot be opened leaves DIR as it was, since an opened
+    // text file is emptied when it is closed.
+    const bool graphics = files.writeGraphicsSummary;
+    if (graphics)
+        OpenListTextFile(files, files.graphicsSummary, files.names.graphicsSummary,
+                         sites::GraphicsSummaryOpenFile);
     OpenListTextFile(files, files.summary, files.names.summary, sites::SummaryOpenFile);
 
     TextOutputFile& summary = files.summary;
-    WriteLine(summary, SummaryTitleLine, sites::SummaryWriteBanner);
-    WriteLine(summary, CreditLine, sites::SummaryWriteBanner);
-    WriteLine(summary, files.advertLine ? *files.advertLine : AdvertLine,
-              sites::SummaryWriteBanner);
-    WriteLine(summary, std::string(55, '-'), sites::SummaryWriteBanner);
-    WriteLine(summary, "Directory #" + std::string(13, ' ') + "Contents",
-              sites::SummaryWriteBanner);
-    WriteLine(summary, "", sites::SummaryWriteBanner);
+    const std::string rule(55, '-');
+    const std::string heading = "Directory #" + std::string(13, ' ') + "Contents";
+    const struct {
+        std::string_view text;
+        std::string_view colour;
+    } banner[] = {
+        {SummaryTitleLine, BannerColour},
+        {CreditLine, BannerColour},
+        {files.advertLine ? std::string_view(*files.advertLine) : AdvertLine, BannerColour},
+        {rule, RuleColour},
+        {heading, BannerColour},
+        {"", ""},
+    };
+    std::string line;
+    for (const auto& [text, colour] : banner) {
+        WriteLine(summary, text, sites::SummaryWriteBanner);
+        if (graphics) {
+            line.assign(colour);
+            line.append(text);
+            line.append(ColourReset);
+            WriteLine(files.graphicsSummary, line, sites::GraphicsSummaryWriteBanner);
+        }
+    }
 
     std::int16_t recordCount = 0;
     RaiseOnFailure(CountDirListRecords(files.dirList, recordCount), sites::SummaryCountRecords);
-    std::string line;
     for (std::int32_t n = 1; n <= recordCount; ++n) {
         RaiseOnFailure(ReadDirListRecord(files.dirList, n, record), sites::SummaryReadRecord);
         MakeSummaryLine(n, record, line);
         WriteLine(summary, line, sites::SummaryWriteLine);
+        if (graphics) {
+            MakeGraphicsSummaryLine(n, record, line);
+            WriteLine(files.graphicsSummary, line, sites::GraphicsSummaryWriteLine);
+        }
     }
+    // DIRG's close, with its last lines, has its own location; every file still open after a
+    // failure here is closed on the way out as always.
+    if (graphics)
+        RaiseOnFailure(CloseTextOutputFile(files.graphicsSummary), sites::GraphicsSummaryCloseFile);
     CloseAllFilesAt(files, sites::SummaryCloseFiles);
 }
 

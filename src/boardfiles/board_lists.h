@@ -45,14 +45,30 @@ inline constexpr std::string_view CreditLine = "Written in 2026 by the KARVEX pr
 // board's name, its dial-up number, its modem standard, its line settings and its hours.
 inline constexpr std::string_view AdvertLine =
     "The Silver Lantern BBS  +1 555 0142  V.34bis  8-N-1  open 24 hours";
+// PCBoard's colour codes in DIRG: "@X", then the background and the foreground as hexadecimal
+// digits. A calm scheme for the board's black background: each part of the summary in its
+// own colour, and every line ended by the reset to the caller's usual light grey. "@X00", the
+// board's own "restore colour", is never written.
+inline constexpr std::string_view BannerColour = "@X0B";       // light cyan
+inline constexpr std::string_view RuleColour = "@X09";         // light blue
+inline constexpr std::string_view NumberColour = "@X0E";       // yellow
+inline constexpr std::string_view DescriptionColour = "@X0F";  // bright white
+inline constexpr std::string_view ColourReset = "@X07";        // light grey on black
+
 // Record n's line: five blanks, a blank and n, eleven blanks, the record's 35-byte
 // description as it stands.
 std::string SummaryLine(std::int32_t n, const DirListRecord& record);
 // The same line made in line, whose memory is used again.
 void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line);
 
+// Record n's line of DIRG, made in line: DIR's line with the number and the description
+// each behind its colour code and the reset at the end. The description goes in as it stands.
+void MakeGraphicsSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line);
+
 // Closes all files, opens "DIR.LST" again and writes "DIR": the banner and one numbered line
-// per record that "DIR.LST" holds on disk, read back into record. No file is open afterwards.
+// per record that "DIR.LST" holds on disk, read back into record. With
+// files.writeGraphicsSummary "DIRG" is written beside it, line for line, in colour. No file is
+// open afterwards.
 void WriteDirectorySummary(RunFiles& files, DirListRecord& record);
 
 }  // namespace karvex

@@ -12,11 +12,18 @@ struct ListPair {
     std::string_view boardName;
     std::string_view temporaryName;
 };
-constexpr std::array<ListPair, 3> ReplacedLists{{
+constexpr std::array<ListPair, 4> ReplacedLists{{
     {DownloadPathListName, "KARVEX.DLP"},
     {DirListName, "KARVEX.LST"},
     {SummaryName, "KARVEX.DIR"},
+    {GraphicsSummaryName, "KARVEX.DRG"},
 }};
+
+// Whether the run writes the list: DIRG only when it was asked for, and otherwise it is not
+// touched, nor made under its temporary name.
+bool Written(const RunFiles& files, const ListPair& pair) {
+    return pair.boardName != GraphicsSummaryName || files.writeGraphicsSummary;
+}
 
 void RaiseOnError(const DosError& error, ErrorCode otherFailure, CallSite site) {
     if (!Succeeded(error))
@@ -83,6 +90,8 @@ void PrepareAllOrNothingLists(RunFiles& files) {
     files.temporaries.clear();
     files.temporaries.reserve(ReplacedLists.size());
     for (const ListPair& pair : ReplacedLists) {
+        if (!Written(files, pair))
+            continue;
         TemporaryList& list = files.temporaries.emplace_back();
         list.boardName = pair.boardName;
         list.temporaryName = pair.temporaryName;
@@ -103,6 +112,7 @@ void PrepareAllOrNothingLists(RunFiles& files) {
     files.names.downloadPathList = ReplacedLists[0].temporaryName;
     files.names.dirList = ReplacedLists[1].temporaryName;
     files.names.summary = ReplacedLists[2].temporaryName;
+    files.names.graphicsSummary = ReplacedLists[3].temporaryName;
 }
 
 std::optional<ReplacementFailure> PutListsInPlace(RunFiles& files) {

@@ -4,9 +4,9 @@
 // lists it had.
 //
 // The temporary names are fixed, KARVEX.DLP, KARVEX.LST and KARVEX.DIR beside DLPATH.LST,
-// DIR.LST and DIR: a run finds what a killed run left by name. Each is held open and locked by
-// the run that made it, so that a run that finds one locked knows it belongs to a run that
-// still goes on and leaves it alone.
+// DIR.LST and DIR, and KARVEX.DRG beside DIRG when the run writes it (--graphics): a run finds what
+// a killed run left by name. Each is held open and locked by the run that made it, so that a run
+// that finds one locked knows it belongs to a run that still goes on and leaves it alone.
 #pragma once
 
 #include <optional>

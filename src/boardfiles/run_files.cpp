@@ -6,11 +6,13 @@ bool IsFileOpen(const RunFiles& files, const FullName& fullName) {
     return (files.downloadPathList.open && files.downloadPathList.fullName.text == fullName.text) ||
            (files.dirList.open && files.dirList.fullName.text == fullName.text) ||
            (files.dirFile.open && files.dirFile.fullName.text == fullName.text) ||
-           (files.summary.open && files.summary.fullName.text == fullName.text);
+           (files.summary.open && files.summary.fullName.text == fullName.text) ||
+           (files.graphicsSummary.open && files.graphicsSummary.fullName.text == fullName.text);
 }
 
 std::optional<ErrorCode> CloseAllFiles(RunFiles& files) {
-    for (TextOutputFile* output : {&files.downloadPathList, &files.summary}) {
+    for (TextOutputFile* output :
+         {&files.downloadPathList, &files.summary, &files.graphicsSummary}) {
         if (const ErrorCode failure = CloseTextOutputFile(*output); failure != ErrorCode::None)
             return failure;
     }

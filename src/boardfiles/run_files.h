@@ -1,5 +1,6 @@
 // The files of a run, owned by the main flow's run state: at most three open at once (the
-// download path list, the directory list, and the current DIR file or the summary).
+// download path list, the directory list, and the current DIR file; at the end the directory
+// list, the summary and, with --graphics, its colour form).
 #pragma once
 
 #include <optional>
@@ -19,6 +20,7 @@ namespace karvex {
 inline constexpr std::string_view DownloadPathListName = "DLPATH.LST";
 inline constexpr std::string_view DirListName = "DIR.LST";
 inline constexpr std::string_view SummaryName = "DIR";
+inline constexpr std::string_view GraphicsSummaryName = "DIRG";
 
 // The names the run writes its lists under: the board's own, or in an all-or-nothing run the
 // temporary names beside them (list_replacement.h).
@@ -26,6 +28,7 @@ struct ListNames {
     std::string_view downloadPathList = DownloadPathListName;
     std::string_view dirList = DirListName;
     std::string_view summary = SummaryName;
+    std::string_view graphicsSummary = GraphicsSummaryName;
 };
 
 // One list of an all-or-nothing run: the board's name, the temporary name it is written under,
@@ -43,10 +46,13 @@ struct RunFiles {
     DirListFile dirList;              // "DIR.LST"
     TextInputFile dirFile;            // the DIR file of the current pass
     TextOutputFile summary;           // "DIR"
+    TextOutputFile graphicsSummary;   // "DIRG", DIR with colour codes, beside it
     // What the operator chose for this run's lists: DIR's advertisement line (the program's
     // own when none), and whether DIR.LST is emptied when the run writes its first record.
     std::optional<std::string> advertLine;
     bool emptyDirListAtFirstRecord = false;
+    // Whether the summary is written as DIRG too, for callers with ANSI graphics.
+    bool writeGraphicsSummary = false;
     ListNames names;
     // An all-or-nothing run: the lists are written under temporary names and put in place of
     // the board's only when the run ends well.

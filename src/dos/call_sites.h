@@ -69,6 +69,11 @@ inline constexpr CallSite SummaryWriteLine{BoardFiles, 0x0010};
 inline constexpr CallSite SummaryCloseFiles{BoardFiles, 0x0011};
 // Board list files: emptying the directory list before the run's first record (--fresh).
 inline constexpr CallSite EmptyDirListAtFirstRecord{BoardFiles, 0x0012};
+// Board list files: the colour summary DIRG, written beside DIR (--graphics).
+inline constexpr CallSite GraphicsSummaryOpenFile{BoardFiles, 0x0013};
+inline constexpr CallSite GraphicsSummaryWriteBanner{BoardFiles, 0x0014};
+inline constexpr CallSite GraphicsSummaryWriteLine{BoardFiles, 0x0015};
+inline constexpr CallSite GraphicsSummaryCloseFile{BoardFiles, 0x0016};
 
 // All-or-nothing run: removing the temporary lists that a run which was killed left behind.
 inline constexpr CallSite RemoveLeftTemporaries{AllOrNothing, 0x0001};
@@ -115,6 +120,10 @@ inline constexpr CallSite AllCallSites[] = {
     SummaryWriteLine,
     SummaryCloseFiles,
     EmptyDirListAtFirstRecord,
+    GraphicsSummaryOpenFile,
+    GraphicsSummaryWriteBanner,
+    GraphicsSummaryWriteLine,
+    GraphicsSummaryCloseFile,
     CloseAtEnd,
     RunOutOfMemory,
     RunFault,

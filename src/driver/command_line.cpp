@@ -22,7 +22,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 14> Options{{
+constexpr std::array<OptionInfo, 15> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"areas", "FILE", "--make-dirs: the folders' descriptions, one a line"},
     {"atomic", "", "replace the lists only when the run ends with 0"},
@@ -32,6 +32,7 @@ constexpr std::array<OptionInfo, 14> Options{{
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
+    {"graphics", "", "also write DIRG, DIR with PCBoard @X colour codes"},
     {"list", "", "write DIR.LST (or the FILE operand) as text and exit"},
     {"from-text", "TEXT", "write DIR.LST (or the FILE operand) from such text"},
     {"help", "", "show this help and exit"},
@@ -115,6 +116,8 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
                            line.action == CommandAction::List ? "list" : "from-text",
                            "' exclude each other"});
         line.action = CommandAction::Check;
+    } else if (name == "graphics") {
+        line.graphics = true;
     } else if (name == "list" || name == "from-text") {
         if (line.action == CommandAction::Check)
             return Joined({"options '--check' and '--", name, "' exclude each other"});
@@ -284,6 +287,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         return UsageError("option '--fresh' does nothing with --make-dirs");
     if (line.makeDirs && line.atomic)
         return UsageError("option '--atomic' does nothing with --make-dirs");
+    if (line.makeDirs && line.graphics)
+        return UsageError("option '--graphics' does nothing with --make-dirs");
     if (line.makeDirs && !line.cds.empty())
         return UsageError("option '--cd' does nothing with --make-dirs");
     return line;
@@ -341,6 +346,8 @@ std::string HelpText() {
         "folder held files); 2 a failure was reported, or the command line was not\n"
         "understood; 130 a break (Ctrl-C); 128+N the run was ended by signal N.\n"
         "--check: 0 nothing to report; 1 problems reported; 2 a list could not be read.\n"
+        "--list exits with 1 when the text does not give DIR.LST back as it is (a part\n"
+        "record at its end, a control or zero byte).\n"
         "\n"
         "Full documentation: man karvex\n";
     return text;

@@ -30,6 +30,7 @@ struct CommandLine {
     std::optional<std::string> advert;     // DIR's advertisement line, code page 437 bytes
     bool fresh = false;                    // empty DIR.LST when the first record is written
     bool atomic = false;                   // the lists replaced all at once, and only at exit 0
+    bool graphics = false;                 // write DIRG, DIR with colour codes, beside DIR
     std::vector<DriveMapping> drives;      // the --drive options, in their order
     std::optional<std::string> dosbox;     // --dosbox FILE, the configuration whose drives count
     std::optional<std::string> dosboxCwd;  // --dosbox-cwd DIR, the folder DOSBox starts in
