@@ -196,6 +196,7 @@ TEST_F(ImageDrives, FilesOfAnImageAreReadAndNeverWritten) {
 
 TEST_F(ImageDrives, TheTableRefusesFilesThatAreNoImage) {
     tree.File("notes.txt", "This is no image.\n");
+    const std::size_t drives = DosDrives().size();  // the host's own: one on POSIX
     EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("notes.txt"))}),
               "test: '" + tree.Path("notes.txt") + "' is neither a folder nor an ISO 9660 image");
     EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{
@@ -207,7 +208,7 @@ TEST_F(ImageDrives, TheTableRefusesFilesThatAreNoImage) {
     EXPECT_EQ(SetUpDriveTable(std::vector<DriveMapping>{
                   Mapping('E', tree.Path("none.iso"), DriveRootKind::Image)}),
               "test: no such image file '" + tree.Path("none.iso") + "'");
-    EXPECT_EQ(DosDrives().size(), 1u);
+    EXPECT_EQ(DosDrives().size(), drives);  // the table stays as it was
 }
 
 }  // namespace

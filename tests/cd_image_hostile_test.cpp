@@ -224,6 +224,40 @@ TEST(CdHostileImages, ExtentsPastTheEndOrPastTheLimitAreReadFailures) {
 
 // --- Runs of the program ---
 
+// The sample CD set as images laid out here (no image tool runs on every host): the same
+// lists, screen and standard error as from its folders, on every host.
+TEST(CdImagesOnEveryHost, TheSampleSetAsImagesGivesTheListsOfTheFolders) {
+    const std::string sampleSet = std::string(KARVEX_SOURCE_DIR) + "/examples/cdset";
+    TempDir dir;
+    for (const char* cd : {"cd1", "cd2"})
+        WriteFile(dir / (std::string(cd) + ".iso"),
+                  testing::IsoImageOfFolder(testing::HostPath(sampleSet + "/" + cd)).Bytes());
+    const std::string answers = "y\r2\rE:\\\rE\rF:\\\rF\r";
+    struct Lists {
+        ProgramResult result;
+        std::string dlpath, dirList, summary;
+    };
+    const auto run = [&](const std::string& board, const std::string& cd1, const std::string& cd2) {
+        std::filesystem::create_directories(testing::HostPath(board));
+        Lists lists;
+        lists.result = RunKarvex(answers, board, {"--drive", "E=" + cd1, "--drive", "F=" + cd2});
+        lists.dlpath = ReadFile(board + "/DLPATH.LST");
+        lists.dirList = ReadFile(board + "/DIR.LST");
+        lists.summary = ReadFile(board + "/DIR");
+        return lists;
+    };
+    const Lists folders = run(dir / "board1", sampleSet + "/cd1", sampleSet + "/cd2");
+    const Lists images = run(dir / "board2", dir / "cd1.iso", dir / "cd2.iso");
+    EXPECT_EQ(folders.result.exitCode, 0) << folders.result.out;
+    EXPECT_EQ(images.result.exitCode, 0) << images.result.out << images.result.err;
+    EXPECT_EQ(folders.dirList.size(), 6u * 96);
+    EXPECT_EQ(images.dlpath, folders.dlpath);
+    EXPECT_EQ(images.dirList, folders.dirList);
+    EXPECT_EQ(images.summary, folders.summary);
+    EXPECT_EQ(images.result.out, folders.result.out);
+    EXPECT_EQ(images.result.err, folders.result.err);
+}
+
 struct HostileRun {
     ProgramResult result;
     std::string dirList;

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,6 +110,54 @@ struct IsoImage {
 // The records every directory begins with.
 inline std::vector<IsoRecord> IsoDirectoryStart(std::uint32_t self, std::uint32_t parent) {
     return {{std::string(1, '\0'), 2, self, IsoBlock}, {std::string(1, '\1'), 2, parent, IsoBlock}};
+}
+
+// An image of a host folder's tree, as an image tool at level 1 lays one out: names upper-cased,
+// files with their version (";1", and a dot for a name without extension), each directory's
+// records sorted by name. For the hosts where no image tool runs (Windows).
+inline IsoImage IsoImageOfFolder(const std::filesystem::path& folder) {
+    IsoImage image;
+    std::uint32_t next = 18;
+    // Blocks are given out directory by directory, a directory's own block before its entries'.
+    struct Pending {
+        std::filesystem::path path;
+        std::uint32_t block;
+        std::uint32_t parent;
+    };
+    std::vector<Pending> directories = {{folder, next++, 18}};
+    for (std::size_t d = 0; d < directories.size(); ++d) {
+        const Pending directory = directories[d];
+        std::vector<IsoRecord> records = IsoDirectoryStart(directory.block, directory.parent);
+        std::vector<std::filesystem::directory_entry> entries(
+            std::filesystem::directory_iterator(directory.path), {});
+        std::vector<std::pair<std::string, std::filesystem::directory_entry>> named;
+        for (const auto& entry : entries) {
+            std::string name = entry.path().filename().string();
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (!entry.is_directory())
+                name += name.find('.') == std::string::npos ? ".;1" : ";1";
+            named.emplace_back(name, entry);
+        }
+        std::sort(named.begin(), named.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [name, entry] : named) {
+            if (entry.is_directory()) {
+                directories.push_back({entry.path(), next++, directory.block});
+                records.push_back({name, 2, directories.back().block, IsoBlock});
+            } else {
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(in)), {});
+                const std::uint32_t block = next;
+                next += static_cast<std::uint32_t>(
+                    std::max<std::size_t>(1, (bytes.size() + IsoBlock - 1) / IsoBlock));
+                records.push_back({name, 0, block, static_cast<std::uint32_t>(bytes.size())});
+                image.contents[block] = bytes;
+            }
+        }
+        image.contents[directory.block] = IsoDirectoryBytes(records);
+    }
+    return image;
 }
 
 }  // namespace karvex::testing
