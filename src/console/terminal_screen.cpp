@@ -146,6 +146,16 @@ void ScreenBell(TerminalScreen& screen) {
     screen.pending.push_back('\a');
 }
 
+void ScreenReturn(TerminalScreen& screen) {
+    screen.pending.push_back('\r');
+    screen.column = 1;
+}
+
+void ScreenRubOut(TerminalScreen& screen) {
+    screen.pending += "\b \b";
+    --screen.column;
+}
+
 void ScreenEraseFrom(TerminalScreen& screen, int row) {
     if (!screen.ownsRows) {
         ScreenMoveTo(screen, row, 1);

@@ -52,6 +52,13 @@ void ScreenClearOutputRows(TerminalScreen& screen);
 
 void ScreenBell(TerminalScreen& screen);
 
+// The cursor to column 1 of its row.
+void ScreenReturn(TerminalScreen& screen);
+
+// On a terminal that draws no screen, whose cursor only goes forward: the glyph before the
+// cursor taken back (backspace, blank, backspace).
+void ScreenRubOut(TerminalScreen& screen);
+
 // Empties the rows from row on to the last output row and puts the cursor to its column 1, by
 // a move that does not depend on where the terminal's cursor stands. On a screen that does not
 // own its rows: the rest of the cursor's row and the rows below it.

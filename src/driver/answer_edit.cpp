@@ -1,7 +1,5 @@
 #include "driver/answer_edit.h"
 
-#include "driver/console.h"
-
 namespace karvex {
 
 bool TypeCharacter(AnswerEdit& edit, unsigned char ch) {
@@ -114,6 +112,24 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key) {
             break;
     }
     return KeyEffect::Beep;
+}
+
+KeyEffect ApplyLineKey(AnswerEdit& edit, const Key& key) {
+    switch (key.kind) {
+        case KeyKind::Character:
+        case KeyKind::Enter:
+        case KeyKind::Backspace:
+        case KeyKind::Escape:
+        case KeyKind::Break:
+        case KeyKind::Ignored:
+        case KeyKind::Redraw:
+        case KeyKind::EndOfInput:
+            return ApplyKey(edit, key);
+        case KeyKind::DeleteOrEnd:
+            return edit.text.empty() ? KeyEffect::InputEnded : KeyEffect::Beep;
+        default:
+            return KeyEffect::Beep;
+    }
 }
 
 }  // namespace karvex

@@ -1,14 +1,17 @@
 // The answer being typed: its characters, the cursor and the insert mode, and the editing
-// verbs on them. Nothing here touches the screen or the keyboard; the console shows the
-// result and reads the keys (answer_screen.h).
+// verbs on them. Nothing here touches the screen or the keyboard; the answer editor reads the
+// keys and shows the result (answer_editor.h).
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "console/terminal_keys.h"
+#include "host/keys.h"
 
 namespace karvex {
+
+// The longest answer: 255 characters.
+inline constexpr std::size_t MaxAnswerLength = 255;
 
 struct AnswerEdit {
     std::string text;         // the answer's characters (code page 437 bytes), at most 255
@@ -45,5 +48,12 @@ enum class KeyEffect {
 
 // Applies one key to the answer.
 KeyEffect ApplyKey(AnswerEdit& edit, const Key& key);
+
+// Applies one key to an answer whose cursor stays behind its last character (on a terminal
+// whose cursor only goes forward): characters, Backspace, Esc and the keys that end the answer
+// are applied as ApplyKey applies them; every key that would move the cursor or change the
+// answer elsewhere than at its end is refused (Beep), and so is Ctrl-D on an answer that is
+// not empty.
+KeyEffect ApplyLineKey(AnswerEdit& edit, const Key& key);
 
 }  // namespace karvex

@@ -1,20 +1,45 @@
-// The answer typed at a terminal that cannot draw a screen (TERM dumb or unset): shown as it
-// is typed, with the keys that need no cursor movement.
+// The answer shown on a terminal that cannot draw a screen (TERM dumb or unset): a line whose
+// cursor only goes forward. Characters are shown as they are typed and taken back with
+// backspaces; nothing but glyphs, line ends, backspaces and the bell reaches the terminal.
 #pragma once
 
 #include <string>
 
+#include "driver/answer_edit.h"
 #include "driver/console.h"
 
 namespace karvex {
 
-// Reads one answer from the terminal on standard input: characters are appended, Backspace
-// takes the last one back, Esc the whole answer, Enter ends it; every other editing key is
-// refused with the bell. Nothing but glyphs, line ends, backspaces and the bell reaches the
-// terminal. When standard output is the terminal the answer is part of its lines; otherwise
-// the terminal shows the prompt's row and the answer, and the answer is written to standard
-// output when Enter ends it. Ctrl-C is a break and the end of the terminal's input a failure:
-// neither returns.
-std::string EditAnswerOnPlainTerminal(Console& console);
+// The row on which the answer is shown.
+struct PlainAnswer {
+    Console& console;
+    bool onOutput;      // the row is standard output's own (else the terminal's, apart from it)
+    int answered = 0;   // characters of the answer on that row
+    std::string shown;  // the answer as the terminal has been shown it
+};
+
+// The answer's row: when standard output is the terminal, the row the prompt stands on;
+// otherwise the terminal is shown the prompt's row first, and the answer follows it.
+PlainAnswer StartPlainAnswer(Console& console);
+
+// The keys of an answer whose cursor stays behind it (ApplyLineKey).
+KeyEffect ApplyAnswerKey(PlainAnswer& plain, AnswerEdit& edit, const Key& key);
+
+// Shows what a key did to the answer: characters appended are shown; characters taken back are
+// rubbed out, and when the change reaches back beyond the row, what is left of the answer is
+// shown again on a row of its own, since the cursor cannot go up.
+void ShowKeyTaken(PlainAnswer& plain, const AnswerEdit& edit);
+
+// The row shows every key as it is taken: nothing is left to show while no key comes, and no
+// resize changes the row.
+inline void ShowWhileIdle(PlainAnswer&, const AnswerEdit&) {}
+inline bool ChangedWhileFlushing(const PlainAnswer&) {
+    return false;
+}
+
+// The cursor already stands behind the answer.
+inline void PutCursorBehind(PlainAnswer&, const AnswerEdit&) {}
+
+void RingAnswerBell(PlainAnswer& plain);
 
 }  // namespace karvex

@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-#include "console/terminal_keys.h"
-#include "dos/call_sites.h"
-#include "dos/run_error.h"
-#include "driver/answer_edit.h"
-#include "driver/run_stop.h"
-#include "host/terminal.h"
-
 namespace karvex {
 namespace {
 
@@ -27,12 +20,6 @@ bool Reach(AnswerView& view, AnswerPlace place) {
     const int row = view.firstRow + place.row;
     ScreenMoveTo(screen, row, place.column);
     return !screen.ownsRows || row >= 1;
-}
-
-// Writes the typed characters to redirected standard output, as glyphs by the console rules.
-void WriteAnswerOut(Console& console, const std::string& text) {
-    for (const char ch : text)
-        WriteGlyph(console, static_cast<unsigned char>(ch));
 }
 
 }  // namespace
@@ -140,14 +127,13 @@ void PlaceBehindAnswer(AnswerView& view, const AnswerEdit& edit) {
     Reach(view, PlaceOfCursor(view.start, view.screen.width, behind.cursor, behind.text.size()));
 }
 
-std::string EditAnswerOnTerminal(Console& console) {
+ScreenAnswer StartScreenAnswer(Console& console) {
     ConsoleDevice& device = console.device;
     TerminalScreen& screen = device.screen;
     const bool onScreen = device.outputIsTerminal;
     if (!onScreen) {
         // The terminal shows the row the prompt stands on, then the answer.
-        screen.pending.push_back('\r');
-        screen.column = 1;
+        ScreenReturn(screen);
         for (const char ch : device.rowText)
             ScreenGlyph(screen, static_cast<unsigned char>(ch));
     }
@@ -156,86 +142,36 @@ std::string EditAnswerOnTerminal(Console& console) {
         view.prefix = device.rowText.substr(
             device.rowText.size() -
             std::min(device.rowText.size(), static_cast<std::size_t>(view.start)));
-    AnswerEdit edit;
-    const AnswerTypingScope typing;
-    KeyEffect effect = KeyEffect::Edited;
-    // A line feed right after the carriage return that ended the last answer belongs to it.
-    bool afterReturn = console.lastWasReturn;
-    unsigned changesSeen = device.screenChanges;
-    int droppedSeen = device.rowsDropped;
-    // A refused key owes the bell; it rings once for all the refused keys that came together.
-    bool bellOwed = false;
-    for (;;) {
-        // Keys that have already arrived are taken before the screen is brought up to date.
-        if (device.inPos >= device.inBuffer.size()) {
-            DeviceTakeScreenChange(device);
-            if (device.screenChanges != changesSeen) {
-                RelayoutAnswer(view, edit, device.rowsDropped - droppedSeen);
-                changesSeen = device.screenChanges;
-                droppedSeen = device.rowsDropped;
-            }
-            RedrawAnswer(view, edit);
-            FlushConsoleKeepingStop(console);
-            if (device.screenChanges != changesSeen)
-                continue;  // taken while writing out: laid out again first
-            if (bellOwed && !KeysArriving(device)) {
-                ScreenBell(screen);
-                bellOwed = false;
-                FlushConsoleKeepingStop(console);
-            }
-        }
-        const Key key = ReadKey(device);
-        if (key.kind == KeyKind::Stop) {
-            // A stop signal ends the answer as Ctrl-C does: the cursor goes behind the answer
-            // first, so that "*Break*" follows the whole typed text.
-            PlaceBehindAnswer(view, edit);
-            if (onScreen)
-                console.position = screen.column - 1;
-            ActOnStopSignal();
-        }
-        if (key.kind == KeyKind::Redraw)
-            continue;
-        const bool lineFeedAfterReturn =
-            afterReturn && key.kind == KeyKind::Enter && key.character == 10;
-        afterReturn = false;
-        if (lineFeedAfterReturn)
-            continue;
-        effect = ApplyKey(edit, key);
-        console.lastWasReturn = key.kind == KeyKind::Enter && key.character == 13;
-        if (effect == KeyEffect::Beep)
-            bellOwed = true;
-        else if (effect != KeyEffect::Edited)
-            break;
+    return ScreenAnswer{console, std::move(view), device.screenChanges, device.rowsDropped};
+}
+
+KeyEffect ApplyAnswerKey(ScreenAnswer&, AnswerEdit& edit, const Key& key) {
+    return ApplyKey(edit, key);
+}
+
+void ShowWhileIdle(ScreenAnswer& screen, const AnswerEdit& edit) {
+    ConsoleDevice& device = screen.console.device;
+    DeviceTakeScreenChange(device);
+    if (device.screenChanges != screen.changesSeen) {
+        RelayoutAnswer(screen.view, edit, device.rowsDropped - screen.droppedSeen);
+        screen.changesSeen = device.screenChanges;
+        screen.droppedSeen = device.rowsDropped;
     }
-    if (bellOwed)
-        ScreenBell(screen);
-    // The cursor goes behind the answer.
-    edit.cursor = edit.text.size();
-    PlaceBehindAnswer(view, edit);
-    if (onScreen)
-        console.position = screen.column - 1;
-    if (effect == KeyEffect::Break) {
-        DeviceDiscardTypeAhead(device);
-        if (!onScreen) {
-            for (const char ch : BreakText)
-                ScreenGlyph(screen, static_cast<unsigned char>(ch));
-            ScreenNewLine(screen);
-            WriteAnswerOut(console, edit.text);
-        }
-        for (const char ch : BreakText)
-            WriteCharacter(console, static_cast<unsigned char>(ch));
-        FlushConsole(console);
-        RaiseBreak(0);
-    }
-    if (!onScreen) {
-        ScreenNewLine(screen);
-        WriteAnswerOut(console, edit.text);
-    }
-    if (effect == KeyEffect::InputEnded) {
-        FlushConsole(console);
-        RaiseRunError(ErrorCode::InputPastEndOfFile, sites::ReadAnswer);
-    }
-    return edit.text;
+    RedrawAnswer(screen.view, edit);
+}
+
+bool ChangedWhileFlushing(const ScreenAnswer& screen) {
+    return screen.console.device.screenChanges != screen.changesSeen;
+}
+
+void PutCursorBehind(ScreenAnswer& screen, const AnswerEdit& edit) {
+    PlaceBehindAnswer(screen.view, edit);
+    if (screen.console.device.outputIsTerminal)
+        screen.console.position = screen.view.screen.column - 1;
+}
+
+void RingAnswerBell(ScreenAnswer& screen) {
+    ScreenBell(screen.view.screen);
 }
 
 }  // namespace karvex

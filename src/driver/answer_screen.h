@@ -1,5 +1,5 @@
-// The answer typed at a terminal: keys read, the answer edited and kept on the screen as it
-// changes, wrapped at the screen's width.
+// The answer shown on a terminal that draws a screen: kept on the screen as it changes,
+// wrapped at the screen's width, laid out again when the terminal's size changes.
 #pragma once
 
 #include <cstddef>
@@ -62,11 +62,36 @@ void RelayoutAnswer(AnswerView& view, const AnswerEdit& edit, int rowsDropped);
 // in the last column: on that row), for what follows the answer.
 void PlaceBehindAnswer(AnswerView& view, const AnswerEdit& edit);
 
-// Reads one answer from the terminal on standard input, with the editing keys. When standard
-// output is the terminal too, the answer is edited in place behind the prompt and the
-// console's position ends behind it; otherwise the terminal shows the prompt's row and the
-// answer while it is typed, and the answer is written to standard output when Enter ends it.
-// Ctrl-C is a break and the end of the terminal's input a failure: neither returns.
-std::string EditAnswerOnTerminal(Console& console);
+// The answer on the screen while it is typed. When standard output is the terminal, the
+// answer is edited in place behind the prompt and the console's position ends behind it;
+// otherwise the terminal is shown the prompt's row, then the answer.
+struct ScreenAnswer {
+    Console& console;
+    AnswerView view;
+    unsigned changesSeen;  // the device's resizes and continues the layout has followed
+    int droppedSeen;
+};
+
+ScreenAnswer StartScreenAnswer(Console& console);
+
+// Every editing key (ApplyKey).
+KeyEffect ApplyAnswerKey(ScreenAnswer& screen, AnswerEdit& edit, const Key& key);
+
+// The screen is brought up to date only when no key is waiting (ShowWhileIdle).
+inline void ShowKeyTaken(ScreenAnswer&, const AnswerEdit&) {}
+
+// Brings the screen to the answer once the keys that have arrived are taken: a resize or a
+// continue taken first lays the answer out again.
+void ShowWhileIdle(ScreenAnswer& screen, const AnswerEdit& edit);
+
+// Whether a resize or a continue was taken since the answer was laid out (while its output
+// was written out): it is laid out again before anything else.
+bool ChangedWhileFlushing(const ScreenAnswer& screen);
+
+// The cursor behind the answer's last character, the console's position following it when
+// standard output is the terminal.
+void PutCursorBehind(ScreenAnswer& screen, const AnswerEdit& edit);
+
+void RingAnswerBell(ScreenAnswer& screen);
 
 }  // namespace karvex

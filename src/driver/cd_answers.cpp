@@ -6,6 +6,7 @@
 #include "dirservices/entry_search.h"
 #include "dos/dos_text.h"
 #include "dosview/drive_table.h"
+#include "driver/answer_edit.h"
 #include "driver/answer_parse.h"
 #include "driver/console.h"
 #include "driver/drive_options.h"

@@ -4,9 +4,9 @@
 
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
+#include "driver/answer_edit.h"
+#include "driver/answer_editor.h"
 #include "driver/answer_parse.h"
-#include "driver/answer_plain.h"
-#include "driver/answer_screen.h"
 #include "driver/run_stop.h"
 
 namespace karvex {
@@ -170,10 +170,8 @@ std::string ReadAnswerLine(Console& console) {
     // The prompt is on its way before the answer is waited for; a standard output that can
     // no longer take it ends the run here, not at some later write.
     FlushConsole(console);
-    if (console.device.inputIsTerminal && console.device.plainTerminal)
-        return EditAnswerOnPlainTerminal(console);
     if (console.device.inputIsTerminal)
-        return EditAnswerOnTerminal(console);
+        return EditAnswerAtTerminal(console);
     std::string answer;
     bool bellRung = false;
     for (;;) {

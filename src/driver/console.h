@@ -20,7 +20,6 @@ enum class Separator {
 inline constexpr int PrintZoneWidth = 14;
 // What a break leaves on the console.
 inline constexpr std::string_view BreakText = "*Break*";
-inline constexpr std::size_t MaxAnswerLength = 255;
 
 struct Console {
     ConsoleDevice device;        // where the characters go and the answers come from
