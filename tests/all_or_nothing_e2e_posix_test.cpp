@@ -146,6 +146,43 @@ TEST(AllOrNothing, EveryOtherEndLeavesTheBoardsFilesAsTheyWere) {
     }
 }
 
+// The lists are put in place one after another: when a later one cannot be, the ones put in
+// place before it are taken back by the second names the board's files got.
+TEST(AllOrNothing, APutInPlaceThatFailsPartWayIsTakenBack) {
+    const std::vector<std::string> shim = testing::PreloadOf(KARVEX_FAULT_SHIM);
+    for (const int failing : {1, 2, 3}) {
+        SCOPED_TRACE(failing);
+        const Board board;
+        const auto before = Contents(board.board);
+        std::vector<std::string> environment = shim;
+        environment.insert(environment.end(), {"KARVEX_FAULT_CALL=rename",
+                                               "KARVEX_FAULT_AT=" + std::to_string(failing),
+                                               "KARVEX_FAULT_ERRNO=EIO"});
+        const ProgramResult result =
+            RunKarvex(board.TwoCds(), board.board, board.Args(), environment);
+        EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+        EXPECT_TRUE(testing::EndsWith(result.out, testing::Report("Device I/O error", "0005:0003")))
+            << result.out;
+        const std::string names[] = {"DLPATH.LST", "DIR.LST", "DIR"};
+        EXPECT_NE(result.err.find("karvex: " + names[failing - 1] +
+                                  " could not be replaced; the board's lists are as they were\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(Contents(board.board), before);
+    }
+    // Without the second names (a file system without links) the run still puts its lists in
+    // place.
+    const Board board;
+    std::vector<std::string> environment = shim;
+    environment.insert(environment.end(),
+                       {"KARVEX_FAULT_CALL=link", "KARVEX_FAULT_AT=1", "KARVEX_FAULT_ERRNO=EIO"});
+    const ProgramResult result = RunKarvex(board.TwoCds(), board.board, board.Args(), environment);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ReadFile(board.board + "/DLPATH.LST"),
+              "E:\\GAMES\\\r\nE:\\UTILS\\\r\nF:\\RADIO\\\r\n");
+    EXPECT_EQ(Contents(board.board).size(), 3u);
+}
+
 // A program started with its standard input a pipe that the test holds, and its output
 // thrown away: a run that waits at a question for as long as the test wants.
 struct Waiting {

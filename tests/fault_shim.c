@@ -4,7 +4,8 @@
  * Environment:
  *   KARVEX_FAULT_CALL   the family to fail: open (open, openat), read (read, pread), write,
  *                       pwrite, fsync, close, stat (stat, lstat, fstat, fstatat, faccessat),
- *                       readdir (opendir, readdir), getcwd
+ *                       readdir (opendir, readdir), getcwd, rename (rename, renameat),
+ *                       link (link, linkat)
  *   KARVEX_FAULT_AT     fail the Nth call of the family (from 1) ...
  *   KARVEX_FAULT_EVERY  ... or, when set, interrupt every call of the family once: each call
  *                       fails, the one made right after it succeeds, and so on
@@ -38,10 +39,13 @@ enum Family {
     F_STAT,
     F_READDIR,
     F_GETCWD,
+    F_RENAME,
+    F_LINK,
     F_COUNT
 };
-static const char* const familyNames[F_COUNT] = {"open",  "read", "write",   "pwrite", "fsync",
-                                                 "close", "stat", "readdir", "getcwd"};
+static const char* const familyNames[F_COUNT] = {"open",   "read",   "write", "pwrite",
+                                                 "fsync",  "close",  "stat",  "readdir",
+                                                 "getcwd", "rename", "link"};
 
 static int chosen = -1;
 static long failAt = 0;
@@ -266,4 +270,30 @@ char* getcwd(char* buffer, size_t size) {
     if (Fails(F_GETCWD, NULL, -1))
         return NULL;
     return ((char* (*)(char*, size_t))Next("getcwd"))(buffer, size);
+}
+
+int rename(const char* from, const char* to) {
+    if (Fails(F_RENAME, to, -1))
+        return -1;
+    return ((int (*)(const char*, const char*))Next("rename"))(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    if (Fails(F_RENAME, to, -1))
+        return -1;
+    return ((int (*)(int, const char*, int, const char*))Next("renameat"))(fromDir, from, toDir,
+                                                                           to);
+}
+
+int link(const char* from, const char* to) {
+    if (Fails(F_LINK, to, -1))
+        return -1;
+    return ((int (*)(const char*, const char*))Next("link"))(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    if (Fails(F_LINK, to, -1))
+        return -1;
+    return ((int (*)(int, const char*, int, const char*, int))Next("linkat"))(fromDir, from, toDir,
+                                                                              to, flags);
 }

@@ -1,8 +1,10 @@
 #include "boardfiles/list_replacement.h"
 
 #include <array>
+#include <vector>
 
 #include "dos/call_sites.h"
+#include "dosview/dos_fs.h"
 
 namespace karvex {
 namespace {
@@ -11,12 +13,13 @@ namespace {
 struct ListPair {
     std::string_view boardName;
     std::string_view temporaryName;
+    std::string_view backupName;
 };
 constexpr std::array<ListPair, 4> ReplacedLists{{
-    {DownloadPathListName, "KARVEX.DLP"},
-    {DirListName, "KARVEX.LST"},
-    {SummaryName, "KARVEX.DIR"},
-    {GraphicsSummaryName, "KARVEX.DRG"},
+    {DownloadPathListName, "KARVEX.DLP", "KARVEX.BDL"},
+    {DirListName, "KARVEX.LST", "KARVEX.BLS"},
+    {SummaryName, "KARVEX.DIR", "KARVEX.BDR"},
+    {GraphicsSummaryName, "KARVEX.DRG", "KARVEX.BDG"},
 }};
 
 // Whether the run writes the list: DIRG only when it was asked for, and otherwise it is not
@@ -34,7 +37,8 @@ void RaiseOnError(const DosError& error, ErrorCode otherFailure, CallSite site) 
 // locked is that run's, and ends this one.
 void RemoveLeftTemporary(std::string_view name) {
     DosFile left;
-    const DosError openError = OpenDosFile(name, DosAccess::ReadWrite, left);
+    // Opened for reading only: a left file may have taken a read-only board file's mode.
+    const DosError openError = OpenDosFile(name, DosAccess::ReadOnly, left);
     if (openError.code == DosFileNotFound && openError.critical < 0 && openError.stop == 0)
         return;
     const CallSite site = sites::RemoveLeftTemporaries;
@@ -85,8 +89,10 @@ std::string RemoveMadeTemporaries(RunFiles& files) {
 }  // namespace
 
 void PrepareAllOrNothingLists(RunFiles& files) {
-    for (const ListPair& pair : ReplacedLists)
+    for (const ListPair& pair : ReplacedLists) {
         RemoveLeftTemporary(pair.temporaryName);
+        RemoveLeftTemporary(pair.backupName);
+    }
     files.temporaries.clear();
     files.temporaries.reserve(ReplacedLists.size());
     for (const ListPair& pair : ReplacedLists) {
@@ -95,6 +101,7 @@ void PrepareAllOrNothingLists(RunFiles& files) {
         TemporaryList& list = files.temporaries.emplace_back();
         list.boardName = pair.boardName;
         list.temporaryName = pair.temporaryName;
+        list.backupName = pair.backupName;
         const CallSite site = sites::MakeTemporaries;
         RaiseOnError(
             CreateOrOpenDosFile(pair.temporaryName, {DosAccess::ReadWrite}, true, list.held),
@@ -131,24 +138,51 @@ std::optional<ReplacementFailure> PutListsInPlace(RunFiles& files) {
             break;
         }
     }
-    bool replaced = false;
+    // Each board's file that exists gets a second name first: a list put in place is taken
+    // back by it when a later one cannot be. A host without links goes on without.
+    std::vector<bool> existed(files.temporaries.size(), false);
+    for (std::size_t i = 0; i < files.temporaries.size() && !failure; ++i) {
+        TemporaryList& list = files.temporaries[i];
+        existed[i] = Succeeded(LookUpDosName(list.boardName).error);
+        list.backedUp = existed[i] && Succeeded(LinkDosFile(list.boardName, list.backupName));
+    }
+    std::size_t replaced = 0;
     for (TemporaryList& list : files.temporaries) {
         if (failure)
             break;
         if (const DosError error = ReplaceDosFile(list.temporaryName, list.boardName);
             !Succeeded(error)) {
-            fail(error, list, replaced);
+            fail(error, list, replaced > 0);
             break;
         }
         // In place: the name is the board's now, and nothing is left to remove.
         CloseDosFile(list.held);
         list.made = false;
-        replaced = true;
+        ++replaced;
+    }
+    if (failure && replaced > 0) {
+        // The lists put in place go back to the board's files of before.
+        bool allBack = true;
+        for (std::size_t i = 0; i < replaced; ++i) {
+            TemporaryList& list = files.temporaries[i];
+            // A board's file that was not there before goes again.
+            const bool back = list.backedUp
+                                  ? Succeeded(ReplaceDosFile(list.backupName, list.boardName))
+                                  : !existed[i] && Succeeded(RemoveDosFile(list.boardName));
+            list.backedUp = list.backedUp && !back;
+            allBack = allBack && back;
+        }
+        failure->othersReplaced = !allBack;
     }
     // The lists themselves were flushed when they were closed; the folder's new names are
     // flushed as far as the host can. The lists are in place either way.
-    if (replaced && !failure)
+    if (replaced > 0)
         SyncDosDirectoryOf(DirListName);
+    for (TemporaryList& list : files.temporaries) {
+        if (list.backedUp)
+            RemoveDosFile(list.backupName);
+        list.backedUp = false;
+    }
     RemoveMadeTemporaries(files);
     return failure;
 }

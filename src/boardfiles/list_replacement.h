@@ -35,8 +35,10 @@ struct ReplacementFailure {
 // temporary list the mode (and, run as the superuser, the owner) of the board's file it
 // replaces and puts it in place by renaming it; then flushes the folder's names. The files are
 // checked first, so that a file another program holds and that cannot be replaced stops the
-// replacement before any list is replaced. Gives the failure, nullopt when every list is in
-// place. What is not in place is removed.
+// replacement before any list is replaced; and each board's file gets a second name (a hard
+// link, KARVEX.BDL, KARVEX.BLS, KARVEX.BDR, KARVEX.BDG) before the first rename, so that when a
+// later rename fails the lists already put in place are taken back. Gives the failure, nullopt when
+// every list is in place. What is not in place is removed, and so are the second names.
 std::optional<ReplacementFailure> PutListsInPlace(RunFiles& files);
 
 // At every other end, with every list closed: removes the temporary lists this run made.

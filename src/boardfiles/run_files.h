@@ -37,8 +37,11 @@ struct ListNames {
 struct TemporaryList {
     std::string_view boardName;
     std::string_view temporaryName;
+    std::string_view backupName;  // a second name of the board's file while the lists are put
+                                  // in place, so that a list put in place can be taken back
     DosFile held;
-    bool made = false;  // this run made the temporary file and holds it
+    bool made = false;      // this run made the temporary file and holds it
+    bool backedUp = false;  // the board's file has its second name
 };
 
 struct RunFiles {

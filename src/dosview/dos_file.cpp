@@ -369,6 +369,15 @@ DosError ReplaceDosFile(std::string_view from, std::string_view to) {
     return Mapped(RenameHostFileOver(fromPath, toPath), HostOp::Create);
 }
 
+DosError LinkDosFile(std::string_view existing, std::string_view newName) {
+    std::string existingPath;
+    std::string newPath;
+    DosError error;
+    if (!FolderFileOf(existing, existingPath, error) || !FolderFileOf(newName, newPath, error))
+        return error;
+    return Mapped(LinkHostFile(existingPath, newPath), HostOp::Create);
+}
+
 DosError CheckDosFileReplaceable(std::string_view dosName) {
     std::string hostPath;
     DosError error;

@@ -97,6 +97,8 @@ DosError LockDosFile(DosFile& file);
 DosError RemoveDosFile(std::string_view dosName);
 // Gives the file from the name to in one step, replacing the file of that name.
 DosError ReplaceDosFile(std::string_view from, std::string_view to);
+// Gives the file existing the second name newName (a hard link), where the host can.
+DosError LinkDosFile(std::string_view existing, std::string_view newName);
 // Whether the file can be replaced now (a missing one can).
 DosError CheckDosFileReplaceable(std::string_view dosName);
 // Gives the open file the mode (and, to the superuser, the owner) of the file modelDosName

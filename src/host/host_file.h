@@ -143,6 +143,10 @@ int RemoveHostFile(const std::string& hostPath);
 // host error.
 int RenameHostFileOver(const std::string& from, const std::string& to);
 
+// Gives the file at existing a second name, newPath, in the same folder (a hard link). 0 or
+// the host error; a file system without links gives its refusal.
+int LinkHostFile(const std::string& existing, const std::string& newPath);
+
 // Whether the file at hostPath can be replaced now: on Windows a file that another program holds
 // open without sharing its deletion cannot be (the sharing error); a missing file can. On POSIX
 // every file can. 0 or the host error.

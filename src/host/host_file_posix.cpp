@@ -387,6 +387,12 @@ int RenameHostFileOver(const std::string& from, const std::string& to) {
     return RetryInterrupted(-1, [&] { return rename(from.c_str(), to.c_str()); }) == 0 ? 0 : errno;
 }
 
+int LinkHostFile(const std::string& existing, const std::string& newPath) {
+    return RetryInterrupted(-1, [&] { return link(existing.c_str(), newPath.c_str()); }) == 0
+               ? 0
+               : errno;
+}
+
 int HostFileReplaceable(const std::string&) {
     return 0;
 }

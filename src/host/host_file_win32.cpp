@@ -388,6 +388,13 @@ int RenameHostFileOver(const std::string& from, const std::string& to) {
     return 0;
 }
 
+int LinkHostFile(const std::string& existing, const std::string& newPath) {
+    if (!CreateHardLinkW(HostPathForApi(newPath).c_str(), HostPathForApi(existing).c_str(),
+                         nullptr))
+        return LastError();
+    return 0;
+}
+
 int HostFileReplaceable(const std::string& hostPath) {
     // Replacing a file deletes it: a program that holds it open without sharing its deletion
     // (as DOSBox holds the files the board has open) refuses this open.
