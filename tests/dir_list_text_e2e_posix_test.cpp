@@ -91,5 +91,26 @@ TEST(DirListTextPosix, FailedWriteLeavesTheOldList) {
     }
 }
 
+TEST(DirListTextPosix, StopSignalWaitsForTheNewListToBeInPlace) {
+    // SIGTERM comes while the new list is written: it ends the program only once the list is
+    // in place, and no temporary file is left.
+    TempDir board;
+    WriteFile(board / "t.txt", "1\tE:\\DIR1\tE:\\\tNew\n");
+    WriteFile(board / "DIR.LST", Record("E:\\OLD", "E:\\", "Old"));
+    std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
+    environment.insert(environment.end(),
+                       {"KARVEX_FAULT_CALL=write", "KARVEX_FAULT_AT=1", "KARVEX_FAULT_RAISE=15",
+                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+    const auto result = RunKarvex("", board.path, {"--from-text", "t.txt"}, environment);
+    EXPECT_EQ(result.exitCode, 128 + 15);
+    EXPECT_EQ(ReadFile(board / "DIR.LST"), Record("E:\\DIR1", "E:\\", "New"));
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(board.path)) {
+        (void)entry;
+        ++names;
+    }
+    EXPECT_EQ(names, 2u);
+}
+
 }  // namespace
 }  // namespace karvex

@@ -14,6 +14,8 @@
  *                       contains this text
  *   KARVEX_FAULT_FILE   count only calls on one file: opens of a path whose last name is this
  *                       text, and the calls made on a descriptor such an open gave
+ *   KARVEX_FAULT_RAISE  a signal number: the chosen call does not fail but raises that signal
+ *                       in the process first, then is made as usual
  *   KARVEX_FAULT_COUNTS a file that receives "family count" lines at exit
  * A failed call does nothing, except close, which closes the descriptor as the host does
  * before it reports an error. */
@@ -22,6 +24,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -51,6 +54,7 @@ static int chosen = -1;
 static long failAt = 0;
 static int every = 0;
 static int failErrno = EIO;
+static int raiseSignal = 0;
 static const char* pathFilter = NULL;
 static const char* fileFilter = NULL;
 /* The descriptors that opens of the file of KARVEX_FAULT_FILE gave, while they are open. */
@@ -89,6 +93,8 @@ __attribute__((constructor)) static void SetUp(void) {
     }
     pathFilter = getenv("KARVEX_FAULT_PATH");
     fileFilter = getenv("KARVEX_FAULT_FILE");
+    const char* raised = getenv("KARVEX_FAULT_RAISE");
+    raiseSignal = raised != NULL ? atoi(raised) : 0;
     countsFile = getenv("KARVEX_FAULT_COUNTS");
 }
 
@@ -147,6 +153,10 @@ static int Fails(enum Family family, const char* path, int fd) {
         interruptedLast[family] = fail;
     } else {
         fail = n == failAt;
+    }
+    if (fail && raiseSignal != 0) {
+        raise(raiseSignal);
+        return 0;
     }
     if (fail)
         errno = failErrno;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,23 @@ mode_t CreationMode() {
     return 0666 & ~mask;
 }
 
+// The stop signals held back while the temporary file exists, so that none ends the process
+// between its making and its rename or removal and leaves it behind; one that came meanwhile
+// acts when the scope ends, the file then being in place or gone.
+struct StopSignalsHeld {
+    sigset_t previous{};
+    StopSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &previous);
+    }
+    ~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+};
+
 }  // namespace
 
 int ReplaceHostFile(const std::string& hostPath, std::span<const char> bytes) {
@@ -39,6 +57,7 @@ int ReplaceHostFile(const std::string& hostPath, std::span<const char> bytes) {
     struct stat old {};
     const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
 
+    const StopSignalsHeld stopSignalsHeld;
     std::string name = target + ".karvex-XXXXXX";
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
