@@ -4,8 +4,8 @@
  * Environment:
  *   KARVEX_FAULT_CALL   the family to fail: open (open, openat), read (read, pread), write,
  *                       pwrite, fsync, close, stat (stat, lstat, fstat, fstatat, faccessat),
- *                       readdir (opendir, readdir), getcwd, rename (rename, renameat),
- *                       link (link, linkat)
+ *                       readdir (opendir, fdopendir, readdir), getcwd, rename (rename, renameat),
+ *                       link (link, linkat), truncate (ftruncate)
  *   KARVEX_FAULT_AT     fail the Nth call of the family (from 1) ...
  *   KARVEX_FAULT_EVERY  ... or, when set, interrupt every call of the family once: each call
  *                       fails, the one made right after it succeeds, and so on
@@ -44,11 +44,12 @@ enum Family {
     F_GETCWD,
     F_RENAME,
     F_LINK,
+    F_TRUNCATE,
     F_COUNT
 };
 static const char* const familyNames[F_COUNT] = {"open",   "read",   "write", "pwrite",
                                                  "fsync",  "close",  "stat",  "readdir",
-                                                 "getcwd", "rename", "link"};
+                                                 "getcwd", "rename", "link",  "truncate"};
 
 static int chosen = -1;
 static long failAt = 0;
@@ -270,6 +271,12 @@ DIR* opendir(const char* path) {
     return ((DIR * (*)(const char*)) Next("opendir"))(path);
 }
 
+DIR* fdopendir(int fd) {
+    if (Fails(F_READDIR, NULL, fd))
+        return NULL;
+    return ((DIR * (*)(int)) Next("fdopendir"))(fd);
+}
+
 struct dirent* readdir(DIR* directory) {
     if (Fails(F_READDIR, NULL, -1))
         return NULL;
@@ -306,4 +313,10 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
         return -1;
     return ((int (*)(int, const char*, int, const char*, int))Next("linkat"))(fromDir, from, toDir,
                                                                               to, flags);
+}
+
+int ftruncate(int fd, off_t length) {
+    if (Fails(F_TRUNCATE, NULL, fd))
+        return -1;
+    return ((int (*)(int, off_t))Next("ftruncate"))(fd, length);
 }

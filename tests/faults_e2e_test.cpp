@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "expected_output.h"
@@ -52,7 +54,14 @@ struct Finished {
 // setup runs in the child before the program starts (closing descriptors, limits, ...).
 Started Start(const std::string& workDir, const std::string& inputPath,
               const std::vector<std::string>& environment = {},
-              const std::function<void()>& setup = {}) {
+              const std::function<void()>& setup = {},
+              const std::vector<std::string>& arguments = {}) {
+    std::vector<std::string> words = {KARVEX_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
         return {};
@@ -70,7 +79,7 @@ Started Start(const std::string& workDir, const std::string& inputPath,
             putenv(const_cast<char*>(setting.c_str()));
         if (setup)
             setup();
-        execl(KARVEX_BINARY, KARVEX_BINARY, static_cast<char*>(nullptr));
+        execv(KARVEX_BINARY, argv.data());
         _exit(127);
     }
     close(outPipe[1]);
@@ -298,8 +307,8 @@ TEST(InterruptedHostCalls, AreMadeAgain) {
     const std::string dlpath = sample.List("DLPATH.LST");
     const std::string dirList = sample.List("DIR.LST");
     const std::string summary = sample.List("DIR");
-    for (const char* call :
-         {"open", "read", "write", "pwrite", "fsync", "close", "stat", "readdir", "getcwd"}) {
+    for (const char* call : {"open", "read", "write", "pwrite", "fsync", "close", "stat", "readdir",
+                             "getcwd", "truncate"}) {
         const Finished run = sample.Run(Shim(call, "EINTR", {"KARVEX_FAULT_EVERY=1"}));
         EXPECT_EQ(run.exitCode, 0) << call << "\n" << run.out;
         EXPECT_EQ(run.out, clean.out) << call;
@@ -330,6 +339,81 @@ TEST(SearchFailures, AreReportedWithTheirDosMeaning) {
         EXPECT_TRUE(testing::EndsWith(run.out, testing::Report(c.message, "0003:0005"))) << run.out;
         EXPECT_EQ(sample.List("DIR.LST").size(), 96u) << c.error;
         EXPECT_EQ(sample.List("DLPATH.LST"), "E:\\GAMES\\ARCADE\\\r\n") << c.error;
+    }
+}
+
+// The "family count" lines that the shim wrote at the program's end.
+std::vector<std::pair<std::string, int>> CallCounts(const std::string& path) {
+    std::vector<std::pair<std::string, int>> counts;
+    std::istringstream lines(ReadFile(path));
+    std::string family;
+    int count = 0;
+    while (lines >> family >> count)
+        counts.emplace_back(family, count);
+    return counts;
+}
+
+// --fresh with every call on DIR.LST failed in turn: the earlier records stay until the run's
+// first record has taken their place. The first read (of the bytes the record goes over), the
+// first positioned write (the record) and the first cut are the first record's own calls:
+// failed, the file is as it was. Any other failure leaves the run's whole records in front.
+TEST(FreshDirList, KeepsTheEarlierRecordsUntilTheFirstRecordIsOnDisk) {
+    struct Case {
+        std::size_t earlierLength;  // of the DIR.LST that lies there before the run
+        const char* error;
+    };
+    const Case cases[] = {
+        {20 * 96, "EIO"},
+        {20 * 96, "ENOSPC"},
+        {50, "EIO"},  // shorter than a record: the record makes the file longer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.earlierLength) + " " + c.error);
+        Board board(3);
+        std::string earlier;
+        for (std::size_t i = 0; earlier.size() < c.earlierLength; ++i)
+            earlier.push_back(static_cast<char>('A' + i % 26));
+        const std::string list = board.Board_() + "/DIR.LST";
+        const auto run = [&](const std::vector<std::string>& environment) {
+            unlink((board.Board_() + "/DLPATH.LST").c_str());
+            unlink((board.Board_() + "/DIR").c_str());
+            WriteFile(list, earlier);
+            return Finish(Start(board.Board_(), board.Answers(), environment, {}, {"--fresh"}));
+        };
+        const std::string counted = board.dir / "counts";
+        const Finished clean = run(
+            Shim("none", "EIO", {"KARVEX_FAULT_FILE=DIR.LST", "KARVEX_FAULT_COUNTS=" + counted}));
+        ASSERT_EQ(clean.exitCode, 0) << clean.out;
+        const std::string records = board.List("DIR.LST");
+        ASSERT_EQ(records.size(), 3 * 96u);
+        int runs = 0;
+        for (const auto& [family, count] : CallCounts(counted)) {
+            for (int n = 1; n <= count; ++n) {
+                SCOPED_TRACE(family + " #" + std::to_string(n));
+                const Finished failed = run(
+                    Shim(family, c.error,
+                         {"KARVEX_FAULT_FILE=DIR.LST", "KARVEX_FAULT_AT=" + std::to_string(n)}));
+                ++runs;
+                const std::string after = board.List("DIR.LST");
+                const bool firstRecordsCall =
+                    n == 1 && (family == "read" || family == "pwrite" || family == "truncate");
+                if (firstRecordsCall) {
+                    EXPECT_EQ(failed.exitCode, 2);
+                    EXPECT_NE(failed.out.find(" at address 0003:0012"), std::string::npos)
+                        << failed.out;
+                    EXPECT_EQ(after, earlier);
+                } else if (failed.exitCode == 0) {
+                    EXPECT_EQ(after, records);
+                } else if (after != earlier) {
+                    // The run's records, whole, and nothing of the earlier ones.
+                    EXPECT_GE(after.size(), 96u);
+                    EXPECT_EQ(after.size() % 96, 0u);
+                    EXPECT_EQ(records.compare(0, after.size(), after), 0);
+                }
+            }
+        }
+        // The read, the write and the cut of the first record at least.
+        EXPECT_GE(runs, 3);
     }
 }
 

@@ -79,8 +79,9 @@ void OpenDirList(RunFiles& files) {
 
 void AppendDirListRecord(RunFiles& files, const DirListRecord& record) {
     if (files.emptyDirListAtFirstRecord) {
-        RaiseOnFailure(EmptyDirListFile(files.dirList), sites::EmptyDirListAtFirstRecord);
+        RaiseOnFailure(ReplaceRecordsWith(files.dirList, record), sites::EmptyDirListAtFirstRecord);
         files.emptyDirListAtFirstRecord = false;
+        return;
     }
     RaiseOnFailure(AppendRecord(files.dirList, record), sites::AppendDirListRecordWrite);
 }

@@ -22,8 +22,8 @@ void CloseDownloadPathList(RunFiles& files, CallSite site);
 // "DIR.LST" opened for its records, created when missing; its old records stay unless the
 // run asked for them to go (files.emptyDirListAtFirstRecord).
 void OpenDirList(RunFiles& files);
-// The record written as the next one of the run; the first one empties the file first
-// when the run asked for it.
+// The record written as the next one of the run; when the run asked for the old records to
+// go, the first one takes their place (the file keeps them should that fail).
 void AppendDirListRecord(RunFiles& files, const DirListRecord& record);
 // Closes "DIR.LST"; a failure is raised at site.
 void CloseDirList(RunFiles& files, CallSite site);

@@ -1,6 +1,8 @@
 #include "boardfiles/dir_list_file.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace karvex {
 
@@ -39,10 +41,37 @@ ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record) {
     return ErrorCode::None;
 }
 
-ErrorCode EmptyDirListFile(DirListFile& list) {
-    if (const DosError error = TruncateDosFile(list.file); !Succeeded(error))
+ErrorCode ReplaceRecordsWith(DirListFile& list, const DirListRecord& record) {
+    const auto failure = [&list](const DosError& error) {
+        if (error.shortWrite) {
+            CloseDosFile(list.file);
+            list.open = false;
+        }
         return HostFailure(error, ErrorCode::PathFileAccessError, IsCharacterDevice(list.file));
-    list.nextRecord = 1;
+    };
+    // What the record goes over, to be written back should the replacement fail.
+    std::array<char, DirListRecordSize> earlier{};
+    std::size_t kept = 0;
+    // A file open for writing only is replaced without a way back.
+    const bool keeping = !IsWriteOnly(list.file);
+    if (keeping && list.lengthAtOpen > 0) {
+        if (const DosError readError = ReadDosFileAt(list.file, 0, earlier, kept);
+            !Succeeded(readError))
+            return failure(readError);
+    }
+    std::size_t written = 0;
+    DosError error = WriteDosFileAt(list.file, 0, RecordBytes(record), written);
+    if (Succeeded(error))
+        error = CutDosFile(list.file, DirListRecordSize);
+    if (!Succeeded(error)) {
+        if (written > 0 && keeping) {
+            WriteDosFileAt(list.file, 0, std::span<const char>(earlier.data(), kept));
+            if (written > list.lengthAtOpen)
+                CutDosFile(list.file, list.lengthAtOpen);
+        }
+        return failure(error);
+    }
+    list.nextRecord = 2;
     list.lengthAtOpen = 0;
     return ErrorCode::None;
 }

@@ -34,8 +34,12 @@ ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std
 // opening), so that no part record is left to be counted as one.
 ErrorCode AppendRecord(DirListFile& list, const DirListRecord& record);
 
-// Empties the file: its records are gone, the next append is record 1.
-ErrorCode EmptyDirListFile(DirListFile& list);
+// Writes record as the file's only record, in place of the records it held: the record is
+// written over the first one, then the file is cut to that one record, and the next append is
+// record 2. Until both steps are done the file keeps what it held: the bytes the record is
+// written over are read first and written back when either step fails (a file that may not
+// be read is written all the same, without them).
+ErrorCode ReplaceRecordsWith(DirListFile& list, const DirListRecord& record);
 
 // The number of records, from the file's length divided by 96 and rounded to the nearest
 // integer, halves to the even one. More than MaxRecordCount gives "Overflow".

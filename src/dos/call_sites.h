@@ -67,7 +67,8 @@ inline constexpr CallSite SummaryCountRecords{BoardFiles, 0x000E};
 inline constexpr CallSite SummaryReadRecord{BoardFiles, 0x000F};
 inline constexpr CallSite SummaryWriteLine{BoardFiles, 0x0010};
 inline constexpr CallSite SummaryCloseFiles{BoardFiles, 0x0011};
-// Board list files: emptying the directory list before the run's first record (--fresh).
+// Board list files: the run's first record written in place of the directory list's earlier
+// records (--fresh).
 inline constexpr CallSite EmptyDirListAtFirstRecord{BoardFiles, 0x0012};
 // Board list files: the colour summary DIRG, written beside DIR (--graphics).
 inline constexpr CallSite GraphicsSummaryOpenFile{BoardFiles, 0x0013};

@@ -109,6 +109,10 @@ bool IsCharacterDevice(const DosFile& file) {
     return file.image == nullptr && !file.host.regular;
 }
 
+bool IsWriteOnly(const DosFile& file) {
+    return file.image == nullptr && file.host.writeOnly;
+}
+
 DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file) {
     const ResolvedPath resolved = ResolveDosPath(dosName);
     if (resolved.image != nullptr)

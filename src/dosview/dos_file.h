@@ -34,6 +34,9 @@ struct DosFile {
 // Whether the open file is a character device (no length, its failures read as a device's).
 bool IsCharacterDevice(const DosFile& file);
 
+// Whether the open file was opened for writing only, so that it cannot be read.
+bool IsWriteOnly(const DosFile& file);
+
 // Opens the existing file that dosName names. A directory is refused (access denied), as DOS
 // refuses to open one. Opening never waits for a device or a pipe's other end.
 DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file);

@@ -70,10 +70,12 @@ std::string ResolveRoot(const DriveMapping& mapping, DosDrive& drive) {
     }
     if (status.regular)
         return OpenImageRoot(path, named, imageMapping, drive);
+    // A FIFO or a device is refused before anything opens it: an open could wait for ever.
+    if (!status.directory)
+        return named + (imageMapping ? " is not a regular file, so no image file"
+                                     : " is neither a folder nor a regular file");
     if (imageMapping)
         return named + " is not an image file";
-    if (!status.directory)
-        return named + " is not a folder";
     if (const int error = HostFolderReadable(path); error != 0)
         return "folder " + named + " cannot be read: " + HostErrorText(error);
     if (const int error = HostRealPath(path, drive.hostRoot); error != 0)
@@ -168,6 +170,8 @@ std::string ReadConfigurationFile(const std::string& path, std::string& text, st
     HostTextFile file = ReadHostTextFile(path, LargestTextFile);
     if (file.isFolder)
         return "is a folder, not a file";
+    if (file.notRegular)
+        return "is not a regular file";
     if (file.tooLarge)
         return "is larger than 4 MiB: no DOSBox configuration";
     if (file.error != 0)

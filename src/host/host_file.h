@@ -19,6 +19,7 @@ struct HostFile {
     int fd = -1;               // the host's handle of the open file, -1 when closed
     bool regular = false;      // a regular file: it can be cut to length and flushed
     bool syncAtClose = false;  // flush to stable storage when closed
+    bool writeOnly = false;    // opened for writing only: it cannot be read
 
     HostFile() = default;
     HostFile(const HostFile&) = delete;

@@ -78,7 +78,10 @@ int OpenWithFlags(const std::string& hostPath, int flags, HostFile& file) {
 }  // namespace
 
 HostFile::HostFile(HostFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), regular(other.regular), syncAtClose(other.syncAtClose) {}
+    : fd(std::exchange(other.fd, -1)),
+      regular(other.regular),
+      syncAtClose(other.syncAtClose),
+      writeOnly(other.writeOnly) {}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
     if (this != &other) {
@@ -87,6 +90,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
         fd = std::exchange(other.fd, -1);
         regular = other.regular;
         syncAtClose = other.syncAtClose;
+        writeOnly = other.writeOnly;
     }
     return *this;
 }
@@ -97,7 +101,10 @@ HostFile::~HostFile() {
 }
 
 int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file) {
-    return OpenWithFlags(hostPath, AccessFlags(access), file);
+    const int error = OpenWithFlags(hostPath, AccessFlags(access), file);
+    if (error == 0)
+        file.writeOnly = access == HostAccess::WriteOnly;
+    return error;
 }
 
 int CreateHostFile(const std::string& hostPath, HostFile& file) {
@@ -130,7 +137,8 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
             // transfers wait from now on.
             const int error = errno;
             struct stat info {};
-            if (fstat(file.fd, &info) != 0 || S_ISREG(info.st_mode))
+            if (RetryInterrupted(-1, [&] { return fstat(file.fd, &info); }) != 0 ||
+                S_ISREG(info.st_mode))
                 return error;
             file.regular = false;
             const int flags = fcntl(file.fd, F_GETFL);
@@ -142,7 +150,7 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
             const int error = errno;
             // What failed tells how the failure reads: a device's or a disk file's.
             struct stat info {};
-            if (fstat(file.fd, &info) == 0)
+            if (RetryInterrupted(-1, [&] { return fstat(file.fd, &info); }) == 0)
                 file.regular = S_ISREG(info.st_mode);
             return error;
         }
@@ -348,14 +356,14 @@ int CloseHostFile(HostFile& file) {
 
 std::string HostPathOfOpenFile(const HostFile& file) {
     struct stat held {};
-    if (file.fd < 0 || fstat(file.fd, &held) != 0)
+    if (file.fd < 0 || RetryInterrupted(-1, [&] { return fstat(file.fd, &held); }) != 0)
         return {};
     // The descriptor's own name, where the host has one that leads to the same file.
     for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
         const std::string path = folder + std::to_string(file.fd);
         struct stat named {};
-        if (stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino)
+        if (RetryInterrupted(-1, [&] { return stat(path.c_str(), &named); }) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             return path;
     }
     return {};

@@ -116,7 +116,10 @@ int WriteToConsole(HANDLE handle, std::span<const char> bytes, std::size_t& coun
 }  // namespace
 
 HostFile::HostFile(HostFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), regular(other.regular), syncAtClose(other.syncAtClose) {}
+    : fd(std::exchange(other.fd, -1)),
+      regular(other.regular),
+      syncAtClose(other.syncAtClose),
+      writeOnly(other.writeOnly) {}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
     if (this != &other) {
@@ -125,6 +128,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
         fd = std::exchange(other.fd, -1);
         regular = other.regular;
         syncAtClose = other.syncAtClose;
+        writeOnly = other.writeOnly;
     }
     return *this;
 }
@@ -135,7 +139,10 @@ HostFile::~HostFile() {
 }
 
 int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file) {
-    return OpenWith(hostPath, DesiredAccess(access), OPEN_EXISTING, file);
+    const int error = OpenWith(hostPath, DesiredAccess(access), OPEN_EXISTING, file);
+    if (error == 0)
+        file.writeOnly = access == HostAccess::WriteOnly;
+    return error;
 }
 
 int CreateHostFile(const std::string& hostPath, HostFile& file) {

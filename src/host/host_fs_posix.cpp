@@ -86,7 +86,7 @@ int ListHostDirectory(const std::string& path,
     haveInfo = false;
     const int fd = RetryInterrupted(
         -1, [&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    DIR* handle = fd < 0 ? nullptr : fdopendir(fd);
+    DIR* handle = fd < 0 ? nullptr : RetryInterrupted<DIR*>(nullptr, [&] { return fdopendir(fd); });
     opened = handle != nullptr;
     if (handle == nullptr) {
         const int error = errno;

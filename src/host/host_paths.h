@@ -51,11 +51,13 @@ bool IsMissingPathError(int hostError);
 // A host error in the host's own words ("No such file or directory").
 std::string HostErrorText(int hostError);
 
-// A host file read whole, at most limit bytes; the file is opened for reading only.
+// A host file read whole, at most limit bytes; the file is opened for reading only, without
+// waiting (a FIFO or a device is refused, never read).
 struct HostTextFile {
-    int error = 0;          // 0 or the host error of opening or reading it
-    bool isFolder = false;  // the path names a folder
-    bool tooLarge = false;  // it holds more than limit bytes
+    int error = 0;            // 0 or the host error of opening or reading it
+    bool isFolder = false;    // the path names a folder
+    bool notRegular = false;  // the path names something else than a regular file
+    bool tooLarge = false;    // it holds more than limit bytes
     std::string text;
 };
 HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/host_paths.h"
+#include "host/host_retry.h"
 
 namespace karvex {
 namespace {
@@ -79,14 +80,17 @@ std::string HostHomeFolder() {
 
 int HostRealPath(const std::string& path, std::string& real) {
     char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr)
+    if (RetryInterrupted<char*>(nullptr, [&] { return realpath(path.c_str(), resolved); }) ==
+        nullptr)
         return errno;
     real = resolved;
     return 0;
 }
 
 int HostFolderReadable(const std::string& path) {
-    return faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    const int result = RetryInterrupted(
+        -1, [&] { return faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS); });
+    return result == 0 ? 0 : errno;
 }
 
 bool IsMissingPathError(int hostError) {
@@ -99,18 +103,23 @@ std::string HostErrorText(int hostError) {
 
 HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
     HostTextFile file;
-    int fd = -1;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    // Opened without waiting, so that a FIFO without a writer or a device cannot hold the
+    // open up; only a regular file is read.
+    const int fd = RetryInterrupted(
+        -1, [&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) {
         file.error = errno;
         return file;
     }
     struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (RetryInterrupted(-1, [&] { return fstat(fd, &status); }) != 0) {
+        file.error = errno;
         close(fd);
-        file.isFolder = true;
+        return file;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        close(fd);
+        (S_ISDIR(status.st_mode) ? file.isFolder : file.notRegular) = true;
         return file;
     }
     char buffer[65536];

@@ -201,6 +201,11 @@ HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
         file.error = static_cast<int>(GetLastError());
         return file;
     }
+    // Only a disk file is read: a pipe or a device could hold the run up.
+    if (GetFileType(handle.handle) != FILE_TYPE_DISK) {
+        file.notRegular = true;
+        return file;
+    }
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
