@@ -435,15 +435,18 @@ TEST(TornRecords, AreCutBack) {
         Board board(8);
         WriteFile(board.Board_() + "/DIR.LST", std::string(c.earlierRecords * 96, 'E'));
         const rlim_t limit = c.limit;
+        // SIGXFSZ as the shell leaves it: the program ignores it itself, so that the write
+        // that reaches the limit fails instead of ending the process.
         const Finished run = Finish(Start(board.Board_(), board.Answers(), {}, [limit] {
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, SIG_DFL);
             const rlimit size{limit, limit};
             setrlimit(RLIMIT_FSIZE, &size);
         }));
         const std::string dirList = board.List("DIR.LST");
         EXPECT_EQ(dirList.size(), c.expectedLength) << c.earlierRecords;
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.out.find(ReportMark), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(testing::Report("Disk full", "0003:0004")), std::string::npos)
+            << run.out;
         // This run's records stand in front, whole.
         for (std::size_t n = 1; n <= c.wholeRecords; ++n) {
             EXPECT_EQ(dirList.find("Directory " + std::to_string(n) + " "), (n - 1) * 96 + 60) << n;

@@ -64,6 +64,8 @@ std::vector<HostErrorCase> HostErrorCases() {
          "Device I/O error"},
         {ENOSPC, HostOp::Write, true, 0, 0, -1, false, true, "Disk full", "Disk full"},
         {ENOSPC, HostOp::Close, true, 0, 0, -1, false, true, "Disk full", "Disk full"},
+        // The file has grown to the process's size limit: as full as a full disk.
+        {EFBIG, HostOp::Write, true, 0, 0, -1, false, true, "Disk full", "Disk full"},
     };
 #ifdef ENOMEDIUM
     cases.push_back({ENOMEDIUM, HostOp::Open, true, 0, 21, 2, false, false, "Disk not ready",

@@ -45,6 +45,8 @@ struct PtyOptions {
     // stop signal stops it. `job` is then its process, `pid` the session's leader.
     bool asJob = false;
     std::vector<std::string> args;  // the program's arguments
+    // Signals ignored when the program starts, as nohup leaves SIGHUP.
+    std::vector<int> ignoredSignals;
 };
 
 struct PtyProgram {
@@ -159,6 +161,8 @@ inline std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options = {}) {
             _exit(126);
         setenv("LC_ALL", options.locale.c_str(), 1);
         setenv("LANG", options.locale.c_str(), 1);
+        for (const int signalNumber : options.ignoredSignals)
+            signal(signalNumber, SIG_IGN);
         if (options.termUnset)
             unsetenv("TERM");
         else

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string>
 
 #include "dos/run_error.h"
 #include "driver/run_stop.h"
@@ -31,7 +32,8 @@ TEST(AwaitInput, ReadyOrTimedOut) {
 // A stop signal that came before the wait began ends it at once instead of being slept
 // through, and acting on it turns it into a break with its number, once.
 TEST(AwaitInput, AStopSignalReceivedBeforeTheWaitEndsIt) {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                   SIGVTALRM, SIGPROF, SIGXCPU}) {
         SCOPED_TRACE(signalNumber);
         InstallSignalHandling();
         ASSERT_EQ(PendingStopSignal(), 0);
@@ -76,22 +78,40 @@ TEST(AwaitInput, AResizeOrAContinueEndsTheWaitForKeys) {
 }
 
 TEST(SignalHandling, PutBackAsItWasFound) {
-    for (const int signalNumber : {SIGPIPE, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}) {
-        SCOPED_TRACE(signalNumber);
+    struct Case {
+        int signalNumber;
+        bool ignoredBefore;   // ignored when the run starts (as nohup leaves SIGHUP)
+        void (*during)(int);  // SIG_IGN, SIG_DFL, or nullptr for a handler of the run's own
+    };
+    const Case cases[] = {
+        {SIGPIPE, false, SIG_IGN}, {SIGXFSZ, false, SIG_IGN}, {SIGQUIT, false, nullptr},
+        {SIGUSR1, false, nullptr}, {SIGXCPU, false, nullptr}, {SIGWINCH, false, nullptr},
+        {SIGTSTP, false, nullptr}, {SIGCONT, false, nullptr}, {SIGHUP, true, SIG_IGN},
+        {SIGUSR2, true, SIG_IGN},  {SIGTSTP, true, SIG_IGN},  {SIGINT, true, SIG_IGN},
+        {SIGSEGV, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signalNumber) + (c.ignoredBefore ? " ignored" : ""));
+        struct sigaction found {};
+        sigaction(c.signalNumber, nullptr, &found);
+        // Whatever the test itself was started with (a background job ignores SIGINT).
+        signal(c.signalNumber, c.ignoredBefore ? SIG_IGN : SIG_DFL);
         struct sigaction before {};
-        sigaction(signalNumber, nullptr, &before);
+        sigaction(c.signalNumber, nullptr, &before);
         InstallSignalHandling();
         struct sigaction during {};
-        sigaction(signalNumber, nullptr, &during);
-        if (signalNumber == SIGPIPE) {
-            EXPECT_EQ(during.sa_handler, SIG_IGN);
-        } else if (before.sa_handler != SIG_IGN) {  // an ignored stop stays ignored
-            EXPECT_NE(during.sa_handler, before.sa_handler);
+        sigaction(c.signalNumber, nullptr, &during);
+        if (c.during != nullptr) {
+            EXPECT_EQ(during.sa_handler, c.during);
+        } else {
+            EXPECT_NE(during.sa_handler, SIG_IGN);
+            EXPECT_NE(during.sa_handler, SIG_DFL);
         }
         RestoreSignalHandling();
         struct sigaction after {};
-        sigaction(signalNumber, nullptr, &after);
+        sigaction(c.signalNumber, nullptr, &after);
         EXPECT_EQ(after.sa_handler, before.sa_handler);
+        sigaction(c.signalNumber, &found, nullptr);
     }
 }
 

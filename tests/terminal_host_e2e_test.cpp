@@ -319,30 +319,72 @@ TEST(TerminalSignals, QuitDuringACdOfManyDirFilesKeepsTheListsInStep) {
     EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
 }
 
+// What is typed while the run is busy and not read by it is left for the shell, stored as the
+// terminal's own modes store it: Enter as a line feed, so that a line reader (read -r line)
+// gets the line.
 TEST(TerminalSignals, TypeAheadIsLeftForTheShell) {
-    // The last DIR file is a FIFO that the test holds open: the run waits at it while the
-    // operator types on.
+    struct Case {
+        std::string typed;
+        std::string read;  // what the next reader of the terminal gets
+    };
+    const Case cases[] = {
+        {"ls -l", "ls -l"},
+        {"echo typed\r", "echo typed\n"},
+        {"a\tb\x7f\r", "a\tb\x7f\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // The last DIR file is a FIFO that the test holds open: the run waits at it while the
+        // operator types on.
+        Board board;
+        ASSERT_EQ(mkfifo((board / "cd/DIR3").c_str(), 0600), 0);
+        const int fifo = open((board / "cd/DIR3").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fifo, 0);
+        auto program = StartAtFirstQuestion(board);
+        ASSERT_NE(program, nullptr);
+        pty::Type(*program, "n\rcd\rd\r");
+        ASSERT_TRUE(pty::WaitForText(*program, "DIR3")) << pty::ScreenDump(*program);
+        pty::Type(*program, c.typed);
+        const std::string third = DirText("Third", "PATH \\THIRD");
+        EXPECT_EQ(write(fifo, third.data(), third.size()), static_cast<ssize_t>(third.size()));
+        close(fifo);
+        EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+        EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+        // The next reader of the terminal (the shell, in its own modes) finds what was typed.
+        const int flags = fcntl(program->slave, F_GETFL);
+        fcntl(program->slave, F_SETFL, flags | O_NONBLOCK);
+        char buffer[64] = {};
+        const ssize_t n = read(program->slave, buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), c.read);
+    }
+}
+
+// Answers typed ahead while the run is busy with the first CD are the second CD's answers,
+// each Enter one answer: also an Enter typed first, for an empty path, right after the
+// carriage return that ended the first CD's last answer.
+TEST(TerminalSignals, AnswersTypedAheadAreTakenAsTyped) {
+    // The board's folder is drive D, and the empty path (D:\) names it: the second CD's DIR
+    // file lies there.
     Board board;
+    testing::WriteFile(board / "board/DIR1", DirText("Second CD", "PATH \\TWO"));
     ASSERT_EQ(mkfifo((board / "cd/DIR3").c_str(), 0600), 0);
     const int fifo = open((board / "cd/DIR3").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fifo, 0);
-    auto program = StartAtFirstQuestion(board);
+    PtyOptions options;
+    options.workDir = board / "board";
+    options.args = {"--drive", "D=" + (board / "board")};
+    auto program = pty::StartAtFirstQuestion(options);
     ASSERT_NE(program, nullptr);
-    pty::Type(*program, "n\rcd\rd\r");
+    pty::Type(*program, "y\r2\rc:" + (board / "cd") + "\re\r");
     ASSERT_TRUE(pty::WaitForText(*program, "DIR3")) << pty::ScreenDump(*program);
-    pty::Type(*program, "ls -l");
+    pty::Type(*program, "\rf\r");
     const std::string third = DirText("Third", "PATH \\THIRD");
     EXPECT_EQ(write(fifo, third.data(), third.size()), static_cast<ssize_t>(third.size()));
     close(fifo);
     EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
-    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
-    // The next reader of the terminal (the shell) finds what was typed.
-    const int flags = fcntl(program->slave, F_GETFL);
-    fcntl(program->slave, F_SETFL, flags | O_NONBLOCK);
-    char buffer[64] = {};
-    const ssize_t n = read(program->slave, buffer, sizeof buffer);
-    ASSERT_GT(n, 0);
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), "ls -l");
+    EXPECT_EQ(testing::ReadFile(board / "board/DLPATH.LST"),
+              "E:\\FIRST\\\r\nE:\\SECOND\\\r\nE:\\THIRD\\\r\nF:\\TWO\\\r\n");
 }
 
 TEST(TerminalPlain, TerminalsThatCannotDrawAScreenGetPlainLines) {

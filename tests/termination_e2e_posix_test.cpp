@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "expected_output.h"
 #include "program_runner.h"
@@ -266,6 +267,93 @@ TEST(EndsOnATerminal, StopSignalKeepsTheBufferedOutput) {
     EXPECT_EQ(testing::ReadFile(dir / "DLPATH.LST"), "D:\\FIRST\\\r\n");
     EXPECT_EQ(testing::ReadFile(dir / "DIR.LST").size(), 96u);
     EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+}
+
+// Every signal whose default action would end the process, sent at the second CD's question:
+// the first CD's buffered lines are on disk, "*Break*" stands behind the prompt, the terminal's
+// modes are put back and its scroll region is reset, and there is no key wait.
+TEST(EndsOnATerminal, EveryStopSignalKeepsTheListsAndPutsTheTerminalBack) {
+    for (const int signalNumber :
+         {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        testing::TempDir dir;
+        testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
+        auto program = StartAtFirstQuestion(dir.path);
+        ASSERT_NE(program, nullptr);
+        pty::Type(*program, "y\r2\rcd\rd\r");
+        ASSERT_TRUE(pty::WaitForText(*program, "CD number:  2")) << pty::ScreenDump(*program);
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+        kill(program->pid, signalNumber);
+        EXPECT_EQ(pty::WaitForExit(*program), 128 + signalNumber);
+        EXPECT_EQ(testing::ReadFile(dir / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+        EXPECT_EQ(testing::ReadFile(dir / "DIR.LST").size(), 96u);
+        EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+        EXPECT_EQ(pty::ScreenRow(*program, 3), "? *Break*") << pty::ScreenDump(*program);
+        EXPECT_FALSE(pty::ScreenHolds(*program, KeyWaitPrompt));
+        // The region's reset is the last thing written.
+        const std::size_t reset = program->written.rfind("\x1b[r");
+        ASSERT_NE(reset, std::string::npos);
+        EXPECT_EQ(program->written.find("r", reset + 3), std::string::npos);
+    }
+}
+
+// A stop signal that is ignored when the run starts (as nohup leaves SIGHUP, or a shell a
+// background job's SIGINT) stays ignored: the run goes on to its normal end.
+TEST(EndsOnATerminal, AStopSignalIgnoredAtTheStartStaysIgnored) {
+    const std::vector<int> ignored = {SIGHUP, SIGUSR1, SIGINT};
+    testing::TempDir dir;
+    testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
+    pty::PtyOptions options;
+    options.ignoredSignals = ignored;
+    auto program = StartAtFirstQuestion(dir.path, options);
+    ASSERT_NE(program, nullptr);
+    for (const int signalNumber : ignored)
+        kill(program->pid, signalNumber);
+    pty::Type(*program, "n\rcd\rd\r");
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    EXPECT_FALSE(pty::ScreenHolds(*program, "*Break*"));
+    EXPECT_EQ(testing::ReadFile(dir / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+}
+
+// The terminal's other end closes (a window or a link closed: here the pseudo-terminal's
+// master) while an answer is awaited. With SIGHUP ignored (nohup) no signal comes: the read
+// finds the terminal's end, which no key makes in raw mode. Either way it is a hang-up: the
+// files closed with what the first CD gave, no "Input past end of file", no key wait, 129.
+TEST(EndsOnATerminal, ATerminalThatHangsUpEndsTheRunAsAHangUp) {
+    struct Case {
+        bool hangUpIgnored;
+        bool outputToPipe;
+    };
+    for (const Case& c : {Case{true, false}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(std::string(c.hangUpIgnored ? "SIGHUP ignored" : "SIGHUP") +
+                     (c.outputToPipe ? ", output to a pipe" : ""));
+        testing::TempDir dir;
+        testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
+        pty::PtyOptions options;
+        options.outputToPipe = c.outputToPipe;
+        if (c.hangUpIgnored)
+            options.ignoredSignals = {SIGHUP};
+        options.workDir = dir.path;
+        auto program = pty::StartOnPty(options);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+        pty::Type(*program, "y\r2\rcd\rd\r");
+        ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+            return program->out.find("CD number:  2") != std::string::npos ||
+                   pty::ScreenHolds(*program, "CD number:  2");
+        }));
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+        close(program->master);
+        program->master = -1;
+        EXPECT_EQ(pty::WaitForExit(*program), 129);
+        EXPECT_EQ(testing::ReadFile(dir / "DLPATH.LST"), "D:\\FIRST\\\r\n");
+        EXPECT_EQ(testing::ReadFile(dir / "DIR.LST").size(), 96u);
+        if (c.outputToPipe) {
+            EXPECT_TRUE(testing::EndsWith(program->out, "\r\n? *Break*")) << program->out;
+            EXPECT_EQ(program->out.find("Input past end"), std::string::npos) << program->out;
+            EXPECT_EQ(program->out.find(KeyWaitPrompt), std::string::npos);
+        }
+    }
 }
 
 // A signal that ends the process at once still puts the terminal back on its way.

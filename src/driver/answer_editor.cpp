@@ -54,8 +54,10 @@ std::string EditAnswer(Console& console, Display& display) {
     AnswerEdit edit;
     const AnswerTypingScope typing;
     KeyEffect effect = KeyEffect::Edited;
-    // A line feed right after the carriage return that ended the last answer belongs to it.
-    bool afterReturn = console.lastWasReturn;
+    // A line feed right after the carriage return that ended the last answer belongs to it,
+    // when it was read with it: one typed later, between answers, is an Enter of its own (the
+    // terminal stores Enter as a line feed then).
+    bool afterReturn = console.lastWasReturn && device.inPos < device.inBuffer.size();
     // A refused key owes the bell; it rings once for all the refused keys that came together.
     bool bellOwed = false;
     for (;;) {

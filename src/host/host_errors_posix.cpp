@@ -20,6 +20,8 @@ DosError MapHostError(int hostErrno, HostOp op, bool parentExists) {
         case EBADF:
             return PlainDosError(DosAccessDenied);
         case ENOSPC:
+        // A file grown to the process's size limit (SIGXFSZ ignored) cannot take more either.
+        case EFBIG:
             if (op == HostOp::Write || op == HostOp::Close) {
                 DosError full;
                 full.shortWrite = true;

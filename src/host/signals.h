@@ -1,10 +1,13 @@
-// The signal handling of a run. The stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are only
-// noted by their handlers; the run ends in ordinary code at the next point where it can end
-// cleanly, with its files closed and the terminal put back. A closed standard output (SIGPIPE)
-// becomes a failed write. The signals that end the process at once (SIGSEGV, SIGABRT and the
-// like) put the terminal back before they take their course. A resize of the terminal
-// (SIGWINCH) and a continue after a stop (SIGCONT) are noted for the console to act on; a stop
-// from outside (SIGTSTP) puts the terminal back before the process stops.
+// The signal handling of a run. The stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU: every signal whose default action ends the
+// process without a fault of the program) are only noted by their handlers; the run ends in
+// ordinary code at the next point where it can end cleanly, with its files closed and the
+// terminal put back. One that is ignored when the run starts (nohup) stays ignored. A closed
+// standard output (SIGPIPE) and a file grown to the size limit (SIGXFSZ) become failed
+// writes. The signals that end the process at once (SIGSEGV, SIGABRT and the like) put the
+// terminal back before they take their course. A resize of the terminal (SIGWINCH) and a
+// continue after a stop (SIGCONT) are noted for the console to act on; a stop from outside
+// (SIGTSTP) puts the terminal back before the process stops.
 #pragma once
 
 #include <span>
@@ -30,6 +33,10 @@ int PendingStopSignal();
 // The number of the first stop signal received, or 0, and the signal counted as acted on:
 // PendingStopSignal gives 0 until the next one. The caller ends the run as a break.
 int TakeStopSignal();
+
+// Notes that the terminal has hung up: a read of it in raw mode found its end or failed, which
+// no key can make. The run then ends as SIGHUP ends it, whether or not that signal came.
+void NoteHangUp();
 
 // Whether a signal number is the interrupt signal (Ctrl-C, SIGINT), sent from the keyboard.
 bool IsInterruptSignal(int signalNumber);

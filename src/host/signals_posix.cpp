@@ -19,15 +19,23 @@ volatile std::sig_atomic_t resizePending = 0;
 // Set when the process has continued after a stop (SIGCONT), cleared by TakeContinue.
 volatile std::sig_atomic_t continuePending = 0;
 
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the run cleanly: the keyboard's (SIGINT, SIGQUIT), the terminal's hang-up,
+// and every other one whose default action would end the process without a fault of its own:
+// a request to end (SIGTERM), the user's signals, the timers and the CPU time limit.
+constexpr int StopSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// The conditions that become failed writes: a pipe whose reader has gone (EPIPE) and a file
+// grown to the process's size limit (EFBIG).
+constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+// The faults of the program itself: they end the process as they would have, terminal put back.
 constexpr int FatalSignals[] = {SIGILL, SIGABRT, SIGFPE, SIGBUS, SIGSEGV};
 // The signals of the terminal around the run: a resize, a stop from outside, the continue.
 constexpr int ScreenSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
-// The handlers in force before the run, in the order: stop signals, SIGPIPE, fatal signals,
-// screen signals.
-constexpr std::size_t HandledCount =
-    std::size(StopSignals) + 1 + std::size(FatalSignals) + std::size(ScreenSignals);
+// The handlers in force before the run, in the order: stop signals, ignored signals, fatal
+// signals, screen signals.
+constexpr std::size_t HandledCount = std::size(StopSignals) + std::size(IgnoredSignals) +
+                                     std::size(FatalSignals) + std::size(ScreenSignals);
 struct sigaction previous[HandledCount];
 bool installed = false;
 
@@ -81,6 +89,14 @@ void Install(std::size_t slot, int signalNumber, void (*handler)(int), int flags
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
     sigaction(signalNumber, &action, &previous[slot]);
+}
+
+// Installs the handler unless the signal was ignored when the run started: whoever started the
+// process so (nohup, a shell's background job without job control) wants it ignored.
+void InstallUnlessIgnored(std::size_t slot, int signalNumber, void (*handler)(int), int flags) {
+    Install(slot, signalNumber, handler, flags);
+    if (previous[slot].sa_handler == SIG_IGN)
+        sigaction(signalNumber, &previous[slot], nullptr);
 }
 
 // The signals that a wait for input watches: with them held back, the check of their flags
@@ -137,18 +153,16 @@ void InstallSignalHandling() {
         return;
     std::size_t slot = 0;
     for (const int signalNumber : StopSignals)
-        Install(slot++, signalNumber, NoteStopSignal, 0);
-    Install(slot++, SIGPIPE, SIG_IGN, 0);
+        InstallUnlessIgnored(slot++, signalNumber, NoteStopSignal, 0);
+    for (const int signalNumber : IgnoredSignals)
+        Install(slot++, signalNumber, SIG_IGN, 0);
     for (const int signalNumber : FatalSignals)
         Install(slot++, signalNumber, EndOnFatalSignal, SA_RESETHAND);
     // These only note what happened (or put the terminal back for a stop): an interrupted
     // host call goes on by itself, and the wait for input is ended by pselect.
     Install(slot++, SIGWINCH, NoteResize, SA_RESTART);
     // A process started with stops ignored (no job control around it) keeps ignoring them.
-    Install(slot, SIGTSTP, StopThenContinue, SA_RESTART);
-    if (previous[slot].sa_handler == SIG_IGN)
-        sigaction(SIGTSTP, &previous[slot], nullptr);
-    ++slot;
+    InstallUnlessIgnored(slot++, SIGTSTP, StopThenContinue, SA_RESTART);
     Install(slot++, SIGCONT, NoteContinue, SA_RESTART);
     installed = true;
 }
@@ -159,7 +173,8 @@ void RestoreSignalHandling() {
     std::size_t slot = 0;
     for (const int signalNumber : StopSignals)
         sigaction(signalNumber, &previous[slot++], nullptr);
-    sigaction(SIGPIPE, &previous[slot++], nullptr);
+    for (const int signalNumber : IgnoredSignals)
+        sigaction(signalNumber, &previous[slot++], nullptr);
     for (const int signalNumber : FatalSignals)
         sigaction(signalNumber, &previous[slot++], nullptr);
     for (const int signalNumber : ScreenSignals)
@@ -173,6 +188,10 @@ std::span<const int> StopSignalNumbers() {
 
 int PendingStopSignal() {
     return pendingSignal;
+}
+
+void NoteHangUp() {
+    NoteStopSignal(SIGHUP);
 }
 
 bool IsInterruptSignal(int signalNumber) {

@@ -71,6 +71,12 @@ int PendingStopSignal() {
     return static_cast<int>(pendingStop);
 }
 
+void NoteHangUp() {
+    InterlockedCompareExchange(&pendingStop, HangUpNumber, 0);
+    if (stopEvent != nullptr)
+        SetEvent(stopEvent);
+}
+
 bool IsInterruptSignal(int signalNumber) {
     return signalNumber == InterruptNumber;
 }

@@ -9,18 +9,25 @@ void SaveTerminalModes(int fd);
 
 // Raw mode on the terminal whose modes were saved: no echo, no line discipline, no output
 // translation, 8-bit input. The signal keys stay on (Ctrl-C arrives as SIGINT) except while an
-// answer is typed (SetAnswerTyping). From here on every end of the process puts the modes
-// back: a normal exit and an exception that nothing catches included. False when the terminal
-// refused the modes.
+// answer is typed (SetAnswerTyping), and so does the input translation. From here on every end
+// of the process puts the modes back: a normal exit and an exception that nothing catches
+// included. False when the terminal refused the modes.
 bool EnterRawMode();
+
+// Whether the terminal is in raw mode now: a read of it that finds its end or fails is then a
+// hang-up, since no key typed in raw mode ends the input.
+bool TerminalInRawMode();
 
 // Only echo switched off on the terminal whose modes were saved: for a terminal that shows the
 // run's output but is not read (standard input redirected), so that keys typed at it do not
 // disturb the screen. Ctrl-C still arrives as SIGINT.
 bool EnterQuietMode();
 
-// While an answer is typed the signal keys are off, so that Ctrl-C is read as the byte 3;
-// between answers they are on. Does nothing outside raw mode.
+// While an answer is typed the signal keys are off, so that Ctrl-C is read as the byte 3, and
+// keys come as typed (carriage return as itself); between answers the signal keys are on and
+// the terminal's own input translation is in force (carriage return to line feed, as a rule),
+// so that type-ahead left for the next program reaches its line reader as lines. Does nothing
+// outside raw mode.
 void SetAnswerTyping(bool typing);
 
 // The signal keys off for as long as it lives: for the time an answer is typed.

@@ -6,6 +6,7 @@
 
 #include "host/console_host.h"
 #include "host/signals.h"
+#include "host/terminal.h"
 
 namespace karvex {
 
@@ -41,6 +42,12 @@ InputRead ReadTerminalInput(int fd, std::string& bytes, Key&) {
             if (PendingStopSignal() != 0)
                 return InputRead::Stopped;
             continue;
+        }
+        // In raw mode no key ends the input: its end, or an error of the terminal, is the
+        // terminal's other end gone (a window or a link closed), whether a SIGHUP came or not.
+        if ((n == 0 || errno == EIO) && TerminalInRawMode()) {
+            NoteHangUp();
+            return InputRead::Stopped;
         }
         return InputRead::Ended;
     }

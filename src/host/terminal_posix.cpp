@@ -25,7 +25,8 @@ volatile std::sig_atomic_t savedFd = -1;
 volatile std::sig_atomic_t rawMode = 0;
 // The descriptor on which a scroll region was set and not yet reset, or -1.
 volatile std::sig_atomic_t regionFd = -1;
-// The raw modes, kept so that the signal keys can be switched without asking the terminal.
+// The raw modes, kept so that the signal keys and the input translation can be switched
+// without asking the terminal.
 termios rawModes{};
 // The modes the program last set, and 1 while they are in force (cleared by the restore): a
 // continue after a stop sets them again.
@@ -103,6 +104,16 @@ void PutSavedModesBack() {
     }
 }
 
+// The raw modes between answers: the signal keys on, and the input translation of the
+// terminal's own modes (carriage return to line feed, as a rule), so that what is typed ahead
+// for the program's next reader, the shell's line reader, is stored as that reader expects it.
+termios ModesBetweenAnswers() {
+    termios modes = rawModes;
+    modes.c_lflag |= ISIG;
+    modes.c_iflag |= savedModes.c_iflag & static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    return modes;
+}
+
 bool NameIsUtf8(const char* name) {
     std::string lower;
     for (const char* p = name; *p != '\0'; ++p) {
@@ -126,7 +137,8 @@ bool EnterRawMode() {
     if (savedFd < 0)
         return false;
     termios modes = savedModes;
-    // Bytes as typed: no CR to LF, no parity strip, no flow control keys, no break signal.
+    // Bytes as typed: no CR to LF, no parity strip, no flow control keys, no break signal (CR
+    // to LF comes back between answers).
     modes.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     // The program writes every line end and cursor move itself.
     modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -139,11 +151,15 @@ bool EnterRawMode() {
     modes.c_cc[VTIME] = 0;
     NoSuspendKey(modes);
     RestoreAtEveryEnd();
-    if (!SetActiveModes(modes))
-        return false;
     rawModes = modes;
+    if (!SetActiveModes(ModesBetweenAnswers()))
+        return false;
     rawMode = 1;
     return true;
+}
+
+bool TerminalInRawMode() {
+    return rawMode != 0;
 }
 
 bool EnterQuietMode() {
@@ -159,9 +175,11 @@ bool EnterQuietMode() {
 void SetAnswerTyping(bool typing) {
     if (rawMode == 0)
         return;
-    termios modes = rawModes;
-    if (typing)
+    termios modes = ModesBetweenAnswers();
+    if (typing) {
+        modes = rawModes;
         modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    }
     SetActiveModes(modes);
 }
 

@@ -139,6 +139,10 @@ bool EnterRawMode() {
     return true;
 }
 
+bool TerminalInRawMode() {
+    return rawMode;
+}
+
 bool EnterQuietMode() {
     if (!saved)
         return false;
