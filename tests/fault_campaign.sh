@@ -2,7 +2,7 @@
 # The fault-injection campaign: the real program runs on the sample CD set with its answers on
 # a pipe, once cleanly and then once for every failing call that the shim can inject: the Nth
 # call of each family (open, read, write, pwrite, fsync, close, stat, readdir with fdopendir,
-# getcwd, truncate), for every N up to the family's count in the clean run, failing with EIO,
+# getcwd, rename, link, truncate), for every N up to the family's count in the clean run, failing with EIO,
 # ENOSPC, EINTR and EACCES.
 # After each run:
 #   - no crash and no hang (a time limit, no signal, no sanitizer report);
