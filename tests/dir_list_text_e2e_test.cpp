@@ -10,45 +10,21 @@
 
 #include "expected_output.h"
 #include "program_runner.h"
+#include "sample_board.h"
 #include "temp_dir.h"
 
 namespace karvex {
 namespace {
 
+using testing::NamesIn;
 using testing::ReadFile;
 using testing::Record;
 using testing::RunKarvex;
+using testing::SampleBoard;
 using testing::TempDir;
 using testing::WriteFile;
 
 const std::vector<std::string> Utf8 = {"LC_ALL=C.UTF-8"};
-
-// The names in a folder, to tell that nothing was left behind.
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(testing::HostPath(folder)))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The sample CD set mapped as the board's drives E and F, run from a board folder.
-struct SampleBoard {
-    TempDir dir;
-    SampleBoard() {
-        std::filesystem::copy(testing::HostPath(KARVEX_SOURCE_DIR "/examples/cdset"),
-                              testing::HostPath(dir / "cdset"),
-                              std::filesystem::copy_options::recursive);
-        dir.Dir("board");
-    }
-    std::string Board() const { return dir / "board"; }
-    testing::ProgramResult Run(const std::vector<std::string>& more = {}) const {
-        std::vector<std::string> args = {"--drive", "E=" + (dir / "cdset/cd1"), "--drive",
-                                         "F=" + (dir / "cdset/cd2")};
-        args.insert(args.end(), more.begin(), more.end());
-        return RunKarvex("y\r\n2\r\nE:\\\r\ne\r\nF:\\\r\nf\r\n", Board(), args);
-    }
-};
 
 TEST(DirListTextEndToEnd, SampleSetListedAndBack) {
     const SampleBoard sample;

@@ -10,6 +10,7 @@
 
 #include "expected_output.h"
 #include "program_runner.h"
+#include "sample_board.h"
 #include "temp_dir.h"
 
 namespace karvex {
@@ -18,28 +19,9 @@ namespace {
 using testing::FileExists;
 using testing::ReadFile;
 using testing::RunKarvex;
+using testing::SampleBoard;
 using testing::TempDir;
 using testing::WriteFile;
-
-// The sample CD set mapped as the board's drives E and F, run from a board folder.
-struct SampleBoard {
-    TempDir dir;
-    SampleBoard() {
-        std::filesystem::copy(testing::HostPath(KARVEX_SOURCE_DIR "/examples/cdset"),
-                              testing::HostPath(dir / "cdset"),
-                              std::filesystem::copy_options::recursive);
-        dir.Dir("board");
-    }
-    std::string File(const std::string& name) const { return dir / ("board/" + name); }
-    testing::ProgramResult Run(
-        const std::vector<std::string>& more,
-        const std::string& input = "y\r\n2\r\nE:\\\r\ne\r\nF:\\\r\nf\r\n") const {
-        std::vector<std::string> args = {"--drive", "E=" + (dir / "cdset/cd1"), "--drive",
-                                         "F=" + (dir / "cdset/cd2")};
-        args.insert(args.end(), more.begin(), more.end());
-        return RunKarvex(input, dir / "board", args);
-    }
-};
 
 // The lines of a text ended by CR LF, without their ends; a last line without one counts too.
 std::vector<std::string> CrLfLines(const std::string& text) {
