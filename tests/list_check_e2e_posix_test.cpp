@@ -123,7 +123,7 @@ TEST(ListCheck, EachBreakageReportedWithItsNumber) {
                            fs::copy_options::overwrite_existing);
          },
          {"DIR line 7: does not list DIR.LST record 1 ('Arcade games')",
-          "DIR line 8: missing: DIR lists 1 records, DIR.LST holds 3"}},
+          "DIR line 8: missing: DIR lists 1 record, DIR.LST holds 3"}},
         {"DLPATH.LST of another run",
          [](const CheckedBoard& b) {
              WriteFile(b.board + "/DLPATH.LST", "E:\\GAMES\\\r\nF:\\RADIO\\\r\nF:\\RADIO\\\r\n");

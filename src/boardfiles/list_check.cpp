@@ -33,6 +33,11 @@ std::string MessageOf(ErrorCode code) {
     return std::string(ErrorMessage(static_cast<std::uint16_t>(code)));
 }
 
+// A count and its noun: "1 record", "3 records".
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+    return Joined({std::to_string(count), " ", count == 1 ? one : many});
+}
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
@@ -264,8 +269,9 @@ struct Checker {
             const std::size_t at = banner.size() + static_cast<std::size_t>(n) - 1;
             if (at >= lines.size()) {
                 Report("DIR line", at + 1,
-                       Joined({"missing: DIR lists ", std::to_string(lines.size() - banner.size()),
-                               " records, DIR.LST holds ", std::to_string(count)}));
+                       Joined({"missing: DIR lists ",
+                               Counted(lines.size() - banner.size(), "record", "records"),
+                               ", DIR.LST holds ", std::to_string(count)}));
                 return;
             }
             if (lines[at] != line) {
@@ -356,9 +362,7 @@ ListCheck CheckBoardLists() {
 }
 
 std::string ListCheckSummary(const ListCheck& check) {
-    const auto counted = [](std::size_t count, std::string_view one, std::string_view many) {
-        return Joined({std::to_string(count), " ", count == 1 ? one : many});
-    };
+    const auto counted = Counted;
     std::string line =
         Joined({"Checked ", counted(check.records, "record", "records"), " of DIR.LST, ",
                 counted(check.downloadLines, "line", "lines"), " of DLPATH.LST and "});
