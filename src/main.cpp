@@ -9,6 +9,7 @@
 #include "driver/drive_setup.h"
 #include "driver/list_check_run.h"
 #include "driver/make_dirs_run.h"
+#include "driver/run_program.h"
 #include "driver/termination.h"
 #include "host/process.h"
 #include "host/terminal.h"

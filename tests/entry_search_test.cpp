@@ -1,5 +1,6 @@
 // The entry search against real temporary directories, its getters, and the trap.
 #include "dirservices/entry_search.h"
+#include "dirservices/search_state.h"
 
 #include <gtest/gtest.h>
 

@@ -48,9 +48,10 @@ TEST(FailureReport, MessageLineByteForByte) {
               "\r\nUnprintable error in module KARVEX   at address 0002:0001\r\n");
 }
 
-TEST(FailureReport, MessageOnlyForm) {
-    EXPECT_EQ(MessageOnlyReport(ErrorCode::Overflow), "\r\nOverflow\r\n");
-    EXPECT_EQ(MessageOnlyReport(ErrorCode::None), "\r\nUnprintable error\r\n");
+// The message texts of the report, which has no form without a location.
+TEST(FailureReport, MessageTexts) {
+    EXPECT_EQ(ErrorMessage(static_cast<std::uint16_t>(ErrorCode::Overflow)), "Overflow");
+    EXPECT_EQ(ErrorMessage(static_cast<std::uint16_t>(ErrorCode::None)), "Unprintable error");
 }
 
 TEST(CallSites, LocationsAreDistinct) {

@@ -162,12 +162,6 @@ void MakeGraphicsSummaryLine(std::int32_t n, const DirListRecord& record, std::s
     line.append(ColourReset);
 }
 
-std::string SummaryLine(std::int32_t n, const DirListRecord& record) {
-    std::string line;
-    MakeSummaryLine(n, record, line);
-    return line;
-}
-
 void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
     CloseAllFilesAt(files, sites::SummaryCloseListFiles);
     OpenDirListAt(files, sites::SummaryReopenDirList);

@@ -55,10 +55,8 @@ inline constexpr std::string_view NumberColour = "@X0E";       // yellow
 inline constexpr std::string_view DescriptionColour = "@X0F";  // bright white
 inline constexpr std::string_view ColourReset = "@X07";        // light grey on black
 
-// Record n's line: five blanks, a blank and n, eleven blanks, the record's 35-byte
-// description as it stands.
-std::string SummaryLine(std::int32_t n, const DirListRecord& record);
-// The same line made in line, whose memory is used again.
+// Record n's line, made in line, whose memory is used again: five blanks, a blank and n,
+// eleven blanks, the record's 35-byte description as it stands.
 void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line);
 
 // Record n's line of DIRG, made in line: DIR's line with the number and the description

@@ -1,10 +1,12 @@
 #include "dirservices/entry_search.h"
+#include "dirservices/search_state.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "dirservices/critical_error_trap.h"
+#include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "dos/wildcards.h"
 #include "dosview/dos_fs.h"
@@ -17,9 +19,6 @@ namespace {
 // The library's own areas, zero at program start and lasting for the whole run.
 std::array<std::uint8_t, SearchAreaSize> SearchArea{};
 std::array<char, PathBufferSize> PathBuffer{};
-
-constexpr std::int16_t AttributeDirectory = 16;
-constexpr std::int16_t AttributeVolumeLabel = 8;
 
 // The running search: the host layer's part of the search state.
 struct RunningSearch {
@@ -153,11 +152,6 @@ std::string FillPathBuffer(std::string_view text) {
 
 std::string PathBufferText() {
     return std::string(PathBuffer.data());
-}
-
-std::span<const std::uint8_t, SearchAreaSize> SearchAreaBytes() {
-    TakePendingStatus();
-    return SearchArea;
 }
 
 void SetSearchArea(std::span<const std::uint8_t, SearchAreaSize> bytes) {

@@ -51,14 +51,6 @@ inline constexpr std::size_t MaxPathLength = PathBufferSize - 1;
 // most, up to a zero byte, then a zero byte. Gives the text now in the buffer.
 std::string FillPathBuffer(std::string_view text);
 
-// The text in the path buffer, up to its zero byte.
-std::string PathBufferText();
-
-// The search area as the last search call left it, and its bytes set at once (for tests of
-// the getters).
-std::span<const std::uint8_t, SearchAreaSize> SearchAreaBytes();
-void SetSearchArea(std::span<const std::uint8_t, SearchAreaSize> bytes);
-
 // Starts a new search, abandoning any earlier one, and makes the first match current.
 void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/dos_fs.h"
@@ -92,8 +93,8 @@ DosError ReadImageFile(DosFile& file, std::uint64_t offset, std::span<char> buff
 DosError OpenImageFile(const ResolvedPath& resolved, DosAccess access, DosFile& file) {
     if (!Succeeded(resolved.error))
         return resolved.error;
-    if (resolved.imageEntry == nullptr || (resolved.imageEntry->attribute & 16) != 0 ||
-        access != DosAccess::ReadOnly)
+    if (resolved.imageEntry == nullptr ||
+        (resolved.imageEntry->attribute & AttributeDirectory) != 0 || access != DosAccess::ReadOnly)
         return ReadOnlyMedium();
     file.host = HostFile{};
     file.image = resolved.image;

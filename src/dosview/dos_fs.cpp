@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/drive_table.h"
@@ -293,7 +294,8 @@ DosError CheckDosDirectory(std::string_view dosName) {
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
     if (resolved.image != nullptr) {
-        if (resolved.imageEntry != nullptr && (resolved.imageEntry->attribute & 16) == 0)
+        if (resolved.imageEntry != nullptr &&
+            (resolved.imageEntry->attribute & AttributeDirectory) == 0)
             return PlainDosError(DosPathNotFound);
         DosError error;
         return ListingOf(resolved.image, resolved.hostPath, error) != nullptr ? DosError{} : error;
@@ -318,7 +320,8 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     // holds none, its files being opened through the image.
     DropSearchDirectory();
     if (resolved.image != nullptr) {
-        if (resolved.imageEntry != nullptr && (resolved.imageEntry->attribute & 16) == 0)
+        if (resolved.imageEntry != nullptr &&
+            (resolved.imageEntry->attribute & AttributeDirectory) == 0)
             return PlainDosError(DosPathNotFound);
         // A CD image does not change: its kept listing is as fresh as a new one.
         DosError error;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dos/dos_attributes.h"
 #include "dos/dos_time.h"
 #include "dosview/listing_store.h"
 #include "host/host_errors.h"
@@ -34,11 +35,11 @@ DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
     }
     status.attribute = 0;
     if (host.directory)
-        status.attribute |= 16;
+        status.attribute |= AttributeDirectory;
     if (host.regular)
-        status.attribute |= 32;
+        status.attribute |= AttributeArchive;
     if (!host.ownerMayWrite)
-        status.attribute |= 1;
+        status.attribute |= AttributeReadOnly;
     PackDosTimestamp(host.modifiedSeconds, status.time, status.date);
     constexpr std::uint64_t LargestSize = 0xFFFFFFFFu;
     status.size = static_cast<std::uint32_t>(std::min(host.size, LargestSize));

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dos/cp437.h"
+#include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/listing_store.h"
@@ -344,9 +345,10 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const
     bool viewsDiffer = false;
     for (std::uint32_t i = 0; i < directory->entries.size(); ++i) {
         const CdEntry& entry = directory->entries[i];
-        AddListedName(listing->entries, CdEntryName(*directory, entry),
-                      (entry.attribute & 16) != 0 ? ListedKind::Directory : ListedKind::File, false,
-                      i, viewsDiffer);
+        AddListedName(
+            listing->entries, CdEntryName(*directory, entry),
+            (entry.attribute & AttributeDirectory) != 0 ? ListedKind::Directory : ListedKind::File,
+            false, i, viewsDiffer);
     }
     listing->entries.text.shrink_to_fit();
     listing->entries.names.shrink_to_fit();

@@ -6,9 +6,9 @@
 #include "dirservices/entry_search.h"
 #include "dos/call_sites.h"
 #include "dos/cp437.h"
+#include "dos/dos_errors.h"
 #include "dosview/held_directories.h"
 #include "driver/dialogue.h"
-#include "host/host_errors.h"
 #include "host/process.h"
 #include "host/terminal.h"
 

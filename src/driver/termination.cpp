@@ -1,7 +1,6 @@
 #include "driver/termination.h"
 
 #include <cstdio>
-#include <new>
 #include <optional>
 
 #include "boardfiles/list_replacement.h"
@@ -20,10 +19,6 @@ constexpr std::string_view LineEnd = "\r\n";
 // Each call of CloseAllFiles closes at least the file whose failure it gives back, and the run
 // has four files: the fifth call at the latest finds nothing left to fail.
 constexpr int MostCloseCalls = 5;
-
-// The failure number of a fault of the program itself (an exception of no known kind). It has
-// no message text of its own, so its line reads "Unprintable error".
-constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
 
 // A line of this module goes to standard output directly, past the console's zones and
 // buffer. When standard output cannot take it (a closed pipe, a full disk), it goes to
@@ -77,14 +72,6 @@ void EndRow(const Console& console) {
         WriteStraight(console.device.outFd, LineEnd);
 }
 
-// The warnings about cut paths, on standard error. A warning that cannot be written is lost:
-// the run has ended already.
-void WriteCutPathWarnings(const RunState& run) {
-    const std::string warnings = CutPathWarnings(run.cutPaths, LocaleIsUtf8());
-    if (!warnings.empty())
-        WriteToErrorStream(warnings);
-}
-
 // The last step of every end.
 void PutBackSystemState() {
     RestoreTerminalModes();
@@ -111,13 +98,6 @@ std::string FailureReport(ErrorCode code, CallSite site) {
     line += ModuleName;
     line += " at address ";
     line += location;
-    line += LineEnd;
-    return line;
-}
-
-std::string MessageOnlyReport(ErrorCode code) {
-    std::string line(LineEnd);
-    line += ErrorMessage(static_cast<std::uint16_t>(code));
     line += LineEnd;
     return line;
 }
@@ -184,50 +164,6 @@ int EndRun(RunState& run, RunOutcome outcome) {
     EndRow(run.console);
     PutBackSystemState();
     return outcome == RunOutcome::Completed ? ExitCompleted : ExitEndedEarly;
-}
-
-int RunProgram(const CommandLine& options) {
-    // Start-up: the signal handling and the terminal's modes first, so that no end, however
-    // early, leaves the terminal changed; then the console detection. From its first change
-    // on, the terminal layer also puts the terminal back at exit and on std::terminate.
-    // Before all of it, closed standard streams are opened, so that no file takes their place.
-    OpenClosedStandardStreams();
-    InstallSignalHandling();
-    SaveTerminalModes(0);
-    RunState run;
-    run.files.advertLine = options.advert;
-    run.files.emptyDirListAtFirstRecord = options.fresh;
-    run.files.allOrNothing = options.atomic;
-    run.files.writeGraphicsSummary = options.graphics;
-    // Answers given as --cd options are read as a redirected standard input would be.
-    const std::string givenAnswers = CdAnswerBytes(options.cds);
-    OpenConsole(run.console, options.cds.empty() ? nullptr : &givenAnswers);
-    int exitCode = ExitFailure;
-    try {
-        exitCode = EndRun(run, RunMainFlow(run));
-    } catch (const RunFailure& failure) {
-        // A stop request that ended an operation below the driver becomes the break here.
-        if (failure.code == ErrorCode::Stopped) {
-            exitCode = ReportBreak(run, TakeStopSignal());
-        } else {
-            exitCode = ReportRunError(run, failure.code, failure.site);
-        }
-    } catch (const RunBreak& brk) {
-        exitCode = ReportBreak(run, brk.signalNumber);
-    } catch (const std::bad_alloc&) {
-        exitCode = ReportRunError(run, ErrorCode::OutOfMemory, sites::RunOutOfMemory);
-    } catch (...) {
-        exitCode = ReportRunError(run, RunFaultCode, sites::RunFault);
-    }
-    // An all-or-nothing run that did not end well leaves the board's lists as they were: its
-    // temporary lists go (a run that ended well has put them in place already).
-    if (const std::string left = DiscardTemporaryLists(run.files); !left.empty())
-        WriteToErrorStream(
-            Joined({"karvex: warning: the temporary lists ", left, " could not be removed\n"}));
-    // The paths that DIR.LST cut, whatever ended the run: after the terminal is put back, on
-    // standard error, so that they never disturb the screen or the redirected dialogue.
-    WriteCutPathWarnings(run);
-    return exitCode;
 }
 
 }  // namespace karvex

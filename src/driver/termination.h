@@ -2,17 +2,16 @@
 // code of each.
 //
 // A failing operation never returns to its caller: it raises its failure (RaiseRunError,
-// RaiseBreak), and RunProgram, at the top of the run, ends the run with the report below and
-// gives main the exit code. Every end goes the same way: console output written out, the
-// message (if any), all files closed with their buffered output, the key wait on the console
-// after a failure or a break, the terminal and the signal handling put back.
+// RaiseBreak), and RunProgram (run_program.h), at the top of the run, ends the run with the
+// report below and gives main the exit code. Every end goes the same way: console output written
+// out, the message (if any), all files closed with their buffered output, the key wait on the
+// console after a failure or a break, the terminal and the signal handling put back.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "dos/run_error.h"
-#include "driver/command_line.h"
 #include "driver/main_flow.h"
 
 namespace karvex {
@@ -24,14 +23,15 @@ inline constexpr int ExitFailure = 2;
 inline constexpr int ExitBreak = 130;         // Ctrl-C at an answer, or SIGINT
 inline constexpr int ExitSignalOffset = 128;  // + the signal's number for the other signals
 
+// The failure number of a fault of the program itself (an exception of no known kind). It has
+// no message text of its own, so its line reads "Unprintable error".
+inline constexpr auto RunFaultCode = static_cast<ErrorCode>(51);
+
 // The module name of the message line: KARVEX and two blanks.
 inline constexpr std::string_view ModuleName = "KARVEX  ";
 
 // CR LF, "<message> in module KARVEX   at address SSSS:OOOO", CR LF.
 std::string FailureReport(ErrorCode code, CallSite site);
-
-// CR LF, "<message>", CR LF: the form without a location.
-std::string MessageOnlyReport(ErrorCode code);
 
 // The end after a failure: the message line on standard output, then the end of every run.
 // A failure while a file's last output is written out gives one more message line with the
@@ -48,9 +48,5 @@ int ReportBreak(RunState& run, int signalNumber);
 // The end after the main flow: writes nothing of its own, closes all files (a failure then is
 // reported as any other) and returns ExitCompleted or ExitEndedEarly.
 int EndRun(RunState& run, RunOutcome outcome);
-
-// Runs the main flow on the process's console with the command line's options and ends the
-// run: returns the exit code.
-int RunProgram(const CommandLine& options);
 
 }  // namespace karvex
