@@ -1,6 +1,7 @@
 // The program on a pseudo-terminal as terminal users meet it: windows resized, stops and
 // continues, terminals that cannot draw a screen, type-ahead for the shell, keypads and
 // pastes. The screen is rendered by a terminal emulator and compared row by row.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
