@@ -19,9 +19,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One file that runs on a clean Windows: the C++ runtime, libgcc and winpthread linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Programs built here run under Wine, in a prefix of the build folder's own, made on first use.
+# Programs built here run under Wine, in a Wine prefix made on first use (some 700 MB) and
+# shared by every build folder of the user: by default in the user's cache folder, outside
+# the build folders.
+if(DEFINED ENV{XDG_CACHE_HOME} AND IS_ABSOLUTE "$ENV{XDG_CACHE_HOME}")
+    set(KARVEX_CACHE_HOME "$ENV{XDG_CACHE_HOME}")
+else()
+    set(KARVEX_CACHE_HOME "$ENV{HOME}/.cache")
+endif()
+set(KARVEX_WINE_PREFIX "${KARVEX_CACHE_HOME}/karvex/wine-prefix" CACHE PATH
+    "The Wine prefix the tests of a Windows build run in")
 find_program(KARVEX_WINE NAMES wine wine64 PATHS /usr/lib/wine)
 if(KARVEX_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_CURRENT_LIST_DIR}/wine-run ${CMAKE_BINARY_DIR}/wine-prefix ${KARVEX_WINE})
+        ${CMAKE_CURRENT_LIST_DIR}/wine-run ${KARVEX_WINE_PREFIX} ${KARVEX_WINE})
 endif()

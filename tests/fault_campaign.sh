@@ -33,6 +33,8 @@ export ASAN_OPTIONS
 # the program gets it (the shim is loaded into nothing else).
 run() {
     rm -f "$work/board/DLPATH.LST" "$work/board/DIR.LST" "$work/board/DIR"
+    # The answers come on a pipe, as a script gives them, not as a file: cat on purpose.
+    # shellcheck disable=SC2002
     (cd "$work/board" && cat "$work/answers" |
         timeout 20 env "$@" "$karvex" >"$work/out" 2>"$work/err")
     echo $?
