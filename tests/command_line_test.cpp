@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "host/process.h"
 #include "program_runner.h"
 #include "temp_dir.h"
 
@@ -264,9 +265,12 @@ TEST(CommandLine, HelpListsEveryOptionWithinTheLineWidth) {
     for (const char* needle :
          {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  --graphics  ", "\n  --list  ",
           "\n  --from-text TEXT  ", "\n  or:  karvex --list [FILE]\n", "\n  -h, --help  ",
-          "\n  --version  ", "\n  --  ", "standard input", "Exit status", " 130 ", "man karvex"})
+          "\n  --version  ", "\n  --  ", "standard input", "Exit status", " 130 "})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
-    EXPECT_EQ(help.back(), '\n');
+    // The last line names the documentation as this host has it.
+    EXPECT_TRUE(
+        help.ends_with("\n\nFull documentation: " + std::string(DocumentationPlace()) + "\n"))
+        << help;
 }
 
 TEST(CommandLine, VersionAndUsageErrorTexts) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "dos/cp437.h"
+#include "host/process.h"
 
 #ifndef KARVEX_VERSION
 #error "KARVEX_VERSION names the project's version; the build defines it"
@@ -349,7 +350,9 @@ std::string HelpText() {
         "--list exits with 1 when the text does not give DIR.LST back as it is (a part\n"
         "record at its end, a control or zero byte).\n"
         "\n"
-        "Full documentation: man karvex\n";
+        "Full documentation: ";
+    text += DocumentationPlace();
+    text += '\n';
     return text;
 }
 

@@ -46,4 +46,8 @@ void WriteToErrorStream(std::string_view bytes);
 // terminal ends the wait too. The terminal's modes are left as they were found.
 void WaitForKey(int inFd);
 
+// Where the full documentation is on this host, as --help names it: the manual page on POSIX
+// hosts, the files beside karvex.exe on Windows.
+std::string_view DocumentationPlace();
+
 }  // namespace karvex

@@ -65,6 +65,10 @@ bool StandardOutputWasClosed() {
     return standardOutputWasClosed;
 }
 
+std::string_view DocumentationPlace() {
+    return "man karvex";
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }

@@ -80,6 +80,10 @@ bool StandardOutputWasClosed() {
     return standardOutputWasClosed;
 }
 
+std::string_view DocumentationPlace() {
+    return "karvex.html and README.txt beside karvex.exe";
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     // The arguments as typed, not as the ANSI code page can hold them.
     int count = 0;
