@@ -131,5 +131,33 @@ TEST(MakeDirsFaultsEndToEnd, AFailureWhileWritingRemovesOnlyTheDirFileBeingWritt
     }
 }
 
+// A stop signal while DIR2 is written: DIR2 is finished, the run ends before DIR3 with the
+// signal's exit code, and every DIR file it leaves is whole.
+TEST(MakeDirsFaultsEndToEnd, AStopSignalEndsTheRunBetweenTwoDirFiles) {
+    struct Case {
+        int signal;
+        int exitCode;
+    };
+    for (const Case c : {Case{2, 130}, Case{15, 143}}) {
+        TempDir dir;
+        testing::MakeDirsCd(dir, "cd");
+        dir.File("areas.txt", testing::MakeDirsAreas);
+        dir.Dir("dirs");
+        const ProgramResult result =
+            RunKarvex("", dir.path,
+                      {"--drive", "E=cd", "--make-dirs", "E:\\", "dirs", "--areas", "areas.txt"},
+                      Shim({"KARVEX_FAULT_CALL=write", "KARVEX_FAULT_AT=2",
+                            "KARVEX_FAULT_RAISE=" + std::to_string(c.signal)}));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(NamesIn(dir / "dirs"), (std::vector<std::string>{"DIR1", "DIR2"}));
+        for (std::size_t n = 1; n <= 2; ++n)
+            EXPECT_EQ(ReadFile(dir / ("dirs/DIR" + std::to_string(n))),
+                      testing::MakeDirsExpected[n - 1]);
+        EXPECT_EQ(result.err.rfind("karvex: 2 folders in DIR1 to DIR2 before the stop", 0), 0u)
+            << result.err;
+    }
+}
+
 }  // namespace
 }  // namespace karvex

@@ -54,17 +54,20 @@ void WarnOfUnusedAreas(const MakeDirsRun& run, const std::string& path) {
 
 }  // namespace
 
-std::string MakeDirsSummary(const MakeDirsRun& run, bool failed) {
+std::string MakeDirsSummary(const MakeDirsRun& run, std::string_view endedBy) {
+    const bool failed = !endedBy.empty();
     const DirFileTally& tally = run.tally;
     std::string line = "karvex: ";
     if (run.dirFiles == 0) {
-        line += failed ? "no DIR file made before the failure"
+        line += failed ? "no DIR file made before " + std::string(endedBy)
                        : "no folder of " + run.cdBoardPath + " holds files: no DIR file made";
     } else {
         line += Counted(run.dirFiles, "folder", "folders");
         line += run.dirFiles == 1 ? " in DIR1" : " in DIR1 to " + DirFileName(run.dirFiles);
-        if (failed)
-            line += " before the failure";
+        if (failed) {
+            line += " before ";
+            line += endedBy;
+        }
         line += ", " + Counted(tally.files, "file", "files");
         line += ", " + Counted(tally.descriptionsFound, "description", "descriptions") + " found";
         line += ", " + std::to_string(tally.descriptionsMissing) + " missing";
@@ -93,7 +96,7 @@ int RunMakeDirs(const CommandLine& options) {
     }
     InstallSignalHandling();
     int exitCode = ExitCompleted;
-    bool failed = false;
+    std::string_view endedBy;
     try {
         // A stop signal ends the run between two DIR files, so that none is left half written.
         std::vector<FolderContents> folders = ListCdFolders(run);
@@ -104,8 +107,9 @@ int RunMakeDirs(const CommandLine& options) {
         }
         exitCode = run.dirFiles == 0 ? ExitEndedEarly : ExitCompleted;
     } catch (const RunFailure& failure) {
-        failed = true;
+        endedBy = "the failure";
         if (failure.code == ErrorCode::Stopped) {
+            endedBy = "the stop";
             const int signalNumber = TakeStopSignal();
             exitCode =
                 IsInterruptSignal(signalNumber) ? ExitBreak : ExitSignalOffset + signalNumber;
@@ -116,13 +120,13 @@ int RunMakeDirs(const CommandLine& options) {
             exitCode = ExitFailure;
         }
     } catch (const std::bad_alloc&) {
-        failed = true;
+        endedBy = "the failure";
         WriteToOutputStream(FailureReport(ErrorCode::OutOfMemory, sites::RunOutOfMemory));
         exitCode = ExitFailure;
     }
     RestoreSignalHandling();
-    WriteToErrorStream(MakeDirsSummary(run, failed));
-    if (options.areas && !failed)
+    WriteToErrorStream(MakeDirsSummary(run, endedBy));
+    if (options.areas && endedBy.empty())
         WarnOfUnusedAreas(run, *options.areas);
     return exitCode;
 }

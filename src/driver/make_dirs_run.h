@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dirmaker/make_dirs.h"
 #include "driver/command_line.h"
@@ -10,9 +11,10 @@
 namespace karvex {
 
 // The summary line for standard error: the folders and DIR files, the files, the descriptions
-// found and missing, the names without a file, the sizes wider than their columns. failed: a
-// failure ended the making, and the figures are those of the DIR files written before it.
-std::string MakeDirsSummary(const MakeDirsRun& run, bool failed);
+// found and missing, the names without a file, the sizes wider than their columns. endedBy: what
+// ended the making early ("the failure", "the stop"), empty when nothing did; the figures are
+// then those of the DIR files written before it.
+std::string MakeDirsSummary(const MakeDirsRun& run, std::string_view endedBy);
 
 // Makes the DIR files that the command line asks for, on the drive table set up from it, and
 // gives the exit code: 0 when DIR files were made, 1 when no folder held files, 2 after a
