@@ -299,6 +299,7 @@ std::string HelpText() {
     std::string text =
         "Usage: karvex [OPTION]...\n"
         "  or:  karvex --make-dirs CDPATH DEST [--areas FILE] [--drive LETTER=PATH]...\n"
+        "  or:  karvex --check [--drive LETTER=PATH]... [--dosbox FILE]\n"
         "  or:  karvex --list [FILE]\n"
         "  or:  karvex --from-text TEXT [FILE]\n"
         "Asks for each CD's DIR-file path and CD-ROM drive, reads the CD's DIR files and\n"
