@@ -292,6 +292,9 @@ TEST(AllOrNothing, ARunThatIsStillWritingIsLeftAlone) {
     const ProgramResult second = RunKarvex("", board.board, board.Args({"--cd", "E:\\"}));
     EXPECT_EQ(second.exitCode, 2);
     EXPECT_EQ(second.out, testing::Report("Permission denied", "0005:0001"));
+    EXPECT_EQ(second.err,
+              "karvex: another run is writing this folder's lists (its temporary files are "
+              "locked); nothing was changed\n");
     EXPECT_EQ(Contents(board.board), during);
     // The first run, ended by a stop signal, removes its own.
     kill(first.pid, SIGTERM);

@@ -52,6 +52,13 @@ int RunProgram(const CommandLine& options) {
             exitCode = ReportBreak(run, TakeStopSignal());
         } else {
             exitCode = ReportRunError(run, failure.code, failure.site);
+            // The lists' temporary files are locked by the run that is writing them.
+            if (failure.site.module == sites::RemoveLeftTemporaries.module &&
+                failure.site.offset == sites::RemoveLeftTemporaries.offset &&
+                failure.code == ErrorCode::PermissionDenied)
+                WriteToErrorStream(
+                    "karvex: another run is writing this folder's lists (its temporary files "
+                    "are locked); nothing was changed\n");
         }
     } catch (const RunBreak& brk) {
         exitCode = ReportBreak(run, brk.signalNumber);
