@@ -333,10 +333,17 @@ std::vector<EditingCase> EditingCases() {
         {"home and end", "abc", Keys({keys::Home, "X", keys::End, "Y"}), "XbcY", "XbcY", 33, 0},
         {"home, end and left in their SS3 forms", "abc",
          Keys({keys::HomeSs3, "X", keys::EndSs3, keys::LeftSs3, "Y"}), "XbY", "XbY", 32, 0},
-        {"esc deletes the answer", "abc",
+        // Esc and a key in one write: that key with Alt, refused with one bell.
+        {"Alt-d refused, the answer kept", "abc",
          "\x1b"
+         "d",
+         "abc", "abc", 32, 1},
+        {"Alt-Backspace refused, the answer kept", "abc", "\x1b\x7f", "abc", "abc", 32, 1},
+        {"Ctrl-U deletes the answer", "abc",
+         "\x15"
          "de",
          "de", "de", 31, 0},
+        {"an X10 mouse report is swallowed", "abc", "\x1b[M !!", "abc", "abc", 32, 0},
         // Two refused keys that arrive together ring the bell once.
         {"up and down beep", "ab", Keys({keys::Up, keys::Down}), "ab", "ab", 31, 1},
         {"enter in the middle takes the whole line", "abcdef", Keys({left, left}), "abcdef",

@@ -267,9 +267,14 @@ TEST(TerminalStop, AStopDuringTheKeyWaitKeepsItAWaitForOneKey) {
     kill(program->job, SIGTSTP);
     ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::IsStopped(program->job); }));
     EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    // What the shell writes meanwhile; after the continue the prompt is shown again below it.
+    pty::Feed(*program, "\x1b[H\x1b[2J[1]+  Stopped   karvex\r\n$ fg\r\nkarvex");
     kill(program->job, SIGCONT);
     ASSERT_TRUE(pty::WaitUntil(
         *program, [&] { return (pty::Modes(*program).c_lflag & (ICANON | ECHO)) == 0; }));
+    ASSERT_TRUE(pty::WaitForRow(*program, 4, "Hit any key to return to system"))
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 3), "karvex");
     // One key, without Enter, ends the wait (typed again while the pause empties it).
     for (int attempt = 0; attempt < 20 && !program->exited; ++attempt) {
         pty::Type(*program, "x");
@@ -508,6 +513,149 @@ TEST(TerminalKeys, RedirectedInputFarLongerThanTheAnswerRingsOnce) {
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
     EXPECT_EQ(program->bells, 1);
+}
+
+// Ctrl-\ typed at an answer ends the run as SIGQUIT does: "*Break*" behind the typed text,
+// the terminal put back, no key wait, 131. On a screen and on a plain terminal.
+TEST(TerminalKeys, CtrlBackslashAtAnAnswerEndsTheRunAsSigquit) {
+    for (const char* term : {"xterm", "dumb"}) {
+        SCOPED_TRACE(term);
+        const Board board;
+        PtyOptions options;
+        options.term = term;
+        auto program = StartAtFirstQuestion(board, options);
+        ASSERT_NE(program, nullptr);
+        pty::Type(*program, "abc\x1c");
+        EXPECT_EQ(pty::WaitForExit(*program), 131);
+        EXPECT_TRUE(pty::ScreenHolds(*program, std::string(MultiCdPrompt) + "abc*Break*"))
+            << pty::ScreenDump(*program);
+        EXPECT_FALSE(pty::ScreenHolds(*program, "Hit any key"));
+        EXPECT_EQ(program->bells, 0);
+        EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    }
+}
+
+// Ctrl-L draws the screen and the answer again, as terminal users expect: here the terminal's
+// screen has been spoilt behind the program's back.
+TEST(TerminalKeys, CtrlLDrawsTheScreenAndTheAnswerAgain) {
+    const Board board;
+    auto program = StartAtFirstQuestion(board);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "n\rcd\r");
+    ASSERT_TRUE(pty::WaitForRow(*program, 6, "?")) << pty::ScreenDump(*program);
+    pty::Type(*program, "abc" + std::string(keys::Left));
+    ASSERT_TRUE(pty::WaitUntil(*program, [&] {
+        return pty::Cursor(*program) == CursorPlace{6, 5};
+    }));
+    pty::Feed(*program, "\x1b[H\x1b[2Jnoise\r\nmore noise");
+    pty::Type(*program, "\x0c");
+    ASSERT_TRUE(pty::WaitForRow(*program, 6, "? abc")) << pty::ScreenDump(*program);
+    ExpectRows(*program, 1,
+               {std::string(MultiCdPrompt) + "n", std::string(PathRequest), "CD number:  1 ",
+                "? cd", std::string(DriveRequest) + " 1 ", "? abc"});
+    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{6, 5}));
+    EXPECT_EQ(program->bells, 0);
+    pty::Type(*program, std::string(keys::Backspace) + std::string(keys::Backspace) + "d\r");
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+}
+
+// On a plain terminal, Ctrl-L shows the prompt's row and the answer again on a row of its own.
+TEST(TerminalKeys, CtrlLOnAPlainTerminalShowsTheRowAgain) {
+    const Board board;
+    PtyOptions options;
+    options.term = "dumb";
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "ab\x0c");
+    ASSERT_TRUE(pty::WaitForRow(*program, 4, std::string(MultiCdPrompt) + "ab"))
+        << pty::ScreenDump(*program);
+    EXPECT_EQ(pty::ScreenRow(*program, 3), std::string(MultiCdPrompt) + "ab");
+    pty::Type(*program,
+              "\x7f\x7f"
+              "n\rcd\rd\r");
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    EXPECT_EQ(program->written.find('\x1b'), std::string::npos);
+    EXPECT_EQ(program->bells, 0);
+}
+
+// A Backspace over the character in the last column of a plain terminal's row: terminals of
+// the DEC kind (libvterm, xterm, VTE) keep the cursor on that column, so that a backspace goes
+// to the column before it; the right character must go. With standard output on the terminal
+// and with it redirected (the terminal then shows the prompt's row and the answer apart).
+TEST(TerminalPlain, BackspaceAtTheLastColumnTakesBackTheRightCharacter) {
+    for (const bool outputToPipe : {false, true}) {
+        SCOPED_TRACE(outputToPipe ? "output redirected" : "output on the terminal");
+        const Board board;
+        PtyOptions options;
+        options.term = "dumb";
+        options.columns = 40;
+        options.outputToPipe = outputToPipe;
+        options.workDir = board.dir.path;
+        auto program = pty::StartOnPty(options);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+        ASSERT_TRUE(pty::WaitUntil(
+            *program, [&] { return program->written.find(MultiCdPrompt) != std::string::npos; }));
+        const int row = pty::Cursor(*program).row;
+        // The prompt takes 28 columns: the twelfth character stands in column 40.
+        pty::Type(*program, "abcdefghijkl");
+        ASSERT_TRUE(pty::WaitForRow(*program, row, std::string(MultiCdPrompt) + "abcdefghijkl"))
+            << pty::ScreenDump(*program);
+        pty::Type(*program, keys::Backspace);
+        ASSERT_TRUE(pty::WaitForRow(*program, row, std::string(MultiCdPrompt) + "abcdefghijk"))
+            << pty::ScreenDump(*program);
+        pty::Type(*program, "Z");
+        ASSERT_TRUE(pty::WaitForRow(*program, row, std::string(MultiCdPrompt) + "abcdefghijkZ"))
+            << pty::ScreenDump(*program);
+        EXPECT_EQ(pty::ScreenRow(*program, row + 1), "");
+        // Two more back: the second in the middle of the row, as ever.
+        pty::Type(*program, std::string(keys::Backspace) + std::string(keys::Backspace));
+        ASSERT_TRUE(pty::WaitForRow(*program, row, std::string(MultiCdPrompt) + "abcdefghij"))
+            << pty::ScreenDump(*program);
+        pty::Type(*program,
+                  "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f"
+                  "n\rcd\rd\r");
+        EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+        EXPECT_EQ(program->written.find('\x1b'), std::string::npos);
+    }
+}
+
+// With standard output redirected and the keyboard on the terminal, the terminal shows why an
+// answer is asked for again, on its own row before the question; standard output keeps the
+// console's lines as they are.
+TEST(TerminalStreams, TheReasonForAskingAgainIsShownOnTheTerminalToo) {
+    const Board board;
+    PtyOptions options;
+    options.outputToPipe = true;
+    auto program = StartAtFirstQuestion(board, options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "y\r");
+    ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
+    ASSERT_TRUE(pty::WaitForText(*program, "How Many Disks in this set [1-n]"));
+    pty::Type(*program, "x\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "Redo from start")) << pty::ScreenDump(*program);
+    pty::Type(*program, "40000\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "Overflow")) << pty::ScreenDump(*program);
+    pty::Type(*program, "1\rnowhere\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "Incorrect drive and path to PCBoard DIR files"))
+        << pty::ScreenDump(*program);
+    ExpectRows(*program, 1,
+               {std::string(MultiCdPrompt) + "y", "How Many Disks in this set [1-n]x",
+                "Redo from start", "How Many Disks in this set [1-n]40000", "Overflow",
+                "Redo from start", "How Many Disks in this set [1-n]1", "? nowhere",
+                "Incorrect drive and path to PCBoard DIR files"});
+    pty::Type(*program, "cd\rd\r");
+    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    // Standard output as ever: each reason once, where the console rules put it.
+    const std::string& out = program->out;
+    EXPECT_NE(
+        out.find("How Many Disks in this set [1-n]x\r\n\r\nRedo from start\r\n"
+                 "How Many Disks in this set [1-n]40000\r\n\r\nOverflow\r\nRedo from start\r\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("? nowhere\r\nIncorrect drive and path to PCBoard DIR files\r\n"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

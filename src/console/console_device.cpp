@@ -116,7 +116,7 @@ void DeviceBell(ConsoleDevice& device) {
 }
 
 void DeviceRubOut(ConsoleDevice& device) {
-    device.pending.append("\b \b");
+    AppendRubOut(device.pending, device.rowText, device.width, device.utf8);
     if (!device.rowText.empty())
         device.rowText.pop_back();
 }

@@ -10,6 +10,8 @@ namespace {
 constexpr unsigned char Esc = 0x1b;
 // The longest escape sequence taken apart; a longer one is dropped as a useless key.
 constexpr std::size_t LongestSequence = 32;
+// ESC [ M and the three bytes of an X10 mouse report.
+constexpr std::size_t MouseReportLength = 6;
 
 DecodedKey Decoded(KeyKind kind, std::size_t length) {
     return {{kind, 0}, length};
@@ -98,12 +100,22 @@ DecodedKey DecodeCsi(std::string_view bytes, bool final) {
             return Decoded(KeyKind::Useless, 4);
         return final ? Decoded(KeyKind::Useless, 3) : DecodedKey{};
     }
+    // A mouse report in the old X10 form: ESC [ M and three bytes of any value (the button
+    // and the place), swallowed whole: no key was pressed.
+    if (bytes.size() >= 3 && bytes[2] == 'M') {
+        if (bytes.size() >= MouseReportLength)
+            return Decoded(KeyKind::Ignored, MouseReportLength);
+        return final ? Decoded(KeyKind::Ignored, bytes.size()) : DecodedKey{};
+    }
     std::size_t i = 2;
     while (i < bytes.size() && i < LongestSequence) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte >= 0x40 && byte <= 0x7e) {
             const std::string_view parameters = bytes.substr(2, i - 2);
             const char last = static_cast<char>(byte);
+            // The mouse reports with parameters (ESC [ < b ; x ; y M or m, ESC [ b ; x ; y M).
+            if ((last == 'M' || last == 'm') && !parameters.empty())
+                return Decoded(KeyKind::Ignored, i + 1);
             const KeyKind kind = last == '~' ? TildeKey(parameters) : FinalKey(last);
             return Decoded(kind, i + 1);
         }
@@ -116,7 +128,34 @@ DecodedKey DecodeCsi(std::string_view bytes, bool final) {
     return final ? Decoded(KeyKind::Useless, bytes.size()) : DecodedKey{};
 }
 
-DecodedKey DecodeEscape(std::string_view bytes, bool final) {
+DecodedKey DecodeUtf8(std::string_view bytes, bool final);
+DecodedKey DecodeEscape(std::string_view bytes, bool utf8, bool final);
+
+// Esc and the key that follows it at once (in the same read, or before Esc's time is out):
+// that key with Alt (Meta), as terminals send it. No key of an answer: it is refused as a
+// whole, and the key behind Esc does nothing either (Alt-Backspace deletes nothing).
+DecodedKey DecodeAltKey(std::string_view bytes, bool utf8, bool final) {
+    const std::string_view rest = bytes.substr(1);
+    const auto byte = static_cast<unsigned char>(rest[0]);
+    std::size_t length = 1;
+    if (byte == Esc) {
+        // Alt with a key that is itself an escape sequence (ESC ESC [ A), or Alt-Esc.
+        if (rest.size() >= 2 && (rest[1] == '[' || rest[1] == 'O')) {
+            const DecodedKey sequence = DecodeEscape(rest, utf8, final);
+            if (sequence.length == 0)
+                return {};
+            length = sequence.length;
+        }
+    } else if (byte >= 128 && utf8) {
+        const DecodedKey character = DecodeUtf8(rest, final);
+        if (character.length == 0)
+            return {};
+        length = character.length;
+    }
+    return Decoded(KeyKind::Useless, 1 + length);
+}
+
+DecodedKey DecodeEscape(std::string_view bytes, bool utf8, bool final) {
     if (bytes.size() == 1)
         return final ? Decoded(KeyKind::Escape, 1) : DecodedKey{};
     if (bytes[1] == '[')
@@ -132,8 +171,7 @@ DecodedKey DecodeEscape(std::string_view bytes, bool final) {
             return {{KeyKind::Character, static_cast<unsigned char>(typed)}, 3};
         return Decoded(FinalKey(bytes[2]), 3);
     }
-    // Esc followed by anything else: the Esc key, then that byte as a key of its own.
-    return Decoded(KeyKind::Escape, 1);
+    return DecodeAltKey(bytes, utf8, final);
 }
 
 DecodedKey DecodeUtf8(std::string_view bytes, bool final) {
@@ -176,7 +214,7 @@ DecodedKey DecodeUtf8(std::string_view bytes, bool final) {
 DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final) {
     const auto byte = static_cast<unsigned char>(bytes[0]);
     if (byte == Esc)
-        return DecodeEscape(bytes, final);
+        return DecodeEscape(bytes, utf8, final);
     if (byte < 128)
         return {KeyOfByte(byte), 1};
     if (!utf8)

@@ -151,8 +151,23 @@ void ScreenReturn(TerminalScreen& screen) {
     screen.column = 1;
 }
 
-void ScreenRubOut(TerminalScreen& screen) {
-    screen.pending += "\b \b";
+void AppendRubOut(std::string& out, std::string_view row, int width, bool utf8) {
+    if (row.empty() || static_cast<int>(row.size()) < width) {
+        out += "\b \b";
+        return;
+    }
+    const std::string_view kept = row.substr(0, row.size() - 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        out.push_back('\r');
+        for (const char ch : kept)
+            AppendGlyph(out, static_cast<unsigned char>(ch), utf8);
+        if (pass == 0)
+            out.push_back(' ');
+    }
+}
+
+void ScreenRubOut(TerminalScreen& screen, std::string_view row) {
+    AppendRubOut(screen.pending, row, screen.width, screen.utf8);
     --screen.column;
 }
 

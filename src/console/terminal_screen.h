@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace karvex {
@@ -56,8 +57,15 @@ void ScreenBell(TerminalScreen& screen);
 void ScreenReturn(TerminalScreen& screen);
 
 // On a terminal that draws no screen, whose cursor only goes forward: the glyph before the
-// cursor taken back (backspace, blank, backspace).
-void ScreenRubOut(TerminalScreen& screen);
+// cursor taken back (backspace, blank, backspace); row is what the cursor's row shows. Behind a
+// glyph in the last column, where a terminal of the DEC kind keeps its cursor on that column,
+// a backspace would go to the column before it: the row is written again instead, with a
+// blank in its last column, and once more without it, which leaves the cursor there.
+void ScreenRubOut(TerminalScreen& screen, std::string_view row);
+
+// The same rule for bytes written out: appends to out what takes back the last glyph of row,
+// which is written as AppendGlyph writes it.
+void AppendRubOut(std::string& out, std::string_view row, int width, bool utf8);
 
 // Empties the rows from row on to the last output row and puts the cursor to its column 1, by
 // a move that does not depend on where the terminal's cursor stands. On a screen that does not

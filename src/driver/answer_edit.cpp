@@ -102,13 +102,15 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key) {
             return KeyEffect::Break;
         case KeyKind::Ignored:
         case KeyKind::Redraw:
+        case KeyKind::Refresh:  // the screen's, not the answer's
             return KeyEffect::Edited;
         case KeyKind::EndOfInput:
             return KeyEffect::InputEnded;
         case KeyKind::Up:
         case KeyKind::Down:
         case KeyKind::Useless:
-        case KeyKind::Stop:  // acted on before the editor sees a key
+        case KeyKind::Quit:  // acted on before the editor sees a key
+        case KeyKind::Stop:
             break;
     }
     return KeyEffect::Beep;

@@ -7,6 +7,7 @@
 #include "driver/answer_plain.h"
 #include "driver/answer_screen.h"
 #include "driver/run_stop.h"
+#include "host/signals.h"
 #include "host/terminal.h"
 
 namespace karvex {
@@ -79,6 +80,15 @@ std::string EditAnswer(Console& console, Display& display) {
             // first, so that "*Break*" follows the whole typed text.
             PutCursorBehind(display, edit);
             ActOnStopSignal();
+            continue;
+        }
+        if (key.kind == KeyKind::Quit) {
+            // Ctrl-\ ends the run as SIGQUIT does, "*Break*" behind the whole typed text.
+            PutCursorBehind(display, edit);
+            RaiseBreak(QuitSignalNumber());
+        }
+        if (key.kind == KeyKind::Refresh) {
+            RedrawEverything(display, edit);
             continue;
         }
         if (key.kind == KeyKind::Redraw)

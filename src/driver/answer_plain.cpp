@@ -5,16 +5,19 @@ namespace {
 
 void ShowCharacter(PlainAnswer& plain, unsigned char ch) {
     ConsoleDevice& device = plain.console.device;
+    bool wraps = false;
     if (plain.onOutput) {
-        const bool wraps = plain.console.position >= device.width;
+        wraps = plain.console.position >= device.width;
         WriteGlyph(plain.console, ch);
-        plain.answered = wraps ? 1 : plain.answered + 1;
-        return;
+    } else {
+        TerminalScreen& screen = device.screen;
+        wraps = screen.column > screen.width;
+        ScreenGlyph(screen, ch);
     }
-    TerminalScreen& screen = device.screen;
-    const bool wraps = screen.column > screen.width;
-    ScreenGlyph(screen, ch);
     plain.answered = wraps ? 1 : plain.answered + 1;
+    if (wraps)
+        plain.row.clear();
+    plain.row.push_back(static_cast<char>(ch));
 }
 
 void StartRow(PlainAnswer& plain) {
@@ -23,6 +26,7 @@ void StartRow(PlainAnswer& plain) {
     else
         ScreenNewLine(plain.console.device.screen);
     plain.answered = 0;
+    plain.row.clear();
 }
 
 void RubOut(PlainAnswer& plain) {
@@ -30,19 +34,22 @@ void RubOut(PlainAnswer& plain) {
         DeviceRubOut(plain.console.device);
         --plain.console.position;
     } else {
-        ScreenRubOut(plain.console.device.screen);
+        ScreenRubOut(plain.console.device.screen, plain.row);
     }
     --plain.answered;
+    if (!plain.row.empty())
+        plain.row.pop_back();
 }
 
 }  // namespace
 
 PlainAnswer StartPlainAnswer(Console& console) {
     ConsoleDevice& device = console.device;
-    PlainAnswer plain{console, device.outputIsTerminal, 0, {}};
+    PlainAnswer plain{console, device.outputIsTerminal, 0, {}, device.rowText, device.rowText};
     if (!plain.onOutput) {
         // The terminal shows the row the prompt stands on, then the answer.
         ScreenReturn(device.screen);
+        plain.row.clear();
         for (const char ch : device.rowText)
             ShowCharacter(plain, static_cast<unsigned char>(ch));
         plain.answered = 0;
@@ -71,6 +78,16 @@ void ShowKeyTaken(PlainAnswer& plain, const AnswerEdit& edit) {
         }
     }
     plain.shown = text;
+}
+
+void RedrawEverything(PlainAnswer& plain, const AnswerEdit& edit) {
+    StartRow(plain);
+    for (const char ch : plain.prompt)
+        ShowCharacter(plain, static_cast<unsigned char>(ch));
+    plain.answered = 0;
+    for (const char ch : edit.text)
+        ShowCharacter(plain, static_cast<unsigned char>(ch));
+    plain.shown = edit.text;
 }
 
 void RingAnswerBell(PlainAnswer& plain) {

@@ -13,9 +13,11 @@ namespace karvex {
 // The row on which the answer is shown.
 struct PlainAnswer {
     Console& console;
-    bool onOutput;      // the row is standard output's own (else the terminal's, apart from it)
-    int answered = 0;   // characters of the answer on that row
-    std::string shown;  // the answer as the terminal has been shown it
+    bool onOutput;       // the row is standard output's own (else the terminal's, apart from it)
+    int answered = 0;    // characters of the answer on that row
+    std::string shown;   // the answer as the terminal has been shown it
+    std::string prompt;  // what the row showed before the answer (the prompt's part)
+    std::string row;     // what the terminal's current row shows
 };
 
 // The answer's row: when standard output is the terminal, the row the prompt stands on;
@@ -41,5 +43,9 @@ inline bool ChangedWhileFlushing(const PlainAnswer&) {
 inline void PutCursorBehind(PlainAnswer&, const AnswerEdit&) {}
 
 void RingAnswerBell(PlainAnswer& plain);
+
+// Ctrl-L: the cursor cannot go up, so the prompt's part and the answer are shown again on a
+// row of their own.
+void RedrawEverything(PlainAnswer& plain, const AnswerEdit& edit);
 
 }  // namespace karvex

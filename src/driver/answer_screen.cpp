@@ -94,9 +94,13 @@ void RelayoutAnswer(AnswerView& view, const AnswerEdit& edit, int rowsDropped) {
     TerminalScreen& screen = view.screen;
     view.firstRow -= rowsDropped;
     if (!screen.ownsRows) {
-        // Where the terminal's cursor stands is not known: the answer starts again on a row
-        // of its own.
-        ScreenNewLine(screen);
+        // A terminal shown only the answer (standard output redirected): its rows are not
+        // the program's, but the answer's are the last ones. Back to the answer's first row,
+        // which stays where it was, and from its start the prompt's part and the answer
+        // written again at the new width: still one answer, on the same rows.
+        ScreenMoveTo(screen, view.firstRow, 1);
+        ScreenReturn(screen);
+        ScreenEraseFrom(screen, view.firstRow);
         for (const char ch : view.prefix)
             ScreenGlyph(screen, static_cast<unsigned char>(ch));
         view.firstRow = screen.row;
@@ -172,6 +176,11 @@ void PutCursorBehind(ScreenAnswer& screen, const AnswerEdit& edit) {
 
 void RingAnswerBell(ScreenAnswer& screen) {
     ScreenBell(screen.view.screen);
+}
+
+void RedrawEverything(ScreenAnswer& screen, const AnswerEdit& edit) {
+    ScreenRepaint(screen.view.screen);
+    RelayoutAnswer(screen.view, edit, 0);
 }
 
 }  // namespace karvex

@@ -94,4 +94,8 @@ void PutCursorBehind(ScreenAnswer& screen, const AnswerEdit& edit);
 
 void RingAnswerBell(ScreenAnswer& screen);
 
+// Ctrl-L: the whole screen drawn again from what it shows, then the prompt's part of the
+// answer's first row and the answer from their beginning.
+void RedrawEverything(ScreenAnswer& screen, const AnswerEdit& edit);
+
 }  // namespace karvex

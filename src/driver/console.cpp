@@ -225,6 +225,7 @@ void ShowRedo(Console& console) {
     NewLine(console);
     WriteCharacters(console, "Redo from start");
     NewLine(console);
+    ShowOnTerminalToo(console, "Redo from start");
 }
 
 }  // namespace
@@ -246,12 +247,23 @@ std::int16_t InputInteger(Console& console, std::string_view prompt, bool questi
             return answer.value;
         if (answer.verdict == IntegerVerdict::Overflow ||
             answer.verdict == IntegerVerdict::TypeMismatch) {
+            const std::string_view message =
+                answer.verdict == IntegerVerdict::Overflow ? "Overflow" : "Type mismatch";
             NewLine(console);
-            WriteCharacters(
-                console, answer.verdict == IntegerVerdict::Overflow ? "Overflow" : "Type mismatch");
+            WriteCharacters(console, message);
+            ShowOnTerminalToo(console, message);
         }
         ShowRedo(console);
     }
+}
+
+void ShowOnTerminalToo(Console& console, std::string_view text) {
+    ConsoleDevice& device = console.device;
+    if (device.outputIsTerminal || !device.inputIsTerminal || device.screen.fd < 0)
+        return;
+    for (const char ch : text)
+        ScreenGlyph(device.screen, static_cast<unsigned char>(ch));
+    ScreenNewLine(device.screen);
 }
 
 void ClearScreen(Console& console) {

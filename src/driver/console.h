@@ -45,6 +45,12 @@ std::string ReadAnswerLine(Console& console);
 
 void ClearScreen(Console& console);
 
+// With standard output redirected and the keyboard on the terminal, the terminal is shown only
+// the prompts and the answers: text that says why an answer is asked for again is shown there
+// too, on a row of its own, before the question comes again. Does nothing otherwise (standard
+// output then shows it).
+void ShowOnTerminalToo(Console& console, std::string_view text);
+
 // Writes out console output gathered so far; a stop signal received since ends the run.
 void FlushConsole(Console& console);
 

@@ -63,7 +63,9 @@ RunOutcome RunMainFlow(RunState& run) {
         const bool searchable = run.dirFilesPath.size() + 4 <= MaxPathLength;
         if (console.device.inputIsTerminal &&
             (!searchable || DirectoryExistsValue(run.dirFilesPath) == 0)) {
-            PrintText(console, "Incorrect drive and path to PCBoard DIR files", Separator::EndLine);
+            constexpr std::string_view Reason = "Incorrect drive and path to PCBoard DIR files";
+            PrintText(console, Reason, Separator::EndLine);
+            ShowOnTerminalToo(console, Reason);
             continue;
         }
         run.cdDrive = AskCdDrive(console, run.cdNumber);

@@ -61,7 +61,7 @@ void KeyWait(const ConsoleDevice& device) {
         return;
     WriteStraight(device.outFd, LineEnd);
     WriteStraight(device.outFd, KeyWaitPrompt);
-    WaitForKey(device.inFd);
+    WaitForKey(device.inFd, device.outFd, KeyWaitPrompt);
     WriteStraight(device.outFd, LineEnd);
 }
 

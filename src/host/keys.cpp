@@ -23,8 +23,12 @@ KeyKind ControlKey(unsigned char byte) {
             return KeyKind::Backspace;
         case 11:
             return KeyKind::DeleteToEnd;
+        case 12:
+            return KeyKind::Refresh;
         case 21:
             return KeyKind::Escape;
+        case 28:
+            return KeyKind::Quit;
         default:
             return KeyKind::Useless;
     }

@@ -20,6 +20,8 @@ enum class KeyKind {
     Escape,       // Esc alone, Ctrl-U: the whole answer deleted
     DeleteToEnd,  // Ctrl-K
     Break,        // Ctrl-C (the byte 3)
+    Quit,         // Ctrl-\ (the byte 28): the run ends as SIGQUIT ends it
+    Refresh,      // Ctrl-L (the byte 12): the screen and the answer drawn again
     Ignored,      // a sequence that means nothing to an answer and is dropped without a beep:
                   // the markers around a bracketed paste (ESC [ 200 ~, ESC [ 201 ~)
     Redraw,       // not a key: the terminal was resized, or the program continued after a

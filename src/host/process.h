@@ -43,8 +43,10 @@ void WriteToErrorStream(std::string_view bytes);
 // then the type-ahead is emptied and one key is read without being shown. A key typed before the
 // call or during the pause does not end the wait; the rest of a key that sends several bytes
 // (an arrow, a function key) is swallowed with it. A stop signal, a hang-up or an error of the
-// terminal ends the wait too. The terminal's modes are left as they were found.
-void WaitForKey(int inFd);
+// terminal ends the wait too. The terminal's modes are left as they were found. After a stop
+// and the continue, the prompt is shown again on outFd, on a row of its own: the shell has
+// written on the terminal meanwhile.
+void WaitForKey(int inFd, int outFd, std::string_view prompt);
 
 // Where the full documentation is on this host, as --help names it: the manual page on POSIX
 // hosts, the files beside karvex.exe on Windows.

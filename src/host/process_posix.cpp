@@ -73,7 +73,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-void WaitForKey(int inFd) {
+void WaitForKey(int inFd, int outFd, std::string_view prompt) {
     // One key, not shown, whatever the terminal's line discipline was: no line editing, no
     // echo, and Ctrl-C, Ctrl-S and the like count as keys.
     termios found{};
@@ -94,10 +94,15 @@ void WaitForKey(int inFd) {
         for (;;) {
             const InputWait wait = AwaitInputOrScreenChange(inFd, -1);
             if (wait == InputWait::Redraw) {
-                // Continued after a stop, which put the shell's modes back: the wait's again.
+                // Continued after a stop, which put the shell's modes back: the wait's again,
+                // and its prompt shown again below what the shell wrote.
                 TakeResize();
-                if (TakeContinue() && haveModes)
-                    tcsetattr(inFd, TCSANOW, &quiet);
+                if (TakeContinue()) {
+                    if (haveModes)
+                        tcsetattr(inFd, TCSANOW, &quiet);
+                    WriteStraight(outFd, "\r\n");
+                    WriteStraight(outFd, prompt);
+                }
                 continue;
             }
             if (wait != InputWait::Ready)

@@ -97,7 +97,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return arguments;
 }
 
-void WaitForKey(int inFd) {
+void WaitForKey(int inFd, int, std::string_view) {
     const HANDLE input = HandleOfDescriptor(inFd);
     DWORD found = 0;
     if (!GetConsoleMode(input, &found))

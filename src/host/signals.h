@@ -38,6 +38,9 @@ int TakeStopSignal();
 // no key can make. The run then ends as SIGHUP ends it, whether or not that signal came.
 void NoteHangUp();
 
+// The number of the quit signal (SIGQUIT), whose end Ctrl-\ typed at an answer gives.
+int QuitSignalNumber();
+
 // Whether a signal number is the interrupt signal (Ctrl-C, SIGINT), sent from the keyboard.
 bool IsInterruptSignal(int signalNumber);
 

@@ -194,6 +194,10 @@ void NoteHangUp() {
     NoteStopSignal(SIGHUP);
 }
 
+int QuitSignalNumber() {
+    return SIGQUIT;
+}
+
 bool IsInterruptSignal(int signalNumber) {
     return signalNumber == SIGINT;
 }

@@ -77,6 +77,10 @@ void NoteHangUp() {
         SetEvent(stopEvent);
 }
 
+int QuitSignalNumber() {
+    return 3;  // the number POSIX gives it, for the same exit code (131)
+}
+
 bool IsInterruptSignal(int signalNumber) {
     return signalNumber == InterruptNumber;
 }
