@@ -29,6 +29,9 @@ struct HostFile {
     ~HostFile();
 };
 
+// Closes a handle of the host, whatever the close finds: for handles that go out of scope.
+void DropHostHandle(int handle);
+
 // Opens an existing entry. A directory is refused (the host's is-a-directory error) whatever the
 // access asked for, as DOS refuses to open one. Opening never waits for a device or a pipe's other
 // end.
@@ -90,10 +93,12 @@ int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& coun
 int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
                     std::size_t& count);
 
-// How WriteAllBytes waits for a stream that takes nothing: not at all (a disk file, whose
-// writes do not wait for long), for as long as it takes, or up to a number of milliseconds.
-inline constexpr int NotAStream = -2;
-inline constexpr int AsLongAsItTakes = -1;
+// How WriteAllBytes waits for a stream that takes nothing.
+enum class StreamWait {
+    NotAStream,       // not at all: a disk file, whose writes do not wait for long
+    AsLongAsItTakes,  // until the stream takes the bytes or a stop signal comes
+    Limited,          // up to a number of milliseconds in all
+};
 
 // What WriteAllBytes gives back, in place of a host error, when a stream did not take the
 // bytes within the time it was given.
@@ -104,14 +109,14 @@ inline constexpr int HostTimedOut = -2;
 // how many were written. A write that takes nothing counts as a full medium: it never loops. Every
 // writer of the program goes through it.
 //
-// streamWaitMs other than NotAStream: the handle is a stream (standard output, a terminal), which
-// may not take its bytes for a while (a pipe whose reader does not read, a stream left
+// wait other than NotAStream: the handle is a stream (standard output, a terminal), which may
+// not take its bytes for a while (a pipe whose reader does not read, a stream left
 // non-blocking). The stream is then waited on, never blocked in: for as long as it takes
-// (AsLongAsItTakes), until a stop signal comes (HostStopped); or for streamWaitMs milliseconds in
-// all, a stop signal left to the limit (HostTimedOut), so that the last output of a run that a
-// signal ends still gets its chance.
+// (AsLongAsItTakes), until a stop signal comes (HostStopped); or for limitMs milliseconds in all
+// (Limited), a stop signal left to the limit (HostTimedOut), so that the last output of a run
+// that a signal ends still gets its chance.
 int WriteAllBytes(int handle, std::span<const char> bytes, const std::uint64_t* offset,
-                  std::size_t& count, int streamWaitMs = NotAStream);
+                  std::size_t& count, StreamWait wait = StreamWait::NotAStream, int limitMs = 0);
 
 // Cuts a regular file to length 0; other files (devices) have no length and are left alone.
 // A file open for reading only gives EBADF.

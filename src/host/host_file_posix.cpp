@@ -77,27 +77,8 @@ int OpenWithFlags(const std::string& hostPath, int flags, HostFile& file) {
 
 }  // namespace
 
-HostFile::HostFile(HostFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)),
-      regular(other.regular),
-      syncAtClose(other.syncAtClose),
-      writeOnly(other.writeOnly) {}
-
-HostFile& HostFile::operator=(HostFile&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0)
-            close(fd);
-        fd = std::exchange(other.fd, -1);
-        regular = other.regular;
-        syncAtClose = other.syncAtClose;
-        writeOnly = other.writeOnly;
-    }
-    return *this;
-}
-
-HostFile::~HostFile() {
-    if (fd >= 0)
-        close(fd);
+void DropHostHandle(int handle) {
+    close(handle);
 }
 
 int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file) {
@@ -159,22 +140,6 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     }
 }
 
-HostDirectory::HostDirectory(HostDirectory&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-
-HostDirectory& HostDirectory::operator=(HostDirectory&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0)
-            close(fd);
-        fd = std::exchange(other.fd, -1);
-    }
-    return *this;
-}
-
-HostDirectory::~HostDirectory() {
-    if (fd >= 0)
-        close(fd);
-}
-
 int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
                         std::span<char> buffer, std::size_t& count, int& readError) {
     count = 0;
@@ -231,6 +196,9 @@ namespace {
 // come just before the wait begins, when it cannot interrupt it.
 constexpr int StopCheckMilliseconds = 100;
 
+// The limit of WriteAllToStream that there is none: the wait lasts until a stop signal.
+constexpr int NoLimit = -1;
+
 // Writes to a stream only once it has room, and no more than a pipe then takes at once, so
 // that the write never blocks past a stop signal or the limit.
 int WriteAllToStream(int fd, std::span<const char> bytes, int waitMs, std::size_t& count) {
@@ -277,10 +245,10 @@ int WriteAllToStream(int fd, std::span<const char> bytes, int waitMs, std::size_
 // stop signal too: what the lists were given reaches them, and a file's write does not wait
 // for long.
 int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
-                  std::size_t& count, int streamWaitMs) {
+                  std::size_t& count, StreamWait wait, int limitMs) {
     count = 0;
-    if (offset == nullptr && streamWaitMs != NotAStream)
-        return WriteAllToStream(fd, bytes, streamWaitMs, count);
+    if (offset == nullptr && wait != StreamWait::NotAStream)
+        return WriteAllToStream(fd, bytes, wait == StreamWait::Limited ? limitMs : NoLimit, count);
     while (count < bytes.size()) {
         const ssize_t n = offset == nullptr ? write(fd, bytes.data() + count, bytes.size() - count)
                                             : pwrite(fd, bytes.data() + count, bytes.size() - count,
@@ -295,19 +263,6 @@ int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offs
             return errno;
     }
     return 0;
-}
-
-int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count) {
-    return WriteAllBytes(file.fd, bytes, nullptr, count);
-}
-
-int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
-                    std::size_t& count) {
-    return WriteAllBytes(file.fd, bytes, &offset, count);
-}
-
-int TruncateHostFile(HostFile& file) {
-    return CutHostFile(file, 0);
 }
 
 int CutHostFile(HostFile& file, std::uint64_t length) {

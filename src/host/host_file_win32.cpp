@@ -115,27 +115,8 @@ int WriteToConsole(HANDLE handle, std::span<const char> bytes, std::size_t& coun
 
 }  // namespace
 
-HostFile::HostFile(HostFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)),
-      regular(other.regular),
-      syncAtClose(other.syncAtClose),
-      writeOnly(other.writeOnly) {}
-
-HostFile& HostFile::operator=(HostFile&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0)
-            _close(fd);
-        fd = std::exchange(other.fd, -1);
-        regular = other.regular;
-        syncAtClose = other.syncAtClose;
-        writeOnly = other.writeOnly;
-    }
-    return *this;
-}
-
-HostFile::~HostFile() {
-    if (fd >= 0)
-        _close(fd);
+void DropHostHandle(int handle) {
+    _close(handle);
 }
 
 int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file) {
@@ -147,22 +128,6 @@ int OpenHostFile(const std::string& hostPath, HostAccess access, HostFile& file)
 
 int CreateHostFile(const std::string& hostPath, HostFile& file) {
     return OpenWith(hostPath, GENERIC_WRITE, OPEN_ALWAYS, file);
-}
-
-HostDirectory::HostDirectory(HostDirectory&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-
-HostDirectory& HostDirectory::operator=(HostDirectory&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0)
-            _close(fd);
-        fd = std::exchange(other.fd, -1);
-    }
-    return *this;
-}
-
-HostDirectory::~HostDirectory() {
-    if (fd >= 0)
-        _close(fd);
 }
 
 int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
@@ -236,6 +201,9 @@ namespace {
 // or the end of the time given is looked at.
 constexpr std::size_t StreamChunk = 4096;
 
+// The limit of WriteAllToStream that there is none: the wait lasts until a stop signal.
+constexpr int NoLimit = -1;
+
 // Writes to a stream in chunks, looking for a stop or the end of the time between them. A pipe
 // on Windows cannot be asked whether it has room: a write into a pipe whose reader has stopped
 // reading waits in the host until it reads again.
@@ -263,15 +231,16 @@ int WriteAllToStream(HANDLE handle, std::span<const char> bytes, int waitMs, std
 
 // The one write loop of the program.
 int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offset,
-                  std::size_t& count, int streamWaitMs) {
+                  std::size_t& count, StreamWait wait, int limitMs) {
     count = 0;
     const HANDLE handle = HandleOfDescriptor(fd);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
         return ERROR_INVALID_HANDLE;
     if (offset == nullptr && IsConsoleOutput(handle))
         return WriteToConsole(handle, bytes, count);
-    if (offset == nullptr && streamWaitMs != NotAStream)
-        return WriteAllToStream(handle, bytes, streamWaitMs, count);
+    if (offset == nullptr && wait != StreamWait::NotAStream)
+        return WriteAllToStream(handle, bytes, wait == StreamWait::Limited ? limitMs : NoLimit,
+                                count);
     LARGE_INTEGER position{};
     const bool havePosition = offset != nullptr && Position(handle, position);
     int result = 0;
@@ -293,19 +262,6 @@ int WriteAllBytes(int fd, std::span<const char> bytes, const std::uint64_t* offs
     if (havePosition)
         Reposition(handle, position);
     return result;
-}
-
-int WriteHostFile(HostFile& file, std::span<const char> bytes, std::size_t& count) {
-    return WriteAllBytes(file.fd, bytes, nullptr, count);
-}
-
-int WriteHostFileAt(HostFile& file, std::uint64_t offset, std::span<const char> bytes,
-                    std::size_t& count) {
-    return WriteAllBytes(file.fd, bytes, &offset, count);
-}
-
-int TruncateHostFile(HostFile& file) {
-    return CutHostFile(file, 0);
 }
 
 int CutHostFile(HostFile& file, std::uint64_t length) {

@@ -11,8 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
+
+#include "host/terminal_ends.h"
 
 namespace karvex {
 namespace {
@@ -33,24 +34,9 @@ termios rawModes{};
 termios activeModes{};
 volatile std::sig_atomic_t modesActive = 0;
 
-std::terminate_handler previousTerminate = nullptr;
-
-// An exception that nothing catches still puts the terminal back before the process ends.
-[[noreturn]] void RestoreThenTerminate() {
-    RestoreTerminalModes();
-    if (previousTerminate != nullptr)
-        previousTerminate();
-    std::abort();
-}
-
 // From the first change of the terminal on, every end of the process puts it back.
 void RestoreAtEveryEnd() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    std::atexit(RestoreTerminalModes);
-    previousTerminate = std::set_terminate(RestoreThenTerminate);
+    RestoreAtExitAndTerminate();
 }
 
 // Ctrl-Z does not suspend the run: stopped, it would leave the shell a terminal in the run's

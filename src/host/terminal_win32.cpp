@@ -6,10 +6,10 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <exception>
 
 #include "host/host_win32.h"
 #include "host/terminal.h"
+#include "host/terminal_ends.h"
 
 namespace karvex {
 namespace {
@@ -28,15 +28,6 @@ bool screenMode = false;
 // The descriptor on which a scroll region was set and not yet reset, or -1.
 volatile LONG regionFd = -1;
 
-std::terminate_handler previousTerminate = nullptr;
-
-[[noreturn]] void RestoreThenTerminate() {
-    RestoreTerminalModes();
-    if (previousTerminate != nullptr)
-        previousTerminate();
-    std::abort();
-}
-
 // A crash (an access violation and the like) still puts the console back.
 LONG WINAPI RestoreOnCrash(EXCEPTION_POINTERS*) {
     RestoreTerminalModes();
@@ -45,13 +36,8 @@ LONG WINAPI RestoreOnCrash(EXCEPTION_POINTERS*) {
 
 // From the first change of the console on, every end of the process puts it back.
 void RestoreAtEveryEnd() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    std::atexit(RestoreTerminalModes);
-    previousTerminate = std::set_terminate(RestoreThenTerminate);
-    SetUnhandledExceptionFilter(RestoreOnCrash);
+    if (RestoreAtExitAndTerminate())
+        SetUnhandledExceptionFilter(RestoreOnCrash);
 }
 
 bool ConsoleMode(HANDLE handle, DWORD& mode) {
