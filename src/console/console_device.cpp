@@ -185,8 +185,9 @@ DosError DeviceFlush(ConsoleDevice& device) {
     std::size_t done = 0;
     // A stream is written as it makes room, so that a stop signal is never waited past; a disk
     // file or the null device takes the whole block in one write.
-    const int error = WriteAllBytes(device.outFd, device.pending, nullptr, done,
-                                    device.outputNeverWaits ? NotAStream : AsLongAsItTakes);
+    const int error = WriteAllBytes(
+        device.outFd, device.pending, nullptr, done,
+        device.outputNeverWaits ? StreamWait::NotAStream : StreamWait::AsLongAsItTakes);
     device.pending.erase(0, done);
     if (error == HostStopped) {
         DosError stopped;
@@ -202,7 +203,7 @@ void DeviceFlushWithin(ConsoleDevice& device, int limitMs) {
         return;
     }
     std::size_t done = 0;
-    WriteAllBytes(device.outFd, device.pending, nullptr, done, limitMs);
+    WriteAllBytes(device.outFd, device.pending, nullptr, done, StreamWait::Limited, limitMs);
     device.pending.clear();
 }
 

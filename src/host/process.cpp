@@ -7,27 +7,29 @@
 namespace karvex {
 namespace {
 
-// How long a line written straight to a stream may wait for it: once a stop signal has come,
-// a short while only.
-int EndingWait() {
-    return PendingStopSignal() != 0 ? EndingWriteMilliseconds : AsLongAsItTakes;
+// Writes a line straight to a stream, waiting for it: once a stop signal has come, a short
+// while only.
+int WriteWaiting(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    if (PendingStopSignal() != 0)
+        return WriteAllBytes(fd, bytes, nullptr, done, StreamWait::Limited,
+                             EndingWriteMilliseconds);
+    return WriteAllBytes(fd, bytes, nullptr, done, StreamWait::AsLongAsItTakes);
 }
 
 }  // namespace
 
 bool WriteStraight(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    return WriteAllBytes(fd, bytes, nullptr, done, EndingWait()) == 0;
+    return WriteWaiting(fd, bytes) == 0;
 }
 
 bool WriteToOutputStream(std::string_view bytes) {
     std::size_t done = 0;
-    return WriteAllBytes(1, bytes, nullptr, done, AsLongAsItTakes) == 0;
+    return WriteAllBytes(1, bytes, nullptr, done, StreamWait::AsLongAsItTakes) == 0;
 }
 
 void WriteToErrorStream(std::string_view bytes) {
-    std::size_t done = 0;
-    WriteAllBytes(2, bytes, nullptr, done, EndingWait());
+    WriteWaiting(2, bytes);
 }
 
 }  // namespace karvex
