@@ -18,14 +18,18 @@ using testing::RunKarvex;
 using testing::TempDir;
 using testing::WriteFile;
 
+// A host name that ends in blanks is no name DOSBox keeps: the board sees it by a short name
+// of its own (DIR1~1), never as DIR1, and its search for DIR* finds both.
 TEST(BoardListsEndToEnd, TrailingBlanksOfTheEntryNamePlayNoPart) {
     TempDir board;
     WriteFile(board / "cd/DIR1", DirText("The DIR file", "PATH \\RIGHT"));
     WriteFile(board / "cd/DIR1  ", DirText("Blank-ended twin", "PATH \\WRONG"));
     const auto result = RunKarvex("n\r\ncd\r\nd\r\n", board.path);
     EXPECT_EQ(result.exitCode, 0) << result.out;
-    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\RIGHT\\\r\n");
-    EXPECT_EQ(ReadFile(board / "DIR.LST"), Record("CD\\DIR1", "D:\\RIGHT", "The DIR file"));
+    EXPECT_EQ(ReadFile(board / "DLPATH.LST"), "D:\\RIGHT\\\r\nD:\\WRONG\\\r\n");
+    EXPECT_EQ(ReadFile(board / "DIR.LST"),
+              Record("CD\\DIR1", "D:\\RIGHT", "The DIR file") +
+                  Record("CD\\DIR1~1", "D:\\WRONG", "Blank-ended twin"));
 }
 
 }  // namespace

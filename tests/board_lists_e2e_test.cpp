@@ -313,11 +313,12 @@ TEST(BoardListsEndToEnd, BoardDirectoryOfAnyName) {
         const auto in = [&board](const std::string& name) { return board + "/" + name; };
         WriteFile(in("cd+1/DIR1"), DirText("Refused name", "PATH \\R"));
         WriteFile(in("pcboardfiles/DIR1"), DirText("Cut name", "PATH \\C"));
-        const auto result = RunKarvex(Answers({{"cd+1", "d"}, {"PCBOARDF.ILE", "e"}}), board);
+        // A long name is typed by its host name and recorded by the board's (PCBOAR~1).
+        const auto result = RunKarvex(Answers({{"cd+1", "d"}, {"pcboardfiles", "e"}}), board);
         EXPECT_EQ(result.exitCode, 0) << boardName << result.out;
         EXPECT_EQ(ReadFile(in("DLPATH.LST")), "D:\\R\\\r\nE:\\C\\\r\n") << boardName;
         EXPECT_EQ(ReadFile(in("DIR.LST")), Record("CD+1\\DIR1", "D:\\R", "Refused name") +
-                                               Record("PCBOARDF.ILE\\DIR1", "E:\\C", "Cut name"))
+                                               Record("PCBOAR~1\\DIR1", "E:\\C", "Cut name"))
             << boardName;
         EXPECT_TRUE(FileExists(in("DIR"))) << boardName;
     }
@@ -372,10 +373,11 @@ TEST(BoardListsEndToEnd, TypedPathWithBlanksAndLowerCaseHostNames) {
     WriteFile(board / "my cd/pcboard/dir2.txt", DirText("Not a DIR file", "PATH \\NO"));
     const struct {
         std::string typed;
-        std::string dirFiles;  // the typed path as the records hold it
+        std::string dirFiles;  // the typed path as the records hold it: the folder with the
+                               // blank by the name the board sees for it
     } cases[] = {
-        {"my cd/pcboard", "MY CD/PCBOARD\\"},
-        {"MY CD\\PCBOARD\\", "MY CD\\PCBOARD\\"},
+        {"my cd/pcboard", "MYCD~1/PCBOARD\\"},
+        {"MY CD\\PCBOARD\\", "MYCD~1\\PCBOARD\\"},
     };
     for (const auto& c : cases) {
         const auto result = board.Run(Answers({{c.typed, "d"}}));

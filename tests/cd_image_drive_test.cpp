@@ -79,18 +79,9 @@ TEST_F(ImageDrives, AnImageSearchesAsTheSameCdInAFolder) {
     SKIP_WITHOUT_CD_IMAGES();
     ASSERT_TRUE(MakeIsoImage(tree.Path("cd"), tree.Path("cd.iso"), "-iso-level 2 -R -J"));
     const std::vector<std::string> patterns = {
-        "E:\\PCBOARD\\DIR*        ",
-        "E:\\PCBOARD\\*.*",
-        "E:\\PCBOARD\\D?R1",
-        "E:\\pcboard\\dirsub\\DIR*",
-        "E:\\PCBOARDF.ILE\\*.*",
-        "E:\\PCBOARDFILES\\DIR*",
-        "E:\\*.*",
-        "E:\\EMPTY\\*.*",
-        "E:\\NONE\\*.*",
-        "E:\\PCBOARD\\DIR1\\*.*",
-        "E:\\..\\PCBOARD\\*.*",
-        "E:PCBOARD\\DIR?",
+        "E:\\PCBOARD\\DIR*        ", "E:\\PCBOARD\\*.*",     "E:\\PCBOARD\\D?R1",
+        "E:\\pcboard\\dirsub\\DIR*", "E:\\EMPTY\\*.*",       "E:\\NONE\\*.*",
+        "E:\\PCBOARD\\DIR1\\*.*",    "E:\\..\\PCBOARD\\*.*", "E:PCBOARD\\DIR?",
     };
     std::vector<std::vector<std::string>> inFolder;
     ASSERT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd"))}), "");
@@ -112,6 +103,16 @@ TEST_F(ImageDrives, AnImageSearchesAsTheSameCdInAFolder) {
         EXPECT_EQ(inImage, expected) << patterns[i];
     }
     EXPECT_EQ(Search("E:\\PCBOARD\\DIR*        ").front(), "DIR1 0 19");
+    // Long names differ: a folder's entries have the short names DOSBox gives them (PCBOAR~1,
+    // judged by DOSBox itself in dosbox_board_view_posix_test.cpp), an image's keep the names
+    // the image gives them, cut by the DOS name rule, as DOSBox reads images by their own names.
+    EXPECT_EQ(Search("E:\\PCBOARDF.ILE\\*.*"),
+              (std::vector<std::string>{"DIR4 0 21", "DIRECTOR.IES 0 38", "result 18"}));
+    EXPECT_EQ(Search("E:\\PCBOARDFILES\\DIR*"),
+              (std::vector<std::string>{"DIR4 0 21", "result 18"}));
+    EXPECT_EQ(Search("E:\\*.*"),
+              (std::vector<std::string>{"EMPTY 16 0", "PCBOARD 16 0", "PCBOARDF.ILE 16 0",
+                                        "README.TXT 0 6", "result 18"}));
 }
 
 TEST_F(ImageDrives, DirectoriesOfAnImageAreCheckedThroughItsListings) {

@@ -86,19 +86,39 @@ TEST(CdImagesEndToEnd, SubfoldersAndNamesCutByTheDosNameRule) {
     WriteFile(cd + "/pcboardfiles/utilities/DIR1", "h\r\nUtilities one\r\nPATH \\UTILS\\ONE\r\n");
     WriteFile(cd + "/pcboardfiles/utilities/dir2", "h\r\nUtilities two\r\nPATH \\UTILS\\TWO\r\n");
     WriteFile(cd + "/pcboardfiles/utilities/dir10", "h\r\nTen\r\nPATH \\UTILS\\TEN\r\n");
-    WriteFile(cd + "/pcboardfiles/utilities/directory", "a long name with no DIR file in it");
+    // A long name that begins with DIR: in the folder the board sees it as DIRECT~1, a DIR
+    // file; in the image it is DIRECTOR.Y, with an extension, and no DIR file.
+    WriteFile(cd + "/pcboardfiles/utilities/directory",
+              "h\r\nLong named\r\nPATH \\UTILS\\LONG\r\n");
     WriteFile(cd + "/pcboardfiles/utilities/DIR1.TXT", "no DIR file");
     WriteFile(cd + "/pcboardfiles/games/DIR1", "h\r\nGames\r\nPATH \\GAMES\r\n");
     ASSERT_TRUE(MakeIsoImage(cd, dir / "cd.iso", "-iso-level 2 -R -J"));
-    // Typed by the long names and by their DOS names, on the one CD and then the other.
+    // In the image, typed by the long names and by their DOS names: the image's names stand,
+    // and since the board opens neither form under DOSBox, the run says so.
     const std::string answers =
         "y\r3\rE:\\PCBOARDFILES\\UTILITIES\rE\rE:\\PCBOARDF.ILE\\UTILITIE.S\rE\r"
         "e:\\pcboardfiles\\games\\\re\r";
-    const RunOutcome folder = RunBoard(dir / "board1", answers, {"--drive", "E=" + cd});
     const RunOutcome image =
         RunBoard(dir / "board2", answers, {"--drive", "E=" + (dir / "cd.iso")});
-    ExpectSameRun(image, folder);
+    EXPECT_EQ(image.result.exitCode, 0) << image.result.out;
     EXPECT_NE(image.dirList.find("E:\\PCBOARDF.ILE\\UTILITIE.S\\DIR"), std::string::npos);
+    EXPECT_EQ(image.dirList.size(), 7u * 96);
+    for (const std::string path : {"E:\\PCBOARDFILES\\UTILITIES\\",
+                                   "E:\\PCBOARDF.ILE\\UTILITIE.S\\", "e:\\pcboardfiles\\games\\"})
+        EXPECT_NE(image.result.err.find(", path " + path + ": "), std::string::npos) << path;
+    EXPECT_NE(image.result.err.find("opens in no form under DOSBox"), std::string::npos);
+    // In the folder, typed by the host's names: the records name the folders as the board
+    // sees them, and nothing is warned of.
+    const RunOutcome folder = RunBoard(
+        dir / "board1", "y\r2\rE:\\PCBOARDFILES\\UTILITIES\rE\re:\\pcboardfiles\\games\\\re\r",
+        {"--drive", "E=" + cd});
+    EXPECT_EQ(folder.result.exitCode, 0) << folder.result.out;
+    EXPECT_EQ(folder.result.err, "");
+    EXPECT_EQ(folder.dirList.size(), 5u * 96);
+    EXPECT_EQ(folder.dirList.find("PCBOARDFILES"), std::string::npos);
+    EXPECT_EQ(folder.dlpath,
+              "E:\\UTILS\\ONE\\\r\nE:\\UTILS\\TEN\\\r\nE:\\UTILS\\TWO\\\r\n"
+              "E:\\UTILS\\LONG\\\r\nE:\\GAMES\\\r\n");
 }
 
 TEST(CdImagesEndToEnd, ASetOfOneImageAndOneFolder) {

@@ -145,8 +145,10 @@ TEST(DirFileOpen, TheFastPathChangesNothingTheFullRulesWouldGive) {
          {"dir1", "dir2"},
          [](const TempTree&) {},
          {"DIR1=of dir1", "DIR2=of dir2"}},
-        {"names equal ignoring case: the first in byte order",
-         {"dir3", "Dir3", "dIR4"},
+        // (Two names equal ignoring case are the board's DIR3 and DIR3~1, by the host's
+        // listing order: dosbox_board_view_posix_test.cpp has DOSBox judge them.)
+        {"names not in upper case",
+         {"Dir3", "dIR4"},
          [](const TempTree&) {},
          {"DIR3=of Dir3", "DIR4=of dIR4"},
          age},
@@ -208,7 +210,8 @@ TEST(DirFileOpen, TheFastPathChangesNothingTheFullRulesWouldGive) {
     }
 }
 
-TEST(DirFileOpen, LongNamesCutByTheDosNameRuleOpenByTheirDosName) {
+// A long name is the board's short name, as DOSBox gives it (the only one of its folder: ~1).
+TEST(DirFileOpen, LongNamesOpenByTheBoardsShortName) {
     for (const bool asARun : {true, false}) {
         TempTree tree;
         tree.File("cd/dirlongname", DirText("cut", "PATH \\CUT"));
@@ -216,21 +219,23 @@ TEST(DirFileOpen, LongNamesCutByTheDosNameRuleOpenByTheirDosName) {
         AgeDirectory(tree.Path("cd"));
         const std::vector<Opened> opened = SearchAndOpen(
             tree.Path("cd") + "/", [] {}, asARun, "DIR*.*");
-        EXPECT_EQ(Summary(opened),
-                  (std::vector<std::string>{"DIRLONGN.AME=cut", "DIRSHORT.TXT=short"}))
+        EXPECT_EQ(Summary(opened), (std::vector<std::string>{"DIRLON~1=cut", "DIRSHORT.TXT=short"}))
             << (asARun ? "as a run" : "by the full rules");
     }
 }
 
-TEST(DirFileOpen, TheDirectoryPartTypedByItsCutDosName) {
-    for (const bool asARun : {true, false}) {
-        TempTree tree;
-        tree.File("pcboardfiles/dir1", DirText("in a long folder", "PATH \\LONG"));
-        AgeDirectory(tree.Path("pcboardfiles"));
-        const std::vector<Opened> opened = SearchAndOpen(
-            tree.root + "\\PCBOARDF.ILE\\", [] {}, asARun);
-        EXPECT_EQ(Summary(opened), (std::vector<std::string>{"DIR1=in a long folder"}))
-            << (asARun ? "as a run" : "by the full rules");
+// The directory part typed by the board's short name of a long folder, or by its host name.
+TEST(DirFileOpen, TheDirectoryPartTypedByItsShortName) {
+    for (const std::string typed : {"\\PCBOAR~1\\", "\\pcboardfiles\\"}) {
+        for (const bool asARun : {true, false}) {
+            TempTree tree;
+            tree.File("pcboardfiles/dir1", DirText("in a long folder", "PATH \\LONG"));
+            AgeDirectory(tree.Path("pcboardfiles"));
+            const std::vector<Opened> opened = SearchAndOpen(
+                tree.root + typed, [] {}, asARun);
+            EXPECT_EQ(Summary(opened), (std::vector<std::string>{"DIR1=in a long folder"}))
+                << typed << (asARun ? " as a run" : " by the full rules");
+        }
     }
 }
 
@@ -297,24 +302,22 @@ TEST(DirectoryListing, NamesThatAreTheirOwnDosNamesNeedNoOrderOfTheirOwn) {
     EXPECT_EQ(order, (std::vector<std::string>{"DIR1", "DIR10", "DIR2", "README.TXT"}));
 
     // Lower-case names whose DOS names come in the same order: no index either, and the
-    // lookup ignoring case needs none.
+    // lookup by the board's name needs no order ignoring case.
     tree.File("lower/dir1");
     tree.File("lower/dir10");
     tree.File("lower/dir2");
     ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/lower", listing)));
     EXPECT_TRUE(listing->dosOrder.inOwnOrder);
     EXPECT_EQ(ResolveDosPath(tree.root + "/lower/DIR10").hostPath, tree.Path("lower/dir10"));
-    EXPECT_TRUE(listing->byUpperName.made);
-    EXPECT_TRUE(listing->byUpperName.inOwnOrder);
-    EXPECT_TRUE(listing->byUpperName.indices.empty());
+    EXPECT_FALSE(listing->byUpperName.made);
 
-    // Names equal ignoring case need an order of their own.
+    // Names equal ignoring case are the board's DIR2 and DIR2~1: an order of their own.
     tree.File("mixed/DIR2");
     tree.File("mixed/dir2");
     tree.File("mixed/dir1");
     ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/mixed", listing)));
     EXPECT_FALSE(listing->dosOrder.inOwnOrder);
-    EXPECT_EQ(listing->dosOrder.size(), 2u);
+    EXPECT_EQ(listing->dosOrder.size(), 3u);
 }
 
 TEST(EntrySearch, AnEntrysStatusIsTakenWhenAskedFor) {

@@ -53,7 +53,8 @@ TEST(DirectoryExists, AnswersForHostPaths) {
         {tree.Path("pcb/cd1/"), -1},  // the entered path always ends in a separator
         {DosForm(tree.Path("pcb/cd1")) + "\\", -1},
         {lowerDrive, -1},                          // c: as C:
-        {DosForm(tree.Path("pcboardf.ile")), -1},  // the cut DOS name
+        {DosForm(tree.Path("pcboardfiles")), -1},  // the host's long name
+        {DosForm(tree.Path("pcboardf.ile")), 0},   // its cut DOS name, which names nothing
         {tree.Path("pcb/readme.txt"), 0},          // a file
         {tree.Path("pcb/readme.txt/"), 0},
         {tree.Path("pcb/cd2"), 0},  // missing

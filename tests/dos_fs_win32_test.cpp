@@ -78,7 +78,7 @@ TEST(DosDrives, TheWorkingDirectorysDriveIsCurrent) {
     }
 }
 
-TEST(ResolveDosPath, NamesAsTheHostComparesThemNeverByShortNames) {
+TEST(ResolveDosPath, NamesAsTheHostComparesThemAndByTheBoardsShortNames) {
     TempTree tree;
     tree.File("pcb/cd1/dir1");
     tree.File("PcBoardFiles/dir1");
@@ -93,10 +93,11 @@ TEST(ResolveDosPath, NamesAsTheHostComparesThemNeverByShortNames) {
         {"/pcb/cd1/Dir1", 0, true, "pcb\\cd1\\dir1"},
         {"\\PCB\\CD1\\DIR1    .   ", 0, true, "pcb\\cd1\\dir1"},  // blanks are filling
         {"\\PCB\\.\\CD1\\..\\CD1\\DIR1", 0, true, "pcb\\cd1\\dir1"},
-        {"\\PCBOARDF.ILE\\DIR1", 0, true, "PcBoardFiles\\dir1"},  // the cut DOS name
+        {"\\PCBOARDFILES\\DIR1", 0, true, "PcBoardFiles\\dir1"},  // the host name
+        {"\\PCBOARDF.ILE\\DIR1", DosPathNotFound, false, ""},     // its cut names nothing
         {"\\MY.BOARD.DIR\\FILE", 0, true, "my.board.dir\\file"},  // no DOS name: as written
-        // A short name that NTFS may keep for the folder is no DOS name of it.
-        {"\\PCBOAR~1\\DIR1", DosPathNotFound, false, ""},
+        // The short name DOSBox gives the folder (its only long one), whatever NTFS keeps.
+        {"\\PCBOAR~1\\DIR1", 0, true, "PcBoardFiles\\dir1"},
         {"\\PCB\\CD1\\DLPATH.LST", DosFileNotFound, true, "pcb\\cd1\\DLPATH.LST"},
         {"\\PCB\\CD1\\DIR1\\X", DosPathNotFound, false, ""},  // a file as directory
         {"\\PCB\\CD2\\DIR1", DosPathNotFound, false, ""},
@@ -126,7 +127,7 @@ TEST(DirectoryListing, ListedNamesCostNoScanAndAChangeIsSeen) {
     std::shared_ptr<const DirectoryListing> listing;
     ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd", listing)));
     ASSERT_EQ(listing->dosOrder.size(), 31u);
-    EXPECT_EQ(listing->entries[listing->dosOrder.back()].dosName, "PCBOARDF.ILE");
+    EXPECT_EQ(listing->entries[listing->dosOrder.back()].dosName, "PCBOAR~1");
     const std::uint64_t scans = DirectoryScans();
     for (const std::uint32_t index : listing->dosOrder) {
         const ResolvedPath resolved =

@@ -77,14 +77,19 @@ TEST(FindFirstEntry, PatternsTypedEveryWay) {
     EXPECT_EQ(SearchAll(DriverPattern).names, expected);
 }
 
-TEST(FindFirstEntry, LongHostNameReachedThroughItsCutDosName) {
+// A long host name is the board's short name (the only one of its folder: ~1), reached by it
+// and by the host name; the component rule's cut of it names nothing, as on the board.
+TEST(FindFirstEntry, LongHostNameReachedThroughItsShortName) {
     TempTree tree;
     tree.File("pcboardfiles/dir1", "x");
     tree.File("pcboardfiles/dir2.lst", "x");
-    EXPECT_EQ(SearchAll(DosForm(tree.root) + "\\PCBOARDF.ILE\\" + DriverPattern).names,
-              std::vector<std::string>{"DIR1"});
+    for (const std::string typed : {"\\PCBOAR~1\\", "\\pcboardfiles\\"})
+        EXPECT_EQ(SearchAll(DosForm(tree.root) + typed + DriverPattern).names,
+                  std::vector<std::string>{"DIR1"})
+            << typed;
+    EXPECT_TRUE(SearchAll(DosForm(tree.root) + "\\PCBOARDF.ILE\\" + DriverPattern).names.empty());
     // The search lists it under its DOS name too.
-    EXPECT_EQ(SearchAll(tree.root + "/PCB*.*").names, std::vector<std::string>{"PCBOARDF.ILE"});
+    EXPECT_EQ(SearchAll(tree.root + "/PCB*.*").names, std::vector<std::string>{"PCBOAR~1"});
 }
 
 TEST(FindFirstEntry, ResultsWhenNothingIsCurrent) {

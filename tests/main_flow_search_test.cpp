@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "dos/run_error.h"
@@ -80,8 +82,18 @@ TEST(MainFlowSearch, RedirectedInputIsNotChecked) {
 TEST(MainFlowSearch, PathTooLongForTheSearchIsNoCd) {
     TempTree tree;
     const std::string board = tree.Dir("board");
-    // 76 characters with the backslash: the search's 79 would keep only "DIR" of "DIR*".
-    const std::string cd = tree.Dir(std::string(76 - tree.root.size() - 2, 'l'));
+    // 76 characters with the backslash: the search's 79 would keep only "DIR" of "DIR*". The
+    // folders have 8.3 names, so that the board's form of the path is the path itself.
+    const auto chain = [&tree](std::size_t length, char letter) {
+        std::string folders;
+        while (tree.root.size() + folders.size() < length) {
+            const std::size_t left = length - tree.root.size() - folders.size();
+            folders +=
+                "/" + std::string(left == 10 ? 7 : std::min<std::size_t>(8, left - 1), letter);
+        }
+        return tree.Dir(folders.substr(1));
+    };
+    const std::string cd = chain(75, 'l');
     tree.File(cd.substr(tree.root.size() + 1) + "/DIR", DirFile);
     tree.File(cd.substr(tree.root.size() + 1) + "/DIR1", DirFile);
     const std::string path = cd + "\\";
@@ -90,7 +102,7 @@ TEST(MainFlowSearch, PathTooLongForTheSearchIsNoCd) {
     EXPECT_EQ(redirected.outcome, RunOutcome::EndedEarly);
     EXPECT_TRUE(redirected.out.ends_with("? e\r\n" + NoDirFiles)) << redirected.out;
     // At the keyboard it is asked for again; one character less is searched.
-    const std::string fits = tree.Dir(std::string(75 - tree.root.size() - 2, 'f'));
+    const std::string fits = chain(74, 'f');
     tree.File(fits.substr(tree.root.size() + 1) + "/DIR1", DirFile);
     const FlowRun typed = RunFlow(board, "n\r\n" + path + "\r\n" + fits + "\\\r\ne\r\n", true);
     EXPECT_EQ(typed.outcome, RunOutcome::Completed);

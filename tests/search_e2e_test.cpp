@@ -65,10 +65,16 @@ TEST(SearchEndToEnd, PathsTypedTheDosWay) {
     TempTree tree;
     const std::string board = tree.Dir("board");
     tree.File("PcBoardFiles/dir1", DirFile);
-    const std::string typed = testing::DosForm(tree.root) + "\\PCBOARDF.ILE\\";
+    // The long folder typed by its host name, the DOS way: recorded by the board's name for it,
+    // PCBOAR~1 (its folder's only long name).
+    const std::string typed = testing::DosForm(tree.root) + "\\PCBOARDFILES\\";
     const auto result = RunKarvex("n\r\n" + typed + "\r\ne\r\n", board);
     EXPECT_EQ(result.exitCode, 0) << result.out;
     EXPECT_NE(result.out.find("? e\r\nDIR1\r\n"), std::string::npos) << result.out;
+    EXPECT_EQ(testing::ReadFile(board + "/DIR.LST")
+                  .substr(0, 30)
+                  .find(testing::DosForm(tree.root) + "\\PCBOAR~1\\DIR1"),
+              0u);
 }
 
 }  // namespace

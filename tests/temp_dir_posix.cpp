@@ -11,7 +11,9 @@
 namespace karvex::testing {
 
 std::string MakeScratchDirectory(std::string& reason) {
-    std::string pattern = "/tmp/kvxXXXXXX";
+    // An 8.3 name (eight characters, no dot), so that the board sees the folder by its own
+    // name, and a test that types its host path gets that path in the records.
+    std::string pattern = "/tmp/kvXXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         reason = pattern + ": " + std::strerror(errno);
         return {};

@@ -19,7 +19,8 @@ std::string MakeScratchDirectory(std::string& reason) {
     const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = base;
-        path += "kvx";
+        // An 8.3 name (eight characters, no dot), as on POSIX: the board sees it as it is.
+        path += "kv";
         for (int i = 0; i < 6; ++i)
             path += letters[random() % (sizeof letters - 1)];
         if (CreateDirectoryA(path.c_str(), nullptr))

@@ -84,8 +84,8 @@ int FinishRun(PtyProgram& program) {
 // DIR2 with short ones.
 struct CdDir {
     TempDir scratch;
-    std::string hostPath{scratch.path};  // /tmp/kvxXXXXXX
-    std::string typed;                   // c:\tmp\kvxXXXXXX as the operator types it
+    std::string hostPath{scratch.path};  // /tmp/kvXXXXXX
+    std::string typed;                   // c:\tmp\kvXXXXXX as the operator types it
     CdDir() {
         typed = "c:" + hostPath;
         std::replace(typed.begin(), typed.end(), '/', '\\');

@@ -39,6 +39,9 @@ struct PendingStatus {
 
 std::optional<PendingStatus> pendingStatus;
 
+// Whether the board cannot open the current entry's name in any form.
+bool currentBeyondBoard = false;
+
 // The result for a failure of the host layer; critical errors go to the trap.
 std::int16_t ResultOf(const DosError& error) {
     if (error.critical >= 0)
@@ -116,6 +119,7 @@ std::int16_t Advance(bool first) {
         }
         FillName(dosName);
         pendingStatus = PendingStatus{running.listing, index};
+        currentBeyondBoard = ListedBeyondBoard(listing, index);
         return 0;
     }
     search.reset();
@@ -226,6 +230,10 @@ bool MatchesDosPattern(std::string_view patternComponent, std::string_view dosNa
     const std::optional<std::string> ruled = ApplyComponentRule(patternComponent, true);
     const std::optional<std::string> name = DosNameOf(dosName);
     return ruled && name && MatchesWildcard(WildcardFields(*ruled), *name);
+}
+
+bool EntryBeyondBoard() {
+    return currentBeyondBoard;
 }
 
 }  // namespace karvex

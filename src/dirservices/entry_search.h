@@ -73,4 +73,9 @@ void GetEntryDate(std::int16_t& month, std::int16_t& day, std::int16_t& year);
 // the search compares them.
 bool MatchesDosPattern(std::string_view patternComponent, std::string_view dosName);
 
+// Whether no form of the current entry's name opens on the board under DOSBox (a name of a CD
+// image that is no 8.3 name, a host name with bytes beyond ASCII), as the last search call that
+// made an entry current found it. The entry is listed all the same; the run warns of it.
+bool EntryBeyondBoard();
+
 }  // namespace karvex

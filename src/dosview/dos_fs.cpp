@@ -42,11 +42,22 @@ std::string JoinPath(const CdImage* image, std::string_view directory, std::stri
 
 enum class Lookup { Found, Missing, Failed };
 
+// What a component found: its host name, its DOS name (the board's name of a host entry),
+// whether no form of it opens on the board, and in a CD image the image's entry.
+struct FoundEntry {
+    std::string hostName;
+    std::string dosName;
+    bool beyondBoard = false;
+    const CdEntry* imageEntry = nullptr;
+    const CdDirectory* imageDirectory = nullptr;
+};
+
 // Finds one component (filling already removed) in a host directory, or in a directory of a
-// CD image, through its listing alone, and gives the image's entry.
+// CD image, through the directory's listing: the board's names tell entries apart that the
+// host's names alone do not (two that differ in case only), so that even a name the host has
+// exactly is looked up there.
 Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::string_view name,
-                     std::string& hostName, const CdEntry*& imageEntry,
-                     const CdDirectory*& imageDirectory, DosError& error) {
+                     FoundEntry& found, DosError& error) {
     if (name.find('\0') != std::string_view::npos)
         return Lookup::Missing;
     if (image != nullptr) {
@@ -57,22 +68,13 @@ Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::stri
         const std::optional<std::uint32_t> index = LookUp(*listing, name);
         if (!index)
             return Lookup::Missing;
-        hostName = ListedHostName(*listing, *index);
+        found.hostName = ListedHostName(*listing, *index);
+        found.dosName = ListedDosName(*listing, *index);
+        found.beyondBoard = ListedBeyondBoard(*listing, *index);
         // The image keeps its listings, and with them their entries, as long as it is open.
-        imageEntry = &ImageEntryOf(*listing, *index);
-        imageDirectory = listing->imageDirectory.get();
+        found.imageEntry = &ImageEntryOf(*listing, *index);
+        found.imageDirectory = listing->imageDirectory.get();
         return Lookup::Found;
-    }
-    const std::string path = JoinHostPath(hostDirectory, name);
-    HostEntryInfo status;
-    const int hostError = HostEntryStatus(path, false, status);
-    if (hostError == 0) {
-        hostName = name;
-        return Lookup::Found;
-    }
-    if (!IsMissingEntryError(hostError)) {
-        error = MapHostError(hostError, HostOp::Open, false);
-        return Lookup::Failed;
     }
     std::shared_ptr<const DirectoryListing> listing = ListingOf(nullptr, hostDirectory, error);
     if (listing == nullptr)
@@ -88,7 +90,9 @@ Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::stri
     }
     if (!index)
         return Lookup::Missing;
-    hostName = ListedHostName(*listing, *index);
+    found.hostName = ListedHostName(*listing, *index);
+    found.dosName = ListedDosName(*listing, *index);
+    found.beyondBoard = ListedBeyondBoard(*listing, *index);
     return Lookup::Found;
 }
 
@@ -98,6 +102,7 @@ struct Component {
     std::string written;
     std::string name;
     std::string hostName;  // for a component of the working directory: its host name
+    std::size_t offset = std::string_view::npos;  // where written stands in the name given
 };
 
 // The working directory, when a name is on the current drive: its host path, and the DOS
@@ -145,6 +150,7 @@ bool FullComponents(std::string_view rest, const WorkingPart& working,
     }
     for (const std::string_view component : SplitComponents(rest)) {
         const std::string_view trimmed = WithoutTrailingBlanks(component);
+        const auto offset = static_cast<std::size_t>(component.data() - rest.data());
         if (trimmed == ".")
             continue;
         if (trimmed == "..") {
@@ -153,7 +159,8 @@ bool FullComponents(std::string_view rest, const WorkingPart& working,
             components.pop_back();
             continue;
         }
-        components.push_back({std::string(component), WithoutFilling(component), std::string()});
+        components.push_back(
+            {std::string(component), WithoutFilling(component), std::string(), offset});
     }
     return true;
 }
@@ -191,15 +198,11 @@ void WalkComponents(const std::vector<Component>& components, std::size_t first,
     CdImage* const image = resolved.image;
     for (std::size_t i = first; i < components.size(); ++i) {
         const Component& component = components[i];
-        std::string hostName;
-        const CdEntry* imageEntry = nullptr;
-        const CdDirectory* imageDirectory = nullptr;
-        Lookup found = FindComponent(image, hostPath, component.name, hostName, imageEntry,
-                                     imageDirectory, resolved.error);
+        FoundEntry entry;
+        Lookup found = FindComponent(image, hostPath, component.name, entry, resolved.error);
         if (found == Lookup::Missing && component.written != component.name) {
             // A host name that ends in blanks, and has no DOS name to be found by, as written.
-            found = FindComponent(image, hostPath, component.written, hostName, imageEntry,
-                                  imageDirectory, resolved.error);
+            found = FindComponent(image, hostPath, component.written, entry, resolved.error);
         }
         if (found == Lookup::Failed)
             return;
@@ -213,9 +216,16 @@ void WalkComponents(const std::vector<Component>& components, std::size_t first,
             }
             return;
         }
-        hostPath = JoinPath(image, hostPath, hostName);
-        resolved.imageEntry = imageEntry;
-        resolved.imageDirectory = imageDirectory;
+        hostPath = JoinPath(image, hostPath, entry.hostName);
+        resolved.imageEntry = entry.imageEntry;
+        resolved.imageDirectory = entry.imageDirectory;
+        resolved.beyondBoard = resolved.beyondBoard || entry.beyondBoard;
+        // A component typed otherwise than the board names its entry (by its host name) is
+        // the board's name in the board's form of the path; in a CD image names stand.
+        if (image == nullptr && component.offset != std::string_view::npos &&
+            !entry.dosName.empty() && !entry.beyondBoard &&
+            !EqualIgnoringCase(entry.dosName, component.name))
+            resolved.renamed.push_back({component.offset, component.written.size(), entry.dosName});
     }
     resolved.parentExists = true;
     resolved.hostPath = std::move(hostPath);
@@ -280,7 +290,23 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     std::string hostPath;
     const std::size_t first = StartOfWalk(*drive, working, components, hostPath);
     WalkComponents(components, first, std::move(hostPath), resolved);
+    // The offsets are those of the name without its drive.
+    const std::size_t driveLength = dosName.size() - rest.size();
+    for (ResolvedPath::Renamed& renamed : resolved.renamed)
+        renamed.offset += driveLength;
     return resolved;
+}
+
+std::string BoardFormOf(std::string_view dosName, const ResolvedPath& resolved) {
+    std::string board;
+    std::size_t at = 0;
+    for (const ResolvedPath::Renamed& renamed : resolved.renamed) {
+        board.append(dosName.substr(at, renamed.offset - at));
+        board.append(renamed.dosName);
+        at = renamed.offset + renamed.length;
+    }
+    board.append(dosName.substr(std::min(at, dosName.size())));
+    return board;
 }
 
 DosNameLookup LookUpDosName(std::string_view dosName) {

@@ -8,24 +8,26 @@
 // names no drive.
 //
 // Names: "/" and "\" both separate components. Each component of a DOS name finds, in its
-// host directory, the entry of exactly that name; else the first in byte order of host names
-// whose name equals it ignoring the case of a to z; else the first in byte order whose DOS
-// name equals the component's DOS name. When host names are seen in code page 437 (under a
-// UTF-8 locale), a host name is compared in that form (the UTF-8 "é" is the DOS byte 0x82)
-// and by its own bytes too. Blanks at the end of a name part or of an extension
-// are filling, as on DOS: "C:\PCB\CD1\DIR1    .   " names C:\PCB\CD1\DIR1.
+// host directory, the entry whose DOS name (the board's name of it, dos/board_names.h) is the
+// component's DOS name, as the board finds it; else the entry of exactly that host name; else
+// the first in byte order of host names whose name equals it ignoring the case of a to z (a
+// convenience for the operator, who knows the host names: "PCBoardFiles" finds PCBOAR~1). When host
+// names are seen in code page 437 (under a UTF-8 locale), a host name is compared in that form (the
+// UTF-8 "é" is the DOS byte 0x82) and by its own bytes too. Blanks at the end of a name part or of
+// an extension are filling, as on DOS: "C:\PCB\CD1\DIR1    .   " names C:\PCB\CD1\DIR1.
 //
-// Cost: a component found under its exact name costs one status query and no directory
-// scan; the others use a listing of their directory (listing.h), which is kept while the
-// directory's identity and change time are unchanged, so that resolving the names that a
-// search has just listed costs no further scan. The directory that a search lists is moreover
-// held open for the run (held_directories.h): a file in it opens by its name there, with no
-// path looked up again.
+// Cost: every component uses a listing of its directory (listing.h), since only the listing
+// tells which of two entries that differ in case the board names plainly; the listing is which is
+// kept while the directory's identity and change time are unchanged, so that resolving the names
+// that a search has just listed costs no further scan. The directory that a search lists is
+// moreover held open for the run (held_directories.h): a file in it opens by its name there, with
+// no path looked up again.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_errors.h"
 #include "dosview/cd_image.h"
@@ -62,6 +64,15 @@ struct ResolvedPath {
     CdImage* image = nullptr;   // that image; nullptr on a drive whose root is a host folder
     const CdEntry* imageEntry = nullptr;  // the entry found in the image; nullptr for its root
     const CdDirectory* imageDirectory = nullptr;  // the image's listing that holds imageEntry
+    bool beyondBoard = false;  // a component found an entry whose name the board cannot open
+    // The components of the name that found a host entry by other than its DOS name (its host
+    // name): where they stand in the name and the entry's DOS name, in the name's order.
+    struct Renamed {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        std::string dosName;
+    };
+    std::vector<Renamed> renamed;
 };
 
 // Resolves a DOS name (full or relative, with or without drive) onto the host:
@@ -74,6 +85,12 @@ struct ResolvedPath {
 // "." and ".." components are applied to the name as written. An empty name, or a drive
 // alone, names the drive's current directory.
 ResolvedPath ResolveDosPath(std::string_view dosName);
+
+// The board's form of a resolved name: each component that found its host entry by the host's
+// name ("PCBoardFiles") replaced by the entry's DOS name (PCBOAR~1), everything else as it was
+// written (drive, separators, "." and "..", components that are DOS names already), so that
+// E:\PCBoardFiles\ becomes E:\PCBOAR~1\ and E:\PCBOAR~1\ stays.
+std::string BoardFormOf(std::string_view dosName, const ResolvedPath& resolved);
 
 // What ResolveDosPath finds for a DOS name, without the host path: whether it names an entry,
 // or why not, and whether the directory that should hold its last component exists.

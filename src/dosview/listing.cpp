@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dos/board_names.h"
 #include "dos/cp437.h"
 #include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
@@ -223,15 +224,14 @@ void OrderListing(DirectoryListing& listing) {
     LookupOrder& byDos = listing.byDosName;
     byDos.indices = SortedIndices(entries, dosKey, CompareBytes);
     byDos.made = true;
-    // Each DOS name once, as the entry that resolving it finds: the host name that is the DOS
-    // name itself, else the first that equals it ignoring case, else the first of that DOS name.
+    // Each DOS name once, as the entry that resolving it finds: the first of that DOS name in
+    // byte order of host names.
     for (std::size_t first = 0; first < byDos.indices.size();) {
         const std::string_view dosName = dosKey(byDos.indices[first]);
         std::size_t end = first + 1;
         while (end < byDos.indices.size() && dosKey(byDos.indices[end]) == dosName)
             ++end;
-        const std::optional<std::uint32_t> named = LookUpByName(listing, dosName);
-        search.indices.push_back(named ? *named : byDos.indices[first]);
+        search.indices.push_back(byDos.indices[first]);
         first = end;
     }
     search.count = static_cast<std::uint32_t>(search.indices.size());
@@ -239,9 +239,13 @@ void OrderListing(DirectoryListing& listing) {
 
 // Adds one name to a listing: its text, the name as the DOS view sees it (a host name's code
 // page 437 form, where host names are seen so) and its DOS name, each kept only where it
-// differs from what the text already holds.
-void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kind, bool hostName,
-                   std::uint32_t imageIndex, bool& viewsDiffer) {
+// differs from what the text already holds. A host entry's DOS name is the board's name of it
+// (dos/board_names.h), given by naming in the order the host lists the directory; a name the
+// board cannot open (bytes beyond ASCII) keeps the component rule's form of its name as seen.
+// An entry of a CD image keeps its own name, through the component rule.
+void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kind,
+                   BoardNaming* naming, std::uint32_t imageIndex, bool& viewsDiffer) {
+    const bool hostName = naming != nullptr;
     if (name.size() > 255)
         return;  // longer than any host allows: no name for the DOS view
     ListedName listed;
@@ -262,8 +266,20 @@ void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kin
         entries.text.append(view);
         viewsDiffer = true;
     }
-    if (const std::optional<std::string> dosName =
-            DosNameOf(listed.viewDiffers ? std::string_view(view) : name)) {
+    std::optional<std::string> dosName;
+    if (hostName && plain) {
+        // Every entry takes its part of the folder's names, whether or not DOS can name it.
+        if (const std::optional<std::string> boardName = BoardNameOf(*naming, name)) {
+            if (DosNameOf(*boardName) == *boardName)
+                dosName = boardName;
+        } else {
+            listed.beyondBoard = true;
+        }
+    } else {
+        dosName = DosNameOf(listed.viewDiffers ? std::string_view(view) : name);
+        listed.beyondBoard = !BoardCanOpenName(name);
+    }
+    if (dosName) {
         listed.dosLength = static_cast<std::uint8_t>(dosName->size());
         listed.dosDiffers = name.substr(0, dosName->size()) != *dosName;
         if (listed.dosDiffers)
@@ -285,12 +301,14 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
     bool haveState = false;
     bool opened = false;
     bool viewsDiffer = false;
-    const auto take = [&entries, &viewsDiffer](std::string_view name, HostEntryKind kind) {
+    // The host lists the directory in its own order, which is the order DOSBox names it in.
+    BoardNaming naming;
+    const auto take = [&entries, &viewsDiffer, &naming](std::string_view name, HostEntryKind kind) {
         AddListedName(entries, name,
                       kind == HostEntryKind::File        ? ListedKind::File
                       : kind == HostEntryKind::Directory ? ListedKind::Directory
                                                          : ListedKind::Unknown,
-                      true, 0, viewsDiffer);
+                      &naming, 0, viewsDiffer);
     };
     if (const int hostError =
             ListHostDirectory(hostDirectory, take, state, haveState, opened, held);
@@ -348,7 +366,7 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const
         AddListedName(
             listing->entries, CdEntryName(*directory, entry),
             (entry.attribute & AttributeDirectory) != 0 ? ListedKind::Directory : ListedKind::File,
-            false, i, viewsDiffer);
+            nullptr, i, viewsDiffer);
     }
     listing->entries.text.shrink_to_fit();
     listing->entries.names.shrink_to_fit();
@@ -399,14 +417,16 @@ std::shared_ptr<const DirectoryListing> ListingOf(CdImage* image, const std::str
 }
 
 std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string_view name) {
-    if (const std::optional<std::uint32_t> named = LookUpByName(listing, name))
-        return named;
+    // The board's name first, as the board finds it: of two host entries that differ in case
+    // only, the one DOSBox gives the plain name; then the host names, for the operator.
     if (const std::optional<std::string> dosName = DosNameOf(name)) {
         const ListedEntries& entries = listing.entries;
         const auto dosKey = [&entries](std::uint32_t i) { return DosNameAt(entries, i); };
-        return FindInOrder(listing.byDosName, entries.size(), dosKey, CompareBytes, *dosName);
+        if (const auto found =
+                FindInOrder(listing.byDosName, entries.size(), dosKey, CompareBytes, *dosName))
+            return found;
     }
-    return std::nullopt;
+    return LookUpByName(listing, name);
 }
 
 void ForgetKeptListings() {
@@ -432,13 +452,9 @@ std::string ViewOfHostName(std::string_view hostName) {
 std::optional<std::uint32_t> LookUpFrom(const DirectoryListing& listing, std::string_view name,
                                         std::uint32_t hint) {
     const ListedEntries& entries = listing.entries;
-    // The entry at the hint is the one the rules find when it bears the name itself, or when
-    // it bears it ignoring case and no two entries' names are equal that way.
-    if (hint < entries.size() && HostNameAt(entries, hint) == name)
-        return hint;
-    MakeUpperOrder(listing);
-    if (hint < entries.size() && listing.byUpperName.inOwnOrder && !listing.viewsDiffer &&
-        CompareIgnoringCase(HostNameAt(entries, hint), name) == 0)
+    // The entry at the hint is the one the rules find when it bears the name as its DOS name
+    // (the search gives DOS names): no two entries of a listing share one.
+    if (hint < entries.size() && DosNameAt(entries, hint) == name && !listing.viewsDiffer)
         return hint;
     return LookUp(listing, name);
 }
@@ -485,6 +501,10 @@ std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t i
 
 std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index) {
     return DosNameAt(listing.entries, index);
+}
+
+bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index) {
+    return listing.entries.names[index].beyondBoard;
 }
 
 std::uint64_t DirectoryScans() {

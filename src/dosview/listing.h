@@ -1,6 +1,7 @@
 // Directory listings as the DOS view takes them: the entries of one directory with their host
-// names and DOS names, in the order a search yields them. A listing is asked through the
-// functions below; how it stores its names is its own affair (listing_store.h).
+// names and DOS names, in the order a search yields them. A host entry's DOS name is the name
+// the board sees for it under DOSBox (dos/board_names.h): PCBOAR~1 for "PCBoardFiles". A listing is
+// asked through the functions below; how it stores its names is its own affair (listing_store.h).
 //
 // Cost: a listing keeps its names in one text, about their own size; it orders them a second
 // way only where their DOS names do not already come in their own order. Listings are kept
@@ -42,6 +43,10 @@ std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t in
 // An entry's host name as the DOS view sees it: its code page 437 form where host names are
 // seen so, else its host name.
 std::string_view ListedViewName(const DirectoryListing& listing, std::uint32_t index);
+// Whether no form of an entry's name opens on the board, under DOSBox: a host name with bytes
+// beyond ASCII, a name of a CD image that is no 8.3 name (dos/board_names.h). Such an entry has
+// a DOS name here all the same, so that the lists name it; the run warns of it.
+bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index);
 
 // What the listing knows of an entry's kind.
 ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index);

@@ -28,6 +28,7 @@ struct ListedName {
     bool viewDiffers : 1 = false;
     bool dosDiffers : 1 = false;
     ListedKind kind : 2 = ListedKind::Unknown;
+    bool beyondBoard : 1 = false;  // no form of its name opens on the board (BoardCanOpenName)
     std::uint32_t imageIndex = 0;  // in a directory of a CD image: its entry there
 };
 static_assert(sizeof(ListedName) == 12);

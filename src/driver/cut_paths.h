@@ -1,7 +1,7 @@
-// Paths that DIR.LST cannot hold whole. A record's DIR-file and download path fields hold 30
-// characters each, and the record stays as the file format requires; but the board cannot
-// open a cut path, so the run counts, per CD, the records whose paths were cut and warns on
-// standard error at its end.
+// Paths that DIR.LST cannot hold whole, and paths the board cannot open under DOSBox at all. A
+// record's DIR-file and download path fields hold 30 characters each, and the record stays as the
+// file format requires; but the board cannot open a cut path, so the run counts, per CD, the
+// records whose paths were cut and warns on standard error at its end.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,15 @@ struct CutPathTally {
     std::uint32_t records = 0;       // records of this CD written to DIR.LST
     std::uint32_t cutDirFiles = 0;   // ... whose DIR-file path was cut
     std::uint32_t cutDownloads = 0;  // ... whose download path was cut
+    // Records whose path no form of opens on the board under DOSBox: a name with bytes beyond
+    // ASCII, a name that is no 8.3 name (inside a CD image, or in a DIR file's line 3).
+    std::uint32_t unopenableDirFiles = 0;
+    std::uint32_t unopenableDownloads = 0;
+    bool beyondAscii = false;  // among their reasons: bytes beyond ASCII
+    bool notShort = false;     // ... names that are no 8.3 names
+    // The DIR-file path was typed without a drive letter or not from the drive's root: its
+    // records open only where the board's current directory is the one the run had.
+    bool relative = false;
 };
 
 // The DIR-file path is cut when the typed path and the entry's name (without the blanks that
@@ -28,10 +37,16 @@ bool DirFilePathIsCut(std::string_view dirFilesPath, std::string_view entryName)
 // The download path (drive and path) is cut when it exceeds the field.
 bool DownloadPathIsCut(std::string_view downloadPath);
 
+// Whether the board can open a DOS path as its text stands: ASCII only, and every component
+// behind the drive an 8.3 name that DOSBox keeps (dos/board_names.h). Gives the reason's flags.
+bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort);
+
 // Counts one record written for CD cdNumber; a CD met for the first time gets its tally.
+// dirFileBeyond: the DOS view found an entry of the DIR-file path whose name the board cannot
+// open (what the text alone does not show: a CD image's long name in its cut form).
 void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
                  std::string_view dirFilesPath, std::string_view entryName,
-                 std::string_view downloadPath);
+                 std::string_view downloadPath, bool dirFileBeyond = false);
 
 // The warning lines, one for each CD with cut paths, each ended by a line feed; empty when no
 // path was cut. The typed path is shown as its code page 437 glyphs: in UTF-8 when utf8, else

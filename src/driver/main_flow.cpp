@@ -7,6 +7,7 @@
 #include "dos/call_sites.h"
 #include "dos/cp437.h"
 #include "dos/dos_errors.h"
+#include "dosview/dos_fs.h"
 #include "dosview/held_directories.h"
 #include "driver/dialogue.h"
 #include "host/process.h"
@@ -57,6 +58,13 @@ RunOutcome RunMainFlow(RunState& run) {
     for (;;) {
         // One CD: where its DIR files lie and which drive it has.
         run.dirFilesPath = AskDirFilesPath(console, run.cdNumber);
+        // The path as the board names it: a component typed by its host name where the board
+        // knows the entry by another name (PCBoardFiles, PCBOAR~1) becomes the board's name,
+        // so that the search, the opens and the records all use the board's names.
+        const ResolvedPath typed = ResolveDosPath(run.dirFilesPath);
+        run.dirFilesBeyondBoard = Succeeded(typed.error) && typed.beyondBoard;
+        if (Succeeded(typed.error))
+            run.dirFilesPath = BoardFormOf(run.dirFilesPath, typed);
         // At the keyboard a path that is no directory to enter is asked for again, so that
         // a typing error does not end a run of many CDs. A path so long that the search
         // could not hold "DIR*" behind it counts as wrong too.
@@ -92,6 +100,7 @@ RunOutcome RunMainFlow(RunState& run) {
         do {
             run.entryName.assign(12, ' ');
             GetEntryName(run.entryName, run.nameLength);
+            const bool entryBeyondBoard = EntryBeyondBoard();
             ShowEntryName(console, run.entryName, run.nameLength);
             // The search moves on before the DIR file is touched; its result is looked at
             // only when the DIR file is done.
@@ -103,7 +112,7 @@ RunOutcome RunMainFlow(RunState& run) {
             WriteDownloadPathLine(run.files, run.downloadPath);
             AppendDirListRecord(run.files, run.record);
             TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,
-                        run.downloadPath);
+                        run.downloadPath, run.dirFilesBeyondBoard || entryBeyondBoard);
             ShowRecord(console, run.record);
             CloseDirFile(run.files);
         } while (run.searchResult == 0);

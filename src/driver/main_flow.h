@@ -33,6 +33,7 @@ struct RunState {
     DirListRecord record{};              // the run's one record, all zero at start
     RunFiles files;                      // the files open in the run, closed at every end
     std::vector<CutPathTally> cutPaths;  // per CD, the records whose paths DIR.LST cut
+    bool dirFilesBeyondBoard = false;  // the CD's DIR-file path holds a name the board cannot open
 };
 
 // Runs the whole dialogue and the lists on a console that has been opened: the start, each CD

@@ -1,0 +1,167 @@
+#include "dos/board_names.h"
+
+#include <algorithm>
+
+#include "dos/dos_text.h"
+
+namespace karvex {
+namespace {
+
+std::string UpperCasedAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& ch : upper)
+        ch = UpperLetter(ch);
+    return upper;
+}
+
+std::string WithoutBlanks(std::string_view text) {
+    std::string kept;
+    for (const char ch : text) {
+        if (ch != ' ')
+            kept.push_back(ch);
+    }
+    return kept;
+}
+
+std::size_t DigitsOf(std::uint32_t number) {
+    std::size_t digits = 1;
+    while (number >= 10) {
+        number /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+bool HasByteBeyondAscii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+}
+
+// How a short name's NAME (cut to 8) stands to an earlier short name: 0 when the earlier one
+// answers to it, else the byte order of NAME against it.
+int CompareNumbered(std::string_view base, const BoardNaming::Numbered& earlier) {
+    const std::string_view name = earlier.name;
+    const std::string_view stem = name.substr(0, name.find('~'));
+    if (base.substr(0, stem.size()) == stem &&
+        base.size() <= stem.size() + 1 + DigitsOf(earlier.number))
+        return 0;
+    const int order = base.compare(name);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+const BoardNaming::Numbered& NumberedAt(const BoardNaming& folder, std::size_t position) {
+    const auto block =
+        std::upper_bound(folder.blockStarts.begin(), folder.blockStarts.end(), position) - 1;
+    const auto index = static_cast<std::size_t>(block - folder.blockStarts.begin());
+    return folder.blocks[index][position - *block];
+}
+
+// The number of the next short name of NAME base: the search of the folder's earlier short
+// names that DOSBox makes.
+std::uint32_t NumberFor(const BoardNaming& folder, std::string_view base) {
+    std::ptrdiff_t low = 0;
+    std::ptrdiff_t high = static_cast<std::ptrdiff_t>(folder.numbered) - 1;
+    while (low <= high) {
+        std::ptrdiff_t middle = (low + high) / 2;
+        const int order =
+            CompareNumbered(base, NumberedAt(folder, static_cast<std::size_t>(middle)));
+        if (order > 0) {
+            low = middle + 1;
+        } else if (order < 0) {
+            high = middle - 1;
+        } else {
+            std::uint32_t found = 0;
+            while (static_cast<std::size_t>(middle) < folder.numbered) {
+                const BoardNaming::Numbered& at =
+                    NumberedAt(folder, static_cast<std::size_t>(middle));
+                if (CompareNumbered(base, at) != 0)
+                    break;
+                found = at.number;
+                ++middle;
+            }
+            return found + 1;
+        }
+    }
+    return 1;
+}
+
+constexpr std::size_t BlockLimit = 512;
+
+// Puts a short name into the byte order, behind the names equal to it.
+void InsertNumbered(BoardNaming& folder, BoardNaming::Numbered numbered) {
+    if (folder.blocks.empty())
+        folder.blocks.emplace_back();
+    auto block = std::find_if(folder.blocks.begin(), folder.blocks.end(), [&](const auto& b) {
+        return !b.empty() && numbered.name < b.back().name;
+    });
+    if (block == folder.blocks.end())
+        block = folder.blocks.end() - 1;
+    const auto at =
+        std::upper_bound(block->begin(), block->end(), numbered.name,
+                         [](const std::string& name, const BoardNaming::Numbered& other) {
+                             return name < other.name;
+                         });
+    block->insert(at, std::move(numbered));
+    if (block->size() > BlockLimit) {
+        std::vector<BoardNaming::Numbered> back(block->begin() + BlockLimit / 2, block->end());
+        block->resize(BlockLimit / 2);
+        folder.blocks.insert(block + 1, std::move(back));
+    }
+    ++folder.numbered;
+    folder.blockStarts.clear();
+    std::size_t start = 0;
+    for (const auto& b : folder.blocks) {
+        folder.blockStarts.push_back(start);
+        start += b.size();
+    }
+}
+
+}  // namespace
+
+bool DosboxKeepsName(std::string_view hostName) {
+    if (hostName.empty() || hostName.find(' ') != std::string_view::npos)
+        return false;
+    const std::size_t dot = hostName.find('.');
+    if (dot == std::string_view::npos)
+        return hostName.size() <= 8;
+    return dot <= 8 && hostName.size() - dot - 1 <= 3;
+}
+
+std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hostName) {
+    if (hostName.empty() || hostName.back() == '.' || HasByteBeyondAscii(hostName))
+        return std::nullopt;
+    if (DosboxKeepsName(hostName)) {
+        std::string name = UpperCasedAscii(hostName);
+        if (folder.given.insert(name).second)
+            return name;
+    }
+    // A short name: NAME up to the first dot (leading dots dropped), EXT behind the last.
+    std::string_view rest = hostName;
+    while (!rest.empty() && rest.front() == '.')
+        rest.remove_prefix(1);
+    const std::size_t firstDot = rest.find('.');
+    const std::size_t lastDot = rest.rfind('.');
+    std::string base = UpperCasedAscii(WithoutBlanks(rest.substr(0, firstDot)));
+    std::string extension;
+    if (lastDot != std::string_view::npos)
+        extension = UpperCasedAscii(WithoutBlanks(rest.substr(lastDot + 1))).substr(0, 3);
+    if (base.size() > 8)
+        base.resize(8);
+    const std::uint32_t number = NumberFor(folder, base);
+    const std::string digits = std::to_string(number);
+    const std::size_t kept = std::min(base.size(), 8 - 1 - std::min<std::size_t>(digits.size(), 7));
+    const std::string prefix = base.substr(0, kept);
+    std::string name = prefix + "~" + digits;
+    if (!extension.empty())
+        name += "." + extension;
+    folder.given.insert(name);
+    InsertNumbered(folder, BoardNaming::Numbered{name, number});
+    return name;
+}
+
+bool BoardCanOpenName(std::string_view name) {
+    return !name.empty() && !HasByteBeyondAscii(name) && name.back() != '.' &&
+           std::count(name.begin(), name.end(), '.') <= 1 && DosboxKeepsName(name);
+}
+
+}  // namespace karvex
