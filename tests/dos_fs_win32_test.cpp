@@ -136,8 +136,12 @@ TEST(DirectoryListing, ListedNamesCostNoScanAndAChangeIsSeen) {
     }
     // The names are found as they are, the cut one through the kept listing.
     EXPECT_EQ(DirectoryScans(), scans);
+    // A long name made later: by the board's short name (the only one of its stem) and by
+    // its host name; its component rule's cut names nothing.
     tree.File("cd/Another File");
-    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/ANOTHER .FIL").error));
+    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/ANOTHE~1").error));
+    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/Another File").error));
+    EXPECT_FALSE(Succeeded(ResolveDosPath(tree.root + "/cd/ANOTHER .FIL").error));
 }
 
 TEST(DirectoryListing, ErrorsOfTheDirectory) {

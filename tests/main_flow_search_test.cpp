@@ -88,8 +88,8 @@ TEST(MainFlowSearch, PathTooLongForTheSearchIsNoCd) {
         std::string folders;
         while (tree.root.size() + folders.size() < length) {
             const std::size_t left = length - tree.root.size() - folders.size();
-            folders +=
-                "/" + std::string(left == 10 ? 7 : std::min<std::size_t>(8, left - 1), letter);
+            folders.push_back('/');
+            folders.append(left == 10 ? 7 : std::min<std::size_t>(8, left - 1), letter);
         }
         return tree.Dir(folders.substr(1));
     };
