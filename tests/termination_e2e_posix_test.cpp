@@ -290,10 +290,18 @@ TEST(EndsOnATerminal, EveryStopSignalKeepsTheListsAndPutsTheTerminalBack) {
         EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
         EXPECT_EQ(pty::ScreenRow(*program, 3), "? *Break*") << pty::ScreenDump(*program);
         EXPECT_FALSE(pty::ScreenHolds(*program, KeyWaitPrompt));
-        // The region's reset is the last thing written.
+        // The region's reset is the last control sequence written: only the run's warnings on
+        // standard error may follow it (the DIR-file path "cd" is relative to the board's
+        // current directory, which the run warns of).
         const std::size_t reset = program->written.rfind("\x1b[r");
         ASSERT_NE(reset, std::string::npos);
-        EXPECT_EQ(program->written.find("r", reset + 3), std::string::npos);
+        std::string after = program->written.substr(reset + 3);
+        if (after.starts_with("\x1b"
+                              "8"))
+            after.erase(0, 2);  // the cursor put back where it was
+        EXPECT_EQ(after.find("\x1b"), std::string::npos) << ::testing::PrintToString(after);
+        EXPECT_TRUE(after.empty() || after.starts_with("karvex: warning: "))
+            << ::testing::PrintToString(after);
     }
 }
 
