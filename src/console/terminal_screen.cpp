@@ -61,6 +61,15 @@ void TakeRows(TerminalScreen& screen) {
     screen.ownsRows = true;
 }
 
+// A new line begins at the cursor: nothing of it written yet.
+void StartLine(TerminalScreen& screen) {
+    screen.line.clear();
+    screen.lineWraps = 0;
+}
+
+// The cursor to column 1 of the next row, scrolling from the last output row.
+bool NextRow(TerminalScreen& screen);
+
 }  // namespace
 
 int LastOutputRow(const TerminalScreen& screen) {
@@ -68,8 +77,11 @@ int LastOutputRow(const TerminalScreen& screen) {
 }
 
 void ScreenGlyph(TerminalScreen& screen, unsigned char byte) {
-    if (screen.column > screen.width)
-        ScreenNewLine(screen);
+    if (screen.column > screen.width) {
+        NextRow(screen);
+        ++screen.lineWraps;
+    }
+    screen.line.push_back(static_cast<char>(byte));
     AppendGlyph(screen.pending, byte, screen.utf8);
     if (screen.ownsRows && screen.row >= 1 && screen.row <= static_cast<int>(screen.shown.size()))
         screen.shown[static_cast<std::size_t>(screen.row - 1)].at(
@@ -78,6 +90,13 @@ void ScreenGlyph(TerminalScreen& screen, unsigned char byte) {
 }
 
 bool ScreenNewLine(TerminalScreen& screen) {
+    StartLine(screen);
+    return NextRow(screen);
+}
+
+namespace {
+
+bool NextRow(TerminalScreen& screen) {
     screen.pending += "\r\n";
     screen.column = 1;
     if (screen.ownsRows && screen.row >= LastOutputRow(screen)) {
@@ -95,6 +114,8 @@ bool ScreenNewLine(TerminalScreen& screen) {
     return false;
 }
 
+}  // namespace
+
 void ScreenMoveTo(TerminalScreen& screen, int row, int column) {
     if (screen.ownsRows)
         row = std::clamp(row, 1, LastOutputRow(screen));
@@ -108,9 +129,11 @@ void ScreenMoveTo(TerminalScreen& screen, int row, int column) {
         AppendSequence(screen.pending, std::min(column, screen.width), 'G');
     screen.row = row;
     screen.column = column;
+    StartLine(screen);
 }
 
 void ScreenClear(TerminalScreen& screen) {
+    StartLine(screen);
     TakeRows(screen);
     screen.pending += "\x1b[H\x1b[2J";
     BlankShown(screen);
@@ -119,6 +142,7 @@ void ScreenClear(TerminalScreen& screen) {
 }
 
 void ScreenHome(TerminalScreen& screen) {
+    StartLine(screen);
     if (!screen.ownsRows)
         TakeRows(screen);
     screen.pending += "\x1b[H";
@@ -127,6 +151,7 @@ void ScreenHome(TerminalScreen& screen) {
 }
 
 void ScreenClearOutputRows(TerminalScreen& screen) {
+    StartLine(screen);
     if (!screen.ownsRows) {
         ScreenClear(screen);
         return;
@@ -149,6 +174,7 @@ void ScreenBell(TerminalScreen& screen) {
 void ScreenReturn(TerminalScreen& screen) {
     screen.pending.push_back('\r');
     screen.column = 1;
+    StartLine(screen);
 }
 
 void AppendRubOut(std::string& out, std::string_view row, int width, bool utf8) {
@@ -169,9 +195,12 @@ void AppendRubOut(std::string& out, std::string_view row, int width, bool utf8) 
 void ScreenRubOut(TerminalScreen& screen, std::string_view row) {
     AppendRubOut(screen.pending, row, screen.width, screen.utf8);
     --screen.column;
+    if (!screen.line.empty())
+        screen.line.pop_back();
 }
 
 void ScreenEraseFrom(TerminalScreen& screen, int row) {
+    StartLine(screen);
     if (!screen.ownsRows) {
         ScreenMoveTo(screen, row, 1);
         screen.pending += "\x1b[J";
@@ -192,7 +221,9 @@ void ScreenRepaint(TerminalScreen& screen) {
     screen.pending += "\x1b[H\x1b[2J";
     for (int row = 1; row <= static_cast<int>(screen.shown.size()); ++row) {
         const std::string& text = screen.shown[static_cast<std::size_t>(row - 1)];
-        const std::size_t used = text.find_last_not_of(' ');
+        const std::string_view seen =
+            std::string_view(text).substr(0, static_cast<std::size_t>(screen.width));
+        const std::size_t used = seen.find_last_not_of(' ');
         if (used == std::string::npos)
             continue;
         AppendPlace(screen.pending, row, 1);
@@ -209,8 +240,11 @@ int ScreenResize(TerminalScreen& screen, int columns, int rows) {
     screen.column = std::min(screen.column, screen.width + 1);
     if (!screen.ownsRows)
         return 0;
-    for (std::string& text : screen.shown)
-        text.resize(static_cast<std::size_t>(screen.width), ' ');
+    // Rows keep what they hold beyond a narrower width: widened again, they show it whole.
+    for (std::string& text : screen.shown) {
+        if (text.size() < static_cast<std::size_t>(screen.width))
+            text.resize(static_cast<std::size_t>(screen.width), ' ');
+    }
     int dropped = 0;
     if (screen.row > LastOutputRow(screen)) {
         dropped = screen.row - LastOutputRow(screen);

@@ -21,9 +21,15 @@ struct TerminalScreen {
     int row = 1;            // the cursor's row
     int column = 1;         // the cursor's column; width + 1 behind a glyph in the last column
     std::string pending;    // sequences gathered but not yet written
-    // The code page 437 bytes the screen's rows show, once it owns its rows: rows of width
-    // bytes, blanks where nothing stands, so that the screen can be drawn again after a stop.
+    // The code page 437 bytes the screen's rows show, once it owns its rows: rows of at least
+    // width bytes, blanks where nothing stands, so that the screen can be drawn again after a
+    // stop. A row keeps what it held at a greater width, so that widening shows it whole.
     std::vector<std::string> shown;
+    // The glyphs written since the cursor last went to the start of a row otherwise than by
+    // wrapping (the line the cursor is on, over the rows it has wrapped onto), and the number
+    // of rows it has wrapped onto: what lays a prompt out again at another width.
+    std::string line;
+    int lineWraps = 0;
 };
 
 // The last row that output uses: the bottom of the scroll region, one above the screen's last

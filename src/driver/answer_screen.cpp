@@ -47,7 +47,8 @@ AnswerPlace PlaceOfShownCursor(int start, int width, std::size_t index, std::siz
 }
 
 AnswerView StartAnswerView(TerminalScreen& screen) {
-    AnswerView view{screen, screen.row, screen.column - 1, 1, {}, {}};
+    AnswerView view{screen, screen.row, screen.column - 1, 1,
+                    {},     {},         screen.line,       screen.lineWraps};
     if (screen.ownsRows && screen.row >= 1 && screen.row <= static_cast<int>(screen.shown.size()))
         view.prefix = screen.shown[static_cast<std::size_t>(screen.row - 1)].substr(
             0, static_cast<std::size_t>(std::min(view.start, screen.width)));
@@ -93,33 +94,26 @@ void RedrawAnswer(AnswerView& view, const AnswerEdit& edit) {
 void RelayoutAnswer(AnswerView& view, const AnswerEdit& edit, int rowsDropped) {
     TerminalScreen& screen = view.screen;
     view.firstRow -= rowsDropped;
+    const int promptRow = view.firstRow - view.promptRows;
     if (!screen.ownsRows) {
-        // A terminal shown only the answer (standard output redirected): its rows are not
-        // the program's, but the answer's are the last ones. Back to the answer's first row,
-        // which stays where it was, and from its start the prompt's part and the answer
-        // written again at the new width: still one answer, on the same rows.
-        ScreenMoveTo(screen, view.firstRow, 1);
+        // A terminal shown only the prompt's row and the answer (standard output redirected):
+        // its rows are not the program's, but the answer's are the last ones. Back to the
+        // prompt's row and from its start the prompt and the answer written again at the new
+        // width: still one answer, on the same rows.
         ScreenReturn(screen);
-        ScreenEraseFrom(screen, view.firstRow);
-        for (const char ch : view.prefix)
-            ScreenGlyph(screen, static_cast<unsigned char>(ch));
-        view.firstRow = screen.row;
-        view.start = screen.column - 1;
-        view.rowsMade = 1;
-    } else if (view.firstRow >= 1) {
-        ScreenEraseFrom(screen, view.firstRow);
-        for (const char ch : view.prefix)
-            ScreenGlyph(screen, static_cast<unsigned char>(ch));
-        view.firstRow = screen.row;
-        view.start = screen.column - 1;
-        view.rowsMade = LastOutputRow(screen) - view.firstRow + 1;
+        ScreenMoveTo(screen, promptRow, 1);
+        ScreenEraseFrom(screen, promptRow);
     } else {
-        // The answer's first row has scrolled off: only its rows on the screen are drawn.
-        ScreenEraseFrom(screen, 1);
-        const int length = static_cast<int>(view.prefix.size());
-        view.start = length == 0 ? 0 : (length - 1) % screen.width + 1;
-        view.rowsMade = LastOutputRow(screen) - view.firstRow + 1;
+        ScreenEraseFrom(screen, std::max(promptRow, 1));
     }
+    for (const char ch : view.prompt)
+        ScreenGlyph(screen, static_cast<unsigned char>(ch));
+    view.promptRows = screen.lineWraps;
+    view.firstRow = screen.row;
+    view.start = screen.column - 1;
+    view.prefix = view.prompt.substr(
+        view.prompt.size() - std::min(view.prompt.size(), static_cast<std::size_t>(view.start)));
+    view.rowsMade = screen.ownsRows ? LastOutputRow(screen) - view.firstRow + 1 : 1;
     view.shown.clear();
     RedrawAnswer(view, edit);
 }

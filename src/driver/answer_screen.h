@@ -41,6 +41,8 @@ struct AnswerView {
     std::string shown;   // the characters the answer's rows show (those on rows below the
                          // screen's last row are not shown and not held here)
     std::string prefix;  // what the first row shows before the answer (the prompt's part)
+    std::string prompt;  // the whole line before the answer, over the rows it wrapped onto
+    int promptRows = 0;  // the rows above the answer's first one that the prompt takes
 };
 
 // The view of an answer that starts at the screen's cursor.
@@ -54,8 +56,11 @@ AnswerView StartAnswerView(TerminalScreen& screen);
 void RedrawAnswer(AnswerView& view, const AnswerEdit& edit);
 
 // Lays the answer out again after the screen's width has changed and it has dropped
-// rowsDropped rows from its top: from the answer's first row on the rows are emptied and the
-// prompt's part of it and the answer are written again at the new width.
+// rowsDropped rows from its top: from the prompt's first row on (the screen's first row when
+// it has scrolled off) the rows are emptied and the whole prompt and the answer are written
+// again at the new width, so that a prompt wrapped at a narrow width is one row again and an
+// answer whose first row had scrolled away comes back when there is room. On a terminal that
+// shows only the answer (standard output redirected) the answer stays on its own rows.
 void RelayoutAnswer(AnswerView& view, const AnswerEdit& edit, int rowsDropped);
 
 // The cursor behind the answer's last character as the console counts it (behind a character
