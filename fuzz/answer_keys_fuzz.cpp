@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal_keys.h"
 #include "driver/answer_edit.h"
 #include "driver/console.h"
 
