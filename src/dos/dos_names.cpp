@@ -26,17 +26,22 @@ bool RefusedCharacter(unsigned char ch, bool wildcards) {
 
 }  // namespace
 
-std::vector<std::string_view> SplitComponents(std::string_view text) {
+std::vector<std::string_view> SplitComponentsAt(std::string_view text,
+                                                std::string_view separators) {
     std::vector<std::string_view> components;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || IsPathSeparator(text[i])) {
+        if (i == text.size() || separators.find(text[i]) != std::string_view::npos) {
             if (i > start)
                 components.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
     return components;
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view text) {
+    return SplitComponentsAt(text, "\\/");
 }
 
 std::size_t DirectoryPartLength(std::string_view path) {

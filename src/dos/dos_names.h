@@ -40,6 +40,9 @@ inline std::string_view WithoutDriveLetter(std::string_view name) {
     return HasDriveLetter(name) ? name.substr(2) : name;
 }
 
+// The components of a path, split at each of the separator bytes given, empty ones left out.
+std::vector<std::string_view> SplitComponentsAt(std::string_view text, std::string_view separators);
+
 // The components of a DOS name, split at both separators, empty ones left out.
 std::vector<std::string_view> SplitComponents(std::string_view text);
 

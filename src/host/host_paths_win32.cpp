@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dos/dos_names.h"
 #include "host/host_paths.h"
 #include "host/host_win32.h"
 
@@ -89,14 +90,8 @@ std::vector<std::string> HostComponentsBelow(std::string_view folder, std::strin
     folder = WithoutTrailingSeparators(folder);
     const std::string_view rest = path.substr(std::min(folder.size(), path.size()));
     std::vector<std::string> components;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= rest.size(); ++i) {
-        if (i == rest.size() || IsSeparator(rest[i])) {
-            if (i > start)
-                components.emplace_back(rest.substr(start, i - start));
-            start = i + 1;
-        }
-    }
+    for (const std::string_view component : SplitComponentsAt(rest, "\\/"))
+        components.emplace_back(component);
     return components;
 }
 
