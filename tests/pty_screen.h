@@ -153,6 +153,12 @@ RenderedScreen Rendered(const PtyProgram& view);
 
 RenderedScreen RenderBytes(std::string_view bytes, int rows, int columns);
 
+// Expects the screen's rows from row first on to be the given ones (trailing blanks aside).
+void ExpectRows(const PtyProgram& program, int first, const std::vector<std::string>& rows);
+inline void ExpectRows(const PtyProgram& program, const std::vector<std::string>& rows) {
+    ExpectRows(program, 1, rows);
+}
+
 // Whether two sets of terminal modes are the same in every field that a run may change.
 bool SameModes(const termios& a, const termios& b);
 

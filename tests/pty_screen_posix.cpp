@@ -2,6 +2,7 @@
 #include "pty_screen.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -413,6 +414,16 @@ std::unique_ptr<PtyProgram> StartAtFirstQuestion(const PtyOptions& options) {
         !WaitForAnswerTyping(*program))
         return nullptr;
     return program;
+}
+
+void ExpectRows(const PtyProgram& program, int first, const std::vector<std::string>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string want = rows[i];
+        while (!want.empty() && want.back() == ' ')
+            want.pop_back();
+        const int row = first + static_cast<int>(i);
+        EXPECT_EQ(ScreenRow(program, row), want) << "row " << row << "\n" << ScreenDump(program);
+    }
 }
 
 }  // namespace karvex::pty

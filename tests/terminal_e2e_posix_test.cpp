@@ -56,15 +56,6 @@ PtyOptions In(const WorkDir& work, PtyOptions options = {}) {
     return options;
 }
 
-// Expects the screen's rows from row 1 on to be the given ones (trailing blanks aside).
-void ExpectRows(const PtyProgram& program, const std::vector<std::string>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(pty::ScreenRow(program, static_cast<int>(i) + 1), Trimmed(rows[i]))
-            << "row " << i + 1 << "\n"
-            << pty::ScreenDump(program);
-    }
-}
-
 // Ends a run that waits for a key after a break or a failure. The wait empties the
 // type-ahead after a short pause, so a key is typed again until the program has ended.
 int FinishRun(PtyProgram& program) {

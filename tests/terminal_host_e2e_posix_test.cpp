@@ -46,17 +46,6 @@ std::unique_ptr<PtyProgram> StartAtFirstQuestion(const Board& board, PtyOptions 
     return pty::StartAtFirstQuestion(options);
 }
 
-void ExpectRows(const PtyProgram& program, int first, const std::vector<std::string>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::string want = rows[i];
-        while (!want.empty() && want.back() == ' ')
-            want.pop_back();
-        const int row = first + static_cast<int>(i);
-        EXPECT_EQ(pty::ScreenRow(program, row), want) << "row " << row << "\n"
-                                                      << pty::ScreenDump(program);
-    }
-}
-
 // Rows of the width that a text takes, starting in column 1.
 std::vector<std::string> RowsOf(const std::string& text, std::size_t width) {
     std::vector<std::string> rows;
