@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "boardfiles/board_lists.h"
+#include "dir_file_opens.h"
 #include "dirservices/entry_search.h"
 #include "dos/run_error.h"
 #include "dosview/dos_fs.h"
@@ -25,12 +26,14 @@
 namespace karvex {
 namespace {
 
+using testing::DirText;
+using testing::FileNotFound;
+using testing::OpenCase;
+using testing::Opened;
+using testing::SearchAndOpen;
+using testing::Summary;
 using testing::TempTree;
 using testing::WorkingDirectoryScope;
-
-std::string DirText(const std::string& description, const std::string& path) {
-    return "Header\r\n" + description + "\r\n" + path + "\r\n";
-}
 
 // Moves a directory's modification time an hour back, so that its listing counts as one
 // that no later change within the same clock tick can hide.
@@ -38,88 +41,6 @@ void AgeDirectory(const std::string& path) {
     const timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
-
-// What opening one yielded DIR file gave: its record's description and download path, or the
-// failure that ended the run.
-struct Opened {
-    std::string name;
-    std::string description;
-    std::string downloadPath;
-    int failure = 0;
-
-    bool operator==(const Opened&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Opened& opened) {
-    return out << opened.name << ": \"" << opened.description << "\" " << opened.downloadPath
-               << " failure " << opened.failure;
-}
-
-// Searches dirFilesPath as the main flow does, runs change between the search and the opens,
-// then opens every DIR file the search yielded.
-std::vector<Opened> SearchAndOpen(const std::string& dirFilesPath,
-                                  const std::function<void()>& change, bool asARun,
-                                  const std::string& pattern = "DIR*        ") {
-    if (asARun)
-        HoldWorkingDirectory();
-    ForgetDirectoryListings();
-    std::vector<std::string> names;
-    std::int16_t result = 0;
-    FindFirstEntry(dirFilesPath + pattern, 30, result);
-    while (result == 0) {
-        std::string name(12, ' ');
-        std::int16_t length = 0;
-        GetEntryName(name, length);
-        names.push_back(name);
-        FindNextEntry(result);
-    }
-    change();
-    std::vector<Opened> opened;
-    RunFiles files;
-    for (const std::string& name : names) {
-        Opened one;
-        one.name = name;
-        DirListRecord record{};
-        try {
-            ReadDirFileHeader(files, dirFilesPath, name, "E:", record, one.downloadPath);
-            one.description = std::string(FieldText(record.description));
-            CloseDirFile(files);
-        } catch (const RunFailure& failure) {
-            one.failure = static_cast<int>(failure.code);
-            one.downloadPath.clear();
-            CloseAllFiles(files);
-        }
-        opened.push_back(one);
-    }
-    if (asARun)
-        ReleaseWorkingDirectory();
-    return opened;
-}
-
-struct OpenCase {
-    std::string title;
-    std::vector<std::string> files;                         // DIR files made, named as made
-    std::function<void(const TempTree&)> change;            // between the search and the opens
-    std::vector<std::string> expected;                      // "name=description" or "name!code"
-    std::function<void(const TempTree&)> before = nullptr;  // before the search
-};
-
-std::vector<std::string> Summary(const std::vector<Opened>& opened) {
-    std::vector<std::string> lines;
-    for (const Opened& one : opened) {
-        const std::string name = one.name.substr(0, one.name.find(' '));
-        if (one.failure != 0) {
-            lines.push_back(name + "!" + std::to_string(one.failure));
-        } else {
-            std::string description = one.description;
-            description.erase(description.find_last_not_of(' ') + 1);
-            lines.push_back(name + "=" + description);
-        }
-    }
-    return lines;
-}
-
-const int FileNotFound = static_cast<int>(ErrorCode::FileNotFound);
 
 TEST(DirFileOpen, TheFastPathChangesNothingTheFullRulesWouldGive) {
     const auto remove = [](const TempTree& tree, const std::string& name) {

@@ -361,7 +361,8 @@ DosError ListDosDirectory(std::string_view dosDirectory,
         return PlainDosError(DosPathNotFound);
     DosError error;
     HostDirectory held;
-    std::shared_ptr<const DirectoryListing> fresh = ScanDirectory(resolved.hostPath, error, &held);
+    std::shared_ptr<const DirectoryListing> fresh =
+        ScanDirectory(resolved.hostPath, error, WorkingDirectoryHeld() ? &held : nullptr);
     if (fresh == nullptr)
         return error.code == DosFileNotFound ? PlainDosError(DosPathNotFound) : error;
     Keep(fresh);

@@ -69,6 +69,10 @@ void HoldSearchDirectory(std::string_view dosDirectory,
     searchDirectory.directory = std::move(directory);
 }
 
+bool WorkingDirectoryHeld() {
+    return workingDirectory.held;
+}
+
 void DropSearchDirectory() {
     searchDirectory = HeldSearchDirectory{};
 }

@@ -30,4 +30,8 @@ void HoldSearchDirectory(std::string_view dosDirectory,
 // Lets go of the search's directory.
 void DropSearchDirectory();
 
+// Whether the run holds the working directory: only then is a search's directory held, since
+// only then are names opened through it (SearchedDirectoryOf).
+bool WorkingDirectoryHeld();
+
 }  // namespace karvex

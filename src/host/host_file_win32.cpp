@@ -3,6 +3,7 @@
 // codes of GetLastError, which MapHostError reads.
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <string>
@@ -130,15 +131,88 @@ int CreateHostFile(const std::string& hostPath, HostFile& file) {
     return OpenWith(hostPath, GENERIC_WRITE, OPEN_ALWAYS, file);
 }
 
+namespace {
+
+// The native open of the system, which opens a name relative to a directory held open: one
+// call, with no path looked up again. Taken from ntdll once.
+using NtCreateFileCall = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
+                                          PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
+                                          ULONG, PVOID, ULONG);
+using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
+
+struct NativeCalls {
+    NtCreateFileCall create = nullptr;
+    StatusToErrorCall toError = nullptr;
+};
+
+const NativeCalls& Native() {
+    static const NativeCalls calls = [] {
+        NativeCalls found;
+        if (const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
+            found.create = reinterpret_cast<NtCreateFileCall>(
+                reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtCreateFile")));
+            found.toError = reinterpret_cast<StatusToErrorCall>(
+                reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+        }
+        return found;
+    }();
+    return calls;
+}
+
+// Opens name in the directory for reading. A directory is refused as OpenHostFile refuses it;
+// what opens is a file of the directory, so a disk file, whose type need not be asked for.
+int OpenInDirectory(const HostDirectory& directory, const char* name, HostFile& file) {
+    const NativeCalls& native = Native();
+    if (native.create == nullptr || native.toError == nullptr)
+        return ERROR_INVALID_HANDLE;
+    std::wstring wide = WideFromUtf8(name);
+    UNICODE_STRING unicode{};
+    unicode.Buffer = wide.data();
+    unicode.Length = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+    unicode.MaximumLength = unicode.Length;
+    if (wide.size() * sizeof(wchar_t) > 0xFFFF || wide.find(L'\\') != std::wstring::npos)
+        return ERROR_INVALID_NAME;
+    OBJECT_ATTRIBUTES attributes{};
+    InitializeObjectAttributes(&attributes, &unicode, OBJ_CASE_INSENSITIVE,
+                               HandleOfDescriptor(directory.fd), nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    constexpr ULONG FileOpen = 1;                // FILE_OPEN
+    constexpr ULONG NonDirectory = 0x40;         // FILE_NON_DIRECTORY_FILE
+    constexpr ULONG SynchronousNonAlert = 0x20;  // FILE_SYNCHRONOUS_IO_NONALERT
+    const NTSTATUS status =
+        native.create(&handle, FILE_GENERIC_READ, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL,
+                      ShareAll, FileOpen, NonDirectory | SynchronousNonAlert, nullptr, 0);
+    if (status < 0)
+        return static_cast<int>(native.toError(status));
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return ERROR_TOO_MANY_OPEN_FILES;
+    }
+    file = HostFile{};
+    file.fd = fd;
+    file.regular = true;
+    return 0;
+}
+
+}  // namespace
+
 int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
                         std::span<char> buffer, std::size_t& count, int& readError) {
     count = 0;
     readError = 0;
-    // No directory is held open on this host: the name is a host path.
-    if (directory != nullptr)
-        return ERROR_INVALID_HANDLE;
-    if (const int error = OpenHostFile(name, HostAccess::ReadOnly, file); error != 0)
+    if (PendingStopSignal() != 0)
+        return HostStopped;
+    // A name in a directory held open is opened relative to it; else the name is a host path.
+    if (directory != nullptr) {
+        if (directory->fd < 0)
+            return ERROR_INVALID_HANDLE;
+        if (const int error = OpenInDirectory(*directory, name, file); error != 0)
+            return error;
+    } else if (const int error = OpenHostFile(name, HostAccess::ReadOnly, file); error != 0) {
         return error;
+    }
     readError = ReadHostFile(file, buffer, count);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The host file system on Windows: paths reach the host as wide strings, in their long form;
 // host names are the UTF-8 of their UTF-16 names.
+#include <io.h>
 #include <windows.h>
 
 #include <string>
@@ -120,9 +121,23 @@ int HostDirectoryEnterable(const std::string& path) {
 
 int ListHostDirectory(const std::string& path,
                       const std::function<void(std::string_view, HostEntryKind)>& take,
-                      HostEntryInfo& directory, bool& haveInfo, bool& opened, HostDirectory*) {
-    // No directory is held open on this host: names in it are opened by their paths.
+                      HostEntryInfo& directory, bool& haveInfo, bool& opened, HostDirectory* held) {
     haveInfo = HostEntryStatus(path, true, directory) == 0;
+    if (held != nullptr) {
+        // Held open for the names in it, which then open relative to it (OpenHostFileReading).
+        // A directory that cannot be held is listed all the same: its names open by path.
+        const HANDLE handle = CreateFileW(
+            HostPathForApi(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+            if (fd >= 0)
+                *held = HostDirectory(fd);
+            else
+                CloseHandle(handle);
+        }
+    }
     const std::wstring pattern = HostPathForApi(JoinHostPath(path, "*"));
     WIN32_FIND_DATAW found{};
     const HANDLE search =
@@ -153,7 +168,9 @@ int ListHostDirectory(const std::string& path,
 }
 
 int HostDirectoryStatus(const HostDirectory&, HostEntryInfo&) {
-    return ERROR_INVALID_HANDLE;  // no directory is held open on this host
+    // Not taken on this host: a held directory serves the opens of exact names only, and a
+    // name the listing would find otherwise goes by the full rules.
+    return ERROR_INVALID_HANDLE;
 }
 
 bool HostPathTakesName(std::size_t pathLength) {
