@@ -431,6 +431,14 @@ TEST(DosboxBoardView, ShortNamesAreTheNamesDosboxShows) {
     for (char ch = 'a'; ch <= 'l'; ++ch)
         numbered.push_back(std::string("longname_") + ch);
     folders.push_back(numbered);
+    // Numbers of three digits, whose names' stems shrink (LONGNA~9, LONGN~10, LONG~100), and
+    // names of a short stem of their own among them.
+    std::vector<std::string> many;
+    for (int i = 0; i < 130; ++i)
+        many.push_back("longname " + std::to_string(i) + (i % 3 == 0 ? ".txt" : ""));
+    for (int i = 0; i < 12; ++i)
+        many.push_back("lo " + std::to_string(i));
+    folders.push_back(many);
     // Short bases of every length against longer ones.
     const std::string letters = "qwertyuio";
     for (std::size_t shorter = 1; shorter <= 5; ++shorter) {

@@ -56,6 +56,23 @@ const BoardNaming::Numbered& NumberedAt(const BoardNaming& folder, std::size_t p
     return folder.blocks[index][position - *block];
 }
 
+// The position behind the short names that sort before key.
+std::size_t PositionAfter(const BoardNaming& folder, const std::string& key) {
+    std::size_t position = 0;
+    for (std::size_t b = 0; b < folder.blocks.size(); ++b) {
+        const auto& block = folder.blocks[b];
+        if (block.empty() || block.back().name < key) {
+            position = folder.blockStarts[b] + block.size();
+            continue;
+        }
+        const auto at = std::lower_bound(
+            block.begin(), block.end(), key,
+            [](const BoardNaming::Numbered& one, const std::string& k) { return one.name < k; });
+        return folder.blockStarts[b] + static_cast<std::size_t>(at - block.begin());
+    }
+    return position;
+}
+
 // The number of the next short name of NAME base: the search of the folder's earlier short
 // names that DOSBox makes.
 std::uint32_t NumberFor(const BoardNaming& folder, std::string_view base) {
@@ -70,14 +87,27 @@ std::uint32_t NumberFor(const BoardNaming& folder, std::string_view base) {
         } else if (order < 0) {
             high = middle - 1;
         } else {
+            // On through the names that answer; the number of the last one counts. The names
+            // of one NAME stand together, and when even the shortest of their numbers lets
+            // them answer, all of them do: they are passed over at once.
             std::uint32_t found = 0;
-            while (static_cast<std::size_t>(middle) < folder.numbered) {
-                const BoardNaming::Numbered& at =
-                    NumberedAt(folder, static_cast<std::size_t>(middle));
+            auto position = static_cast<std::size_t>(middle);
+            while (position < folder.numbered) {
+                const BoardNaming::Numbered& at = NumberedAt(folder, position);
                 if (CompareNumbered(base, at) != 0)
                     break;
+                const std::string_view name = at.name;
+                const std::string_view stem = name.substr(0, name.find('~'));
+                const auto fewest = folder.fewestDigits.find(std::string(stem));
+                if (fewest != folder.fewestDigits.end() &&
+                    base.size() <= stem.size() + 1 + fewest->second) {
+                    const std::size_t end = PositionAfter(folder, std::string(stem) + '\x7F');
+                    found = NumberedAt(folder, end - 1).number;
+                    position = end;
+                    continue;
+                }
                 found = at.number;
-                ++middle;
+                ++position;
             }
             return found + 1;
         }
@@ -155,6 +185,10 @@ std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hos
     if (!extension.empty())
         name += "." + extension;
     folder.given.insert(name);
+    const auto digitCount = static_cast<std::uint8_t>(digits.size());
+    const auto [fewest, first] = folder.fewestDigits.try_emplace(prefix, digitCount);
+    if (!first)
+        fewest->second = std::min(fewest->second, digitCount);
     InsertNumbered(folder, BoardNaming::Numbered{name, number});
     return name;
 }

@@ -56,6 +56,9 @@ struct BoardNaming {
     std::vector<std::vector<Numbered>> blocks;  // the short names, in byte order
     std::vector<std::size_t> blockStarts;       // the position of each block's first
     std::size_t numbered = 0;                   // short names in all
+    // Of each NAME before the "~": the fewest digits its numbers have, so that the names of
+    // one NAME (next to each other in byte order) are passed over at once where all answer.
+    std::unordered_map<std::string, std::uint8_t> fewestDigits;
 };
 
 // Whether DOSBox shows a host name as it is (upper-cased): the first rule above.
