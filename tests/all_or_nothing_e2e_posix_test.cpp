@@ -35,14 +35,6 @@ using testing::RunKarvex;
 using testing::TempDir;
 using testing::WriteFile;
 
-// The settings that load the fault shim into the program; a sanitizer runtime accepts it
-// before it.
-std::vector<std::string> ShimEnvironment() {
-    std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
-    environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
-    return environment;
-}
-
 const std::vector<std::string> TemporaryNames = {"KARVEX.DLP", "KARVEX.LST", "KARVEX.DIR"};
 
 // Every entry of a folder with its bytes: what the board has.
@@ -112,7 +104,7 @@ TEST(AllOrNothing, EveryOtherEndLeavesTheBoardsFilesAsTheyWere) {
         int exitCode;
         std::string report;  // the end of standard output
     };
-    const std::vector<std::string> shim = ShimEnvironment();
+    const std::vector<std::string> shim = testing::PreloadOf(KARVEX_FAULT_SHIM);
     auto with = [&](std::vector<std::string> more) {
         more.insert(more.begin(), shim.begin(), shim.end());
         return more;
@@ -157,7 +149,7 @@ TEST(AllOrNothing, EveryOtherEndLeavesTheBoardsFilesAsTheyWere) {
 // The lists are put in place one after another: when a later one cannot be, the ones put in
 // place before it are taken back by the second names the board's files got.
 TEST(AllOrNothing, APutInPlaceThatFailsPartWayIsTakenBack) {
-    const std::vector<std::string> shim = ShimEnvironment();
+    const std::vector<std::string> shim = testing::PreloadOf(KARVEX_FAULT_SHIM);
     for (const int failing : {1, 2, 3}) {
         SCOPED_TRACE(failing);
         const Board board;

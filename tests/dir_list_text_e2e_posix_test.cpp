@@ -73,10 +73,9 @@ TEST(DirListTextPosix, FailedWriteLeavesTheOldList) {
         WriteFile(board / "t.txt", "1\tE:\\DIR1\tE:\\\tNew\n");
         WriteFile(board / "DIR.LST", old);
         std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
-        environment.insert(
-            environment.end(),
-            {std::string("KARVEX_FAULT_CALL=") + call, std::string("KARVEX_FAULT_AT=") + at,
-             "KARVEX_FAULT_ERRNO=ENOSPC", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+        environment.insert(environment.end(),
+                           {std::string("KARVEX_FAULT_CALL=") + call,
+                            std::string("KARVEX_FAULT_AT=") + at, "KARVEX_FAULT_ERRNO=ENOSPC"});
         const auto result = RunKarvex("", board.path, {"--from-text", "t.txt"}, environment);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.err.rfind("karvex: cannot write 'DIR.LST': ", 0), 0u) << result.err;
@@ -99,8 +98,7 @@ TEST(DirListTextPosix, StopSignalWaitsForTheNewListToBeInPlace) {
     WriteFile(board / "DIR.LST", Record("E:\\OLD", "E:\\", "Old"));
     std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
     environment.insert(environment.end(),
-                       {"KARVEX_FAULT_CALL=write", "KARVEX_FAULT_AT=1", "KARVEX_FAULT_RAISE=15",
-                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+                       {"KARVEX_FAULT_CALL=write", "KARVEX_FAULT_AT=1", "KARVEX_FAULT_RAISE=15"});
     const auto result = RunKarvex("", board.path, {"--from-text", "t.txt"}, environment);
     EXPECT_EQ(result.exitCode, 128 + 15);
     EXPECT_EQ(ReadFile(board / "DIR.LST"), Record("E:\\DIR1", "E:\\", "New"));

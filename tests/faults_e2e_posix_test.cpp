@@ -179,9 +179,7 @@ std::vector<std::string> Shim(const std::string& call, const std::string& error,
                               const std::vector<std::string>& more = {}) {
     std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
     environment.insert(environment.end(),
-                       {"KARVEX_FAULT_CALL=" + call, "KARVEX_FAULT_ERRNO=" + error,
-                        // A sanitizer runtime accepts a preloaded library before it.
-                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+                       {"KARVEX_FAULT_CALL=" + call, "KARVEX_FAULT_ERRNO=" + error});
     environment.insert(environment.end(), more.begin(), more.end());
     return environment;
 }

@@ -56,8 +56,7 @@ TEST(GraphicsSummaryFaults, EachReportedAtDirgsOwnLocation) {
         environment.insert(
             environment.end(),
             {"KARVEX_FAULT_FILE=DIRG", std::string("KARVEX_FAULT_CALL=") + c.call,
-             std::string("KARVEX_FAULT_AT=") + c.at, std::string("KARVEX_FAULT_ERRNO=") + c.error,
-             "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+             std::string("KARVEX_FAULT_AT=") + c.at, std::string("KARVEX_FAULT_ERRNO=") + c.error});
         const auto result = RunKarvex(answers, board, args, environment);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(testing::EndsWith(result.out, Report(c.message, c.location))) << result.out;
@@ -114,10 +113,9 @@ TEST(GraphicsSummaryFaults, AllOrNothingRunTakesDirgAlong) {
     const std::string failed = oldBoard("failed");
     const auto before = Contents(failed);
     std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
-    environment.insert(
-        environment.end(),
-        {"KARVEX_FAULT_FILE=KARVEX.DRG", "KARVEX_FAULT_CALL=write", "KARVEX_FAULT_AT=1",
-         "KARVEX_FAULT_ERRNO=EIO", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+    environment.insert(environment.end(),
+                       {"KARVEX_FAULT_FILE=KARVEX.DRG", "KARVEX_FAULT_CALL=write",
+                        "KARVEX_FAULT_AT=1", "KARVEX_FAULT_ERRNO=EIO"});
     const auto failedRun = run(failed, {"--graphics", "--atomic"}, environment);
     EXPECT_EQ(failedRun.exitCode, 2);
     EXPECT_TRUE(testing::EndsWith(failedRun.out, Report("Device I/O error", "0003:0015")))

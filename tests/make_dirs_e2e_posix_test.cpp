@@ -65,8 +65,6 @@ TEST(MakeDirsImageEndToEnd, TheSameDirFilesFromACdImageThroughADosboxConfigurati
 
 std::vector<std::string> Shim(const std::vector<std::string>& settings) {
     std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
-    // A sanitizer runtime accepts a preloaded library before it.
-    environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
     environment.insert(environment.end(), settings.begin(), settings.end());
     return environment;
 }

@@ -25,11 +25,14 @@ inline constexpr std::chrono::seconds RunTimeLimit{60};
 
 // The settings that load a shared library into the program before its own (LD_PRELOAD). The
 // library is named by its file name and found in its folder through LD_LIBRARY_PATH, because
-// LD_PRELOAD itself splits at blanks and a checkout's path may hold one.
+// LD_PRELOAD itself splits at blanks and a checkout's path may hold one. A sanitizer build's
+// runtime is told to accept the library loaded before it, and to leave leaks alone in a
+// program a fault ends.
 inline std::vector<std::string> PreloadOf(const std::string& library) {
     const std::size_t slash = library.rfind('/');
     return {"LD_PRELOAD=" + library.substr(slash + 1),
-            "LD_LIBRARY_PATH=" + library.substr(0, slash == std::string::npos ? 0 : slash)};
+            "LD_LIBRARY_PATH=" + library.substr(0, slash == std::string::npos ? 0 : slash),
+            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
 }
 
 // Runs the program in workDir with the given arguments and, in environment, NAME=VALUE

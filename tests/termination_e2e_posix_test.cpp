@@ -116,7 +116,6 @@ TEST(EndsOnPipes, FullStandardOutputIsDiskFull) {
 TEST(EndsOnPipes, StandardOutputThatTakesNothingEndsTheRun) {
     BoardWithAShortDirFile board;
     std::vector<std::string> environment = testing::PreloadOf(KARVEX_WRITE_ZERO_SHIM);
-    environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
     const auto result =
         RunKarvex("n\r\ncd\r\nd\r\n", board.dir.path, {}, environment, std::chrono::seconds(20));
     EXPECT_FALSE(result.timedOut);
