@@ -78,5 +78,46 @@ TEST(CutPathWarnings, TheTypedPathIsShownAsGlyphsNeverAsControlBytes) {
     EXPECT_NE(ascii.find("path E:\\DONN?ES?[2J\\: "), std::string::npos) << ascii;
 }
 
+// Paths no form of which the board opens under DOSBox, and DIR-file paths not from a drive's
+// root: one line per CD, with the count and the reason.
+TEST(CutPathWarnings, PathsTheBoardCannotOpen) {
+    const struct {
+        std::string dirFilesPath;
+        std::string downloadPath;
+        bool beyond;  // what the DOS view found of the DIR-file path
+        std::string warning;
+    } cases[] = {
+        {"E:\\PCBOAR~1\\", "E:\\GAMES", false, ""},
+        {"E:\\PCBOARDFILES\\", "E:\\GAMES", false,
+         "karvex: warning: CD 1, path E:\\PCBOARDFILES\\: DIR-file path opens in no form under "
+         "DOSBox in 1 of 1 DIR.LST records (names that are no 8.3 names)\n"},
+        {"E:\\CAF\x82\\", "E:\\GAMES", true,
+         "karvex: warning: CD 1, path E:\\CAF?\\: DIR-file path opens in no form under DOSBox in 1 "
+         "of 1 DIR.LST records (bytes beyond ASCII)\n"},
+        {"E:\\PCBOARDF.ILE\\", "E:\\GAMES", true,
+         "karvex: warning: CD 1, path E:\\PCBOARDF.ILE\\: DIR-file path opens in no form under "
+         "DOSBox in 1 of 1 DIR.LST records (names that are no 8.3 names)\n"},
+        {"E:\\PCBOARD\\", "E:\\LONGFOLDER\\X", false,
+         "karvex: warning: CD 1, path E:\\PCBOARD\\: download path opens in no form under DOSBox "
+         "in "
+         "1 of 1 DIR.LST records (names that are no 8.3 names)\n"},
+        {"PCBOARD\\", "E:\\GAMES", false,
+         "karvex: warning: CD 1, path PCBOARD\\: the DIR-file path is not from a drive's root: its "
+         "records open only where the board's current directory is the one this run had\n"},
+        {"\\PCBOARD\\", "E:\\GAMES", false,
+         "karvex: warning: CD 1, path \\PCBOARD\\: the DIR-file path is not from a drive's root: "
+         "its records open only where the board's current directory is the one this run had\n"},
+        {"E:PCBOARD\\", "E:\\GAMES", false,
+         "karvex: warning: CD 1, path E:PCBOARD\\: the DIR-file path is not from a drive's root: "
+         "its records open only where the board's current directory is the one this run had\n"},
+        {"E:\\PCB\\..\\PCBOARD\\.\\", "E:\\GAMES", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<CutPathTally> tallies;
+        TallyRecord(tallies, 1, c.dirFilesPath, "DIR1        ", c.downloadPath, c.beyond);
+        EXPECT_EQ(CutPathWarnings(tallies, false), c.warning) << c.dirFilesPath;
+    }
+}
+
 }  // namespace
 }  // namespace karvex

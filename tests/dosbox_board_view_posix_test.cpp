@@ -289,8 +289,6 @@ TEST(DosboxBoardView, EveryPathTheListsNameOpensInDosboxAsRecorded) {
         listing += mounts + "dir /b E:\\ > o:\\L" + std::to_string(i) + ".TXT\n" + Unmounts(mounts);
     }
     ASSERT_TRUE(RunDosbox(root, listing, scratch.path)) << ReadFile(scratch.path + "/dosbox.log");
-    if (std::getenv("KARVEX_KEEP"))
-        std::system(("cp -r " + scratch.path + " /tmp/keep").c_str());
 
     std::string opening = "mount o \"" + scratch.path + "/out\"\n";
     std::vector<std::vector<Record>> recordsOfCase(cases.size());

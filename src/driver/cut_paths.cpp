@@ -72,11 +72,12 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
         ++tally.cutDownloads;
     std::string dirFile(dirFilesPath);
     dirFile.append(WithoutTrailingBlanks(entryName));
-    if (dirFileBeyond) {
+    // The text tells its reasons; what only the DOS view saw is a cut long name of an image.
+    if (!BoardCanOpenPath(dirFile, tally.beyondAscii, tally.notShort)) {
+        ++tally.unopenableDirFiles;
+    } else if (dirFileBeyond) {
         ++tally.unopenableDirFiles;
         tally.notShort = true;
-    } else if (!BoardCanOpenPath(dirFile, tally.beyondAscii, tally.notShort)) {
-        ++tally.unopenableDirFiles;
     }
     if (!BoardCanOpenPath(downloadPath, tally.beyondAscii, tally.notShort))
         ++tally.unopenableDownloads;
