@@ -20,6 +20,7 @@ namespace karvex {
 namespace {
 
 using testing::MakeIsoImage;
+using testing::MakeLongNameImage;
 using testing::TempTree;
 
 DriveMapping Mapping(char letter, std::string path, DriveRootKind kind = DriveRootKind::Folder) {
@@ -76,8 +77,7 @@ protected:
 };
 
 TEST_F(ImageDrives, AnImageSearchesAsTheSameCdInAFolder) {
-    SKIP_WITHOUT_CD_IMAGES();
-    ASSERT_TRUE(MakeIsoImage(tree.Path("cd"), tree.Path("cd.iso"), "-iso-level 2 -R -J"));
+    ASSERT_TRUE(MakeLongNameImage(tree.Path("cd"), tree.Path("cd.iso"), "-iso-level 2 -R -J"));
     const std::vector<std::string> patterns = {
         "E:\\PCBOARD\\DIR*        ", "E:\\PCBOARD\\*.*",     "E:\\PCBOARD\\D?R1",
         "E:\\pcboard\\dirsub\\DIR*", "E:\\EMPTY\\*.*",       "E:\\NONE\\*.*",
@@ -116,8 +116,7 @@ TEST_F(ImageDrives, AnImageSearchesAsTheSameCdInAFolder) {
 }
 
 TEST_F(ImageDrives, DirectoriesOfAnImageAreCheckedThroughItsListings) {
-    SKIP_WITHOUT_CD_IMAGES();
-    ASSERT_TRUE(MakeIsoImage(tree.Path("cd"), tree.Path("cd.iso"), "-iso-level 2"));
+    ASSERT_TRUE(MakeLongNameImage(tree.Path("cd"), tree.Path("cd.iso"), "-iso-level 2"));
     ASSERT_EQ(SetUpDriveTable(std::vector<DriveMapping>{Mapping('E', tree.Path("cd.iso"))}), "");
     EXPECT_TRUE(Succeeded(CheckDosDirectory("E:\\PCBOARD")));
     EXPECT_TRUE(Succeeded(CheckDosDirectory("e:\\pcboard\\dirsub\\")));

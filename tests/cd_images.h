@@ -10,6 +10,8 @@
 #include <string>
 
 #include "dosview/cd_image.h"
+#include "iso_builder.h"
+#include "temp_dir.h"
 
 namespace karvex::testing {
 
@@ -54,6 +56,17 @@ inline bool MakeIsoImage(const std::string& tree, const std::string& image,
     const std::string command = "TZ=UTC " + IsoMakerCommand() + " -quiet " + options + " -o " +
                                 Quoted(image) + " " + Quoted(tree) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+// An image of the tree with its long names kept (level 2): made by the image tool with the
+// given options where one is installed, else laid out by the tests themselves (Windows), so
+// that a test that needs no more than that runs on every host.
+inline bool MakeLongNameImage(const std::string& tree, const std::string& image,
+                              const std::string& options) {
+    if (!IsoMakerCommand().empty())
+        return MakeIsoImage(tree, image, options);
+    WriteFile(image, IsoImageOfFolder(HostPath(tree)).Bytes());
+    return true;
 }
 
 }  // namespace karvex::testing
