@@ -68,6 +68,27 @@ inline void MakeDirsCd(const TempDir& dir, const std::string& folder) {
     dir.File(folder + "/utils/archive/descript.ion", MakeDirsDescriptIon);
 }
 
+// A CD with host names that are no DOS names: a folder and a file with blanks and long names,
+// described in DESCRIPT.ION by the file's quoted long name. The board sees them by the short
+// names DOSBox gives them (GRAPHI~1, PICTUR~1.EXE); this CD is not made into an image.
+inline void MakeLongNamesCd(const TempDir& dir, const std::string& folder) {
+    SetDate(dir.File(folder + "/Graphics Tools/Picture Viewer.exe", std::string(300, 'p')), 1997, 4,
+            1);
+    SetDate(dir.File(folder + "/Graphics Tools/view.exe", std::string(40, 'v')), 1996, 3, 3);
+    dir.File(folder + "/Graphics Tools/descript.ion",
+             "\"Picture Viewer.exe\" Views pictures, named by its long name\r\n"
+             "view.exe The short one\r\n");
+}
+
+// Its one DIR file, the CD on drive E.
+inline const std::string MakeDirsLongNamesExpected =
+    "Files in E:\\GRAPHI~1\r\n"
+    "\\GRAPHI~1\r\n"
+    "PATH \\GRAPHI~1\r\n"
+    "\r\n"
+    "PICTUR~1.EXE      300  04-01-97  Views pictures, named by its long name\r\n"
+    "VIEW.EXE           40  03-03-96  The short one\r\n";
+
 inline const std::string MakeDirsAreas =
     "E:\\UTILS Disk utilities\r\n"
     "\\games Games of the month\n";

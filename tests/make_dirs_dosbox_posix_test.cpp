@@ -69,13 +69,18 @@ bool RunDosbox(const TempDir& dir, const std::string& mounts, const std::string&
 TEST(MakeDirsDosbox, TheBoardOpensTheMadeDirFilesAndEveryFileTheyName) {
     if (!testing::OnPath("dosbox"))
         GTEST_SKIP() << "DOSBox (Debian package dosbox) is not installed";
-    for (const bool image : {false, true}) {
+    enum class Cd { Folder, Image, LongNames };
+    for (const Cd kind : {Cd::Folder, Cd::Image, Cd::LongNames}) {
+        const bool image = kind == Cd::Image;
         if (image && testing::IsoMakerCommand().empty()) {
             ADD_FAILURE() << "neither genisoimage nor xorriso is installed for the image case";
             continue;
         }
         TempDir dir;
-        testing::MakeDirsCd(dir, "cd");
+        if (kind == Cd::LongNames)
+            testing::MakeLongNamesCd(dir, "cd");
+        else
+            testing::MakeDirsCd(dir, "cd");
         dir.File("areas.txt", testing::MakeDirsAreas);
         dir.Dir("dirs");
         dir.Dir("board");
@@ -87,7 +92,7 @@ TEST(MakeDirsDosbox, TheBoardOpensTheMadeDirFilesAndEveryFileTheyName) {
             mounts += "mount e " + (dir / "cd") + "\r\n";
         }
         const std::string conf = dir.File("dosbox.conf", "[autoexec]\r\n" + mounts);
-        const std::string what = image ? "image" : "folder";
+        const std::string what = image ? "image" : kind == Cd::Folder ? "folder" : "long names";
 
         const ProgramResult made =
             RunKarvex("", dir.path,
@@ -97,7 +102,10 @@ TEST(MakeDirsDosbox, TheBoardOpensTheMadeDirFilesAndEveryFileTheyName) {
             RunKarvex(Answers({{"D:\\", "E"}}), dir / "board", {"--dosbox", conf});
         ASSERT_EQ(usual.exitCode, 0) << what << usual.out << usual.err;
         const std::string dirList = ReadFile(dir / "board/DIR.LST");
-        ASSERT_EQ(dirList, testing::MakeDirsDirList()) << what;
+        if (kind == Cd::LongNames)
+            ASSERT_EQ(ReadFile(dir / "dirs/DIR1"), testing::MakeDirsLongNamesExpected);
+        else
+            ASSERT_EQ(dirList, testing::MakeDirsDirList()) << what;
 
         // Per record: the DIR file typed out, its download folder, the files it lists.
         std::string commands;

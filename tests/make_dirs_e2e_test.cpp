@@ -133,6 +133,24 @@ TEST(MakeDirsEndToEnd, AnAreaThatNamesNoFolderIsAWarning) {
     EXPECT_NE(ReadFile(cd.dir / "dirs/DIR1").find("\r\nTools\r\n"), std::string::npos);
 }
 
+// Host names that are no DOS names come out as the board sees them, and a CD path typed by the
+// host's name of a folder is named by its board name.
+TEST(MakeDirsEndToEnd, LongHostNamesAsTheBoardNamesThem) {
+    for (const std::string typed : {"E:\\", "E:\\Graphics Tools", "e:\\graphi~1"}) {
+        TempDir dir;
+        testing::MakeLongNamesCd(dir, "cd");
+        dir.Dir("dirs");
+        const ProgramResult made =
+            RunKarvex("", dir.path, {"--drive", "E=cd", "--make-dirs", typed, "dirs"});
+        EXPECT_EQ(made.exitCode, 0) << typed << made.err;
+        EXPECT_EQ(made.err,
+                  "karvex: 1 folder in DIR1, 2 files, 2 descriptions found, 0 missing, 0 names "
+                  "without a file\n")
+            << typed;
+        EXPECT_EQ(ReadFile(dir / "dirs/DIR1"), testing::MakeDirsLongNamesExpected) << typed;
+    }
+}
+
 TEST(MakeDirsEndToEnd, NoFolderWithFilesIsExitOne) {
     TempDir dir;
     dir.Dir("cd/only/folders");
