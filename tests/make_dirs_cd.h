@@ -46,8 +46,8 @@ inline const std::string MakeDirsDescriptIon =
     "\"notes.txt\" The notes, named in quotes\r\n"
     "missing.doc Nobody has it\r\n";
 
-// Makes the CD's files below folder, names in lower case as a Linux mount shows them.
-inline void MakeDirsCd(const TempDir& dir, const std::string& folder) {
+// Makes the CD's files in the host folder cd, names in lower case as a Linux mount shows them.
+inline void MakeDirsCd(const std::string& cd) {
     const std::vector<CdFileSpec> files = {
         {"readme.txt", 9, 1995, 6, 15},
         {"empty/deep/x.txt", 3, 1996, 1, 2},
@@ -61,23 +61,24 @@ inline void MakeDirsCd(const TempDir& dir, const std::string& folder) {
         {"utils/archive/notes.txt", 12, 1999, 12, 31},
     };
     for (const CdFileSpec& file : files) {
-        const std::string path = dir.File(folder + "/" + file.path, std::string(file.size, 'x'));
-        SetDate(path, file.year, file.month, file.day);
+        WriteFile(cd + "/" + file.path, std::string(file.size, 'x'));
+        SetDate(cd + "/" + file.path, file.year, file.month, file.day);
     }
-    dir.File(folder + "/utils/files.bbs", MakeDirsFilesBbs);
-    dir.File(folder + "/utils/archive/descript.ion", MakeDirsDescriptIon);
+    WriteFile(cd + "/utils/files.bbs", MakeDirsFilesBbs);
+    WriteFile(cd + "/utils/archive/descript.ion", MakeDirsDescriptIon);
 }
 
 // A CD with host names that are no DOS names: a folder and a file with blanks and long names,
 // described in DESCRIPT.ION by the file's quoted long name. The board sees them by the short
 // names DOSBox gives them (GRAPHI~1, PICTUR~1.EXE); this CD is not made into an image.
-inline void MakeLongNamesCd(const TempDir& dir, const std::string& folder) {
-    SetDate(dir.File(folder + "/Graphics Tools/Picture Viewer.exe", std::string(300, 'p')), 1997, 4,
-            1);
-    SetDate(dir.File(folder + "/Graphics Tools/view.exe", std::string(40, 'v')), 1996, 3, 3);
-    dir.File(folder + "/Graphics Tools/descript.ion",
-             "\"Picture Viewer.exe\" Views pictures, named by its long name\r\n"
-             "view.exe The short one\r\n");
+inline void MakeLongNamesCd(const std::string& cd) {
+    WriteFile(cd + "/Graphics Tools/Picture Viewer.exe", std::string(300, 'p'));
+    SetDate(cd + "/Graphics Tools/Picture Viewer.exe", 1997, 4, 1);
+    WriteFile(cd + "/Graphics Tools/view.exe", std::string(40, 'v'));
+    SetDate(cd + "/Graphics Tools/view.exe", 1996, 3, 3);
+    WriteFile(cd + "/Graphics Tools/descript.ion",
+              "\"Picture Viewer.exe\" Views pictures, named by its long name\r\n"
+              "view.exe The short one\r\n");
 }
 
 // Its one DIR file, the CD on drive E.

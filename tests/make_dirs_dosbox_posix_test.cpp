@@ -78,9 +78,9 @@ TEST(MakeDirsDosbox, TheBoardOpensTheMadeDirFilesAndEveryFileTheyName) {
         }
         TempDir dir;
         if (kind == Cd::LongNames)
-            testing::MakeLongNamesCd(dir, "cd");
+            testing::MakeLongNamesCd(dir / "cd");
         else
-            testing::MakeDirsCd(dir, "cd");
+            testing::MakeDirsCd(dir / "cd");
         dir.File("areas.txt", testing::MakeDirsAreas);
         dir.Dir("dirs");
         dir.Dir("board");

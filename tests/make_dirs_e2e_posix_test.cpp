@@ -33,7 +33,7 @@ TEST(MakeDirsImageEndToEnd, TheSameDirFilesFromACdImageThroughADosboxConfigurati
     if (testing::IsoMakerCommand().empty())
         GTEST_SKIP() << "neither genisoimage nor xorriso is installed";
     TempDir dir;
-    testing::MakeDirsCd(dir, "tree");
+    testing::MakeDirsCd(dir / "tree");
     ASSERT_TRUE(testing::MakeIsoImage(dir / "tree", dir / "cd1.iso"));
     dir.File("areas.txt", testing::MakeDirsAreas);
     dir.Dir("dirs");
@@ -96,7 +96,7 @@ TEST(MakeDirsFaultsEndToEnd, AFailureWhileWritingRemovesOnlyTheDirFileBeingWritt
     };
     for (const Case& c : cases) {
         TempDir dir;
-        testing::MakeDirsCd(dir, "cd");
+        testing::MakeDirsCd(dir / "cd");
         dir.File("areas.txt", testing::MakeDirsAreas);
         dir.Dir("dirs");
         const ProgramResult result =
@@ -138,7 +138,7 @@ TEST(MakeDirsFaultsEndToEnd, AStopSignalEndsTheRunBetweenTwoDirFiles) {
     };
     for (const Case c : {Case{2, 130}, Case{15, 143}}) {
         TempDir dir;
-        testing::MakeDirsCd(dir, "cd");
+        testing::MakeDirsCd(dir / "cd");
         dir.File("areas.txt", testing::MakeDirsAreas);
         dir.Dir("dirs");
         const ProgramResult result =

@@ -69,7 +69,7 @@ void ExpectMadeDirFiles(const std::string& dirs) {
 struct MadeCd {
     TempDir dir;
     MadeCd() {
-        testing::MakeDirsCd(dir, "cd");
+        testing::MakeDirsCd(dir / "cd");
         dir.File("areas.txt", testing::MakeDirsAreas);
         dir.Dir("dirs");
         dir.Dir("board");
@@ -138,7 +138,7 @@ TEST(MakeDirsEndToEnd, AnAreaThatNamesNoFolderIsAWarning) {
 TEST(MakeDirsEndToEnd, LongHostNamesAsTheBoardNamesThem) {
     for (const std::string typed : {"E:\\", "E:\\Graphics Tools", "e:\\graphi~1"}) {
         TempDir dir;
-        testing::MakeLongNamesCd(dir, "cd");
+        testing::MakeLongNamesCd(dir / "cd");
         dir.Dir("dirs");
         const ProgramResult made =
             RunKarvex("", dir.path, {"--drive", "E=cd", "--make-dirs", typed, "dirs"});
