@@ -22,6 +22,7 @@
 #include "cd_images.h"
 #include "dos/board_names.h"
 #include "expected_output.h"
+#include "make_dirs_cd.h"
 #include "program_runner.h"
 #include "temp_dir.h"
 
@@ -266,6 +267,18 @@ std::vector<BoardCase> Cases() {
          {{"E:\\caf\xc3\xa9", "E"}},
          false,
          false},
+        // DIR files made by --make-dirs, in a folder of their own, for a CD that has none: its
+        // folders named as the board names them, short names of long host names among them.
+        {"madedirs",
+         [](const std::string& dir) {
+             testing::MakeDirsCd(dir + "/cd");
+             testing::MakeLongNamesCd(dir + "/cd");
+             std::filesystem::create_directories(dir + "/dirs");
+             return RunKarvex("", dir, {"--drive", "E=cd", "--make-dirs", "E:\\", "dirs"})
+                        .exitCode == 0;
+         },
+         "mount d @/dirs\nmount e @/cd\n",
+         {{"D:\\", "E"}}},
     };
 }
 
@@ -373,7 +386,9 @@ TEST(DosboxBoardView, EveryPathTheListsNameOpensInDosboxAsRecorded) {
             const std::size_t slash = record.dirFile.rfind('\\');
             recorded[Upper(record.dirFile.substr(0, slash + 1))].push_back(
                 record.dirFile.substr(slash + 1));
-            const bool opens = read[r].size() >= 3 && read[r][0] == "Header line";
+            // Line 1 is the DIR file's header: the cases' own, or the one --make-dirs writes.
+            const bool opens = read[r].size() >= 3 && (read[r][0] == "Header line" ||
+                                                       read[r][0].starts_with("Files in E:\\"));
             opened += opens ? 1 : 0;
             if (!c.openable)
                 continue;
