@@ -163,23 +163,23 @@ TEST(ResolveDosPath, ListedNamesAndExactNamesCostNoScan) {
     std::shared_ptr<const DirectoryListing> listing;
     ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd", listing)));
     ASSERT_EQ(listing->dosOrder.size(), 31u);
-    // The folders above cd are listed once, by the first name resolved.
-    ASSERT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/Exact").error));
+    // Names relative to the working directory: the folders above it (the busy /tmp among
+    // them, which other runs change at any moment) are not listed for them.
+    WorkingDirectoryScope scope(tree.root);
     const std::uint64_t scans = DirectoryScans();
     for (const std::uint32_t index : listing->dosOrder) {
         const std::string name = listing->entries[index].dosName;
-        const ResolvedPath resolved = ResolveDosPath(tree.root + "/cd/" + name + "    .   ");
+        const ResolvedPath resolved = ResolveDosPath("cd/" + name + "    .   ");
         EXPECT_EQ(resolved.hostPath, tree.Path("cd/" + listing->entries[index].hostName));
     }
     EXPECT_EQ(DirectoryScans(), scans);
     // An exact host name too is found through the directory's one listing, since only the
     // listing tells which entry the board names so; the next name costs no further scan.
     ForgetDirectoryListings();
-    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/Exact").error));
-    const std::uint64_t listedAgain = DirectoryScans();
-    EXPECT_GT(listedAgain, scans);
-    EXPECT_TRUE(Succeeded(ResolveDosPath(tree.root + "/cd/DIR7").error));
-    EXPECT_EQ(DirectoryScans(), listedAgain);
+    EXPECT_TRUE(Succeeded(ResolveDosPath("cd/Exact").error));
+    EXPECT_EQ(DirectoryScans(), scans + 2);  // the working directory, for cd, and cd
+    EXPECT_TRUE(Succeeded(ResolveDosPath("cd/DIR7").error));
+    EXPECT_EQ(DirectoryScans(), scans + 2);
 }
 
 TEST(ResolveDosPath, AChangedDirectoryIsListedAgain) {

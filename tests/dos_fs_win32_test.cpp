@@ -128,10 +128,12 @@ TEST(DirectoryListing, ListedNamesCostNoScanAndAChangeIsSeen) {
     ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd", listing)));
     ASSERT_EQ(listing->dosOrder.size(), 31u);
     EXPECT_EQ(listing->entries[listing->dosOrder.back()].dosName, "PCBOAR~1");
+    // Names relative to the working directory: the folders above it (the temporary folder,
+    // which other runs change at any moment) are not listed for them.
+    WorkingDirectoryScope scope(tree.root);
     const std::uint64_t scans = DirectoryScans();
     for (const std::uint32_t index : listing->dosOrder) {
-        const ResolvedPath resolved =
-            ResolveDosPath(tree.root + "/cd/" + listing->entries[index].dosName);
+        const ResolvedPath resolved = ResolveDosPath("cd/" + listing->entries[index].dosName);
         EXPECT_TRUE(Succeeded(resolved.error)) << listing->entries[index].dosName;
     }
     // The names are found as they are, the cut one through the kept listing.
