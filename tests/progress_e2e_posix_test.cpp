@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "held_fifo.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -40,10 +41,7 @@ struct HeldCd {
 
     // Lets the read of DIR2 go on: its three lines, then its end.
     void Release() {
-        const std::string text = "Header\r\nSecond one\r\nPATH \\TWO\r\n";
-        EXPECT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        close(writer);
-        writer = -1;
+        EXPECT_TRUE(testing::FeedFifoAndClose(writer, "Header\r\nSecond one\r\nPATH \\TWO\r\n"));
     }
 };
 

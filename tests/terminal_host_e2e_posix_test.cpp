@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "held_fifo.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
 
@@ -413,16 +414,14 @@ TEST(TerminalSignals, TypeAheadIsLeftForTheShell) {
         // operator types on.
         Board board;
         ASSERT_EQ(mkfifo((board / "cd/DIR3").c_str(), 0600), 0);
-        const int fifo = open((board / "cd/DIR3").c_str(), O_RDWR | O_CLOEXEC);
+        int fifo = open((board / "cd/DIR3").c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(fifo, 0);
         auto program = StartAtFirstQuestion(board);
         ASSERT_NE(program, nullptr);
         pty::Type(*program, "n\rcd\rd\r");
         ASSERT_TRUE(pty::WaitForText(*program, "DIR3")) << pty::ScreenDump(*program);
         pty::Type(*program, c.typed);
-        const std::string third = DirText("Third", "PATH \\THIRD");
-        EXPECT_EQ(write(fifo, third.data(), third.size()), static_cast<ssize_t>(third.size()));
-        close(fifo);
+        EXPECT_TRUE(testing::FeedFifoAndClose(fifo, DirText("Third", "PATH \\THIRD")));
         EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
         EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
         // The next reader of the terminal (the shell, in its own modes) finds what was typed.
@@ -444,7 +443,7 @@ TEST(TerminalSignals, AnswersTypedAheadAreTakenAsTyped) {
     Board board;
     testing::WriteFile(board / "board/DIR1", DirText("Second CD", "PATH \\TWO"));
     ASSERT_EQ(mkfifo((board / "cd/DIR3").c_str(), 0600), 0);
-    const int fifo = open((board / "cd/DIR3").c_str(), O_RDWR | O_CLOEXEC);
+    int fifo = open((board / "cd/DIR3").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fifo, 0);
     PtyOptions options;
     options.workDir = board / "board";
@@ -454,9 +453,7 @@ TEST(TerminalSignals, AnswersTypedAheadAreTakenAsTyped) {
     pty::Type(*program, "y\r2\rc:" + (board / "cd") + "\re\r");
     ASSERT_TRUE(pty::WaitForText(*program, "DIR3")) << pty::ScreenDump(*program);
     pty::Type(*program, "\rf\r");
-    const std::string third = DirText("Third", "PATH \\THIRD");
-    EXPECT_EQ(write(fifo, third.data(), third.size()), static_cast<ssize_t>(third.size()));
-    close(fifo);
+    EXPECT_TRUE(testing::FeedFifoAndClose(fifo, DirText("Third", "PATH \\THIRD")));
     EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
     EXPECT_EQ(testing::ReadFile(board / "board/DLPATH.LST"),
               "E:\\FIRST\\\r\nE:\\SECOND\\\r\nE:\\THIRD\\\r\nF:\\TWO\\\r\n");
