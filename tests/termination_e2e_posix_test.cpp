@@ -1,7 +1,9 @@
 // The ends of a run with the real program where only POSIX makes the condition: a full
 // device, a closed pipe, a write shim, a pseudo-terminal, signals.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "held_fifo.h"
 #include "program_runner.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
@@ -361,6 +364,27 @@ TEST(EndsOnATerminal, ATerminalThatHangsUpEndsTheRunAsAHangUp) {
             EXPECT_EQ(program->out.find(KeyWaitPrompt), std::string::npos);
         }
     }
+}
+
+// The terminal hangs up while the run is busy with a DIR file and reads no key, SIGHUP
+// ignored: the next write to the terminal finds it gone, which is the hang-up too (129), not
+// a device error of the console.
+TEST(EndsOnATerminal, AWriteToATerminalThatHungUpEndsTheRunAsAHangUp) {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "cd/DIR1", "Header\r\nFirst\r\nPATH \\FIRST\r\n");
+    ASSERT_EQ(mkfifo((dir / "cd/DIR2").c_str(), 0600), 0);
+    int fifo = open((dir / "cd/DIR2").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    pty::PtyOptions options;
+    options.ignoredSignals = {SIGHUP};
+    auto program = StartAtFirstQuestion(dir.path, options);
+    ASSERT_NE(program, nullptr);
+    pty::Type(*program, "n\rcd\rd\r");
+    ASSERT_TRUE(pty::WaitForText(*program, "DIR2")) << pty::ScreenDump(*program);
+    close(program->master);
+    program->master = -1;
+    EXPECT_TRUE(testing::FeedFifoAndClose(fifo, "Header\r\nSecond\r\nPATH \\SECOND\r\n"));
+    EXPECT_EQ(pty::WaitForExit(*program), 129);
 }
 
 // A signal that ends the process at once still puts the terminal back on its way.

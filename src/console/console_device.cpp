@@ -178,17 +178,20 @@ void DeviceControl(ConsoleDevice& device, unsigned char ch) {
 }
 
 DosError DeviceFlush(ConsoleDevice& device) {
-    if (const int error = ScreenFlush(device.screen); error != 0)
-        return MapHostError(error, HostOp::Write);
-    if (device.outFd < 0)
-        return DosError{};
-    std::size_t done = 0;
-    // A stream is written as it makes room, so that a stop signal is never waited past; a disk
-    // file or the null device takes the whole block in one write.
-    const int error = WriteAllBytes(
-        device.outFd, device.pending, nullptr, done,
-        device.outputNeverWaits ? StreamWait::NotAStream : StreamWait::AsLongAsItTakes);
-    device.pending.erase(0, done);
+    // The screen's writes and the terminal's own: one that finds the terminal hung up is the
+    // hang-up, as a read that finds it so is.
+    int error = ScreenFlush(device.screen);
+    if (error == 0 && device.outFd >= 0) {
+        std::size_t done = 0;
+        // A stream is written as it makes room, so that a stop signal is never waited past; a
+        // disk file or the null device takes the whole block in one write.
+        error = WriteAllBytes(
+            device.outFd, device.pending, nullptr, done,
+            device.outputNeverWaits ? StreamWait::NotAStream : StreamWait::AsLongAsItTakes);
+        device.pending.erase(0, done);
+        if (error != 0 && error != HostStopped && device.outputIsTerminal)
+            error = TerminalWriteError(error);
+    }
     if (error == HostStopped) {
         DosError stopped;
         stopped.stop = PendingStopSignal();
@@ -198,7 +201,11 @@ DosError DeviceFlush(ConsoleDevice& device) {
 }
 
 void DeviceFlushWithin(ConsoleDevice& device, int limitMs) {
-    if (ScreenFlush(device.screen) != 0 || device.outFd < 0) {
+    // A terminal that refuses the screen's bytes (one hung up) keeps nothing from redirected
+    // output: the last words of the run still reach standard output.
+    if (ScreenFlush(device.screen) != 0)
+        device.screen.pending.clear();
+    if (device.outFd < 0) {
         device.pending.clear();
         return;
     }

@@ -268,7 +268,7 @@ int ScreenFlush(TerminalScreen& screen) {
     std::size_t done = 0;
     const int error = WriteAllBytes(screen.fd, screen.pending, nullptr, done);
     screen.pending.erase(0, done);
-    return error;
+    return error != 0 ? TerminalWriteError(error) : 0;
 }
 
 }  // namespace karvex

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/host_file.h"
+#include "host/signals.h"
 #include "host/terminal_ends.h"
 
 namespace karvex {
@@ -251,6 +253,14 @@ int TerminalWriteDescriptor(int fd) {
             reopened = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     }
     return reopened;
+}
+
+int TerminalWriteError(int error) {
+    // A terminal hung up refuses every write with EIO (its master closed, or vhangup).
+    if (error != EIO)
+        return error;
+    NoteHangUp();
+    return HostStopped;
 }
 
 }  // namespace karvex

@@ -212,4 +212,9 @@ int TerminalWriteDescriptor(int fd) {
     return ConsoleScreenDescriptor();
 }
 
+int TerminalWriteError(int error) {
+    // A console that closes ends the process through its control handler.
+    return error;
+}
+
 }  // namespace karvex
