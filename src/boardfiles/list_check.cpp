@@ -38,16 +38,6 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
     return Joined({std::to_string(count), " ", count == 1 ? one : many});
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperLetter(a[i]) != UpperLetter(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // A whole file of the current directory, read through the DOS view; code 2 when it is missing.
 DosError ReadWholeFile(std::string_view name, std::string& bytes) {
     DosFile file;
@@ -130,8 +120,8 @@ struct Checker {
             std::string_view boardName;
             for (std::size_t i = 0; i < SearchedEntryCount(*listing) && !known; ++i) {
                 const std::uint32_t index = SearchedEntryAt(*listing, i);
-                known = SameIgnoringCase(ListedDosName(*listing, index), name);
-                if (!known && SameIgnoringCase(ListedHostName(*listing, index), name))
+                known = EqualIgnoringCase(ListedDosName(*listing, index), name);
+                if (!known && EqualIgnoringCase(ListedHostName(*listing, index), name))
                     boardName = ListedDosName(*listing, index);
             }
             if (!known) {

@@ -63,16 +63,6 @@ bool IsDosFileName(std::string_view word) {
     return ruled && *ruled == UpperCased(word);
 }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperLetter(a[i]) != UpperLetter(b[i]))
-            return false;
-    }
-    return true;
-}
-
 std::vector<FilesBbsLine> ReadFilesBbs(std::string_view bytes) {
     std::vector<FilesBbsLine> result;
     for (const std::string& whole : TextFileLines(bytes)) {

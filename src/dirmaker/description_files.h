@@ -51,7 +51,4 @@ std::vector<DescribedName> ReadDescriptIon(std::string_view bytes);
 // and an optional extension of at most 3, no character the component rule refuses.
 bool IsDosFileName(std::string_view word);
 
-// Whether two names are the same name, the letters a to z compared without their case.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace karvex

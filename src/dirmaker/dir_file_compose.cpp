@@ -3,6 +3,7 @@
 #include "dirmaker/description_files.h"
 #include "dirmaker/dir_file_lines.h"
 #include "dos/dos_names.h"
+#include "dos/dos_text.h"
 
 namespace karvex {
 namespace {
@@ -13,8 +14,8 @@ constexpr std::size_t None = static_cast<std::size_t>(-1);
 std::size_t FileNamed(const std::vector<FolderFile>& files, std::string_view name,
                       bool byLongName) {
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (SameNameIgnoringCase(files[i].dosName, name) ||
-            (byLongName && SameNameIgnoringCase(files[i].viewName, name)))
+        if (EqualIgnoringCase(files[i].dosName, name) ||
+            (byLongName && EqualIgnoringCase(files[i].viewName, name)))
             return i;
     }
     return None;
@@ -22,7 +23,7 @@ std::size_t FileNamed(const std::vector<FolderFile>& files, std::string_view nam
 
 // Whether a name is one of the description files, which are not listed but exist.
 bool IsDescriptionFile(std::string_view name) {
-    return SameNameIgnoringCase(name, FilesBbsName) || SameNameIgnoringCase(name, DescriptIonName);
+    return EqualIgnoringCase(name, FilesBbsName) || EqualIgnoringCase(name, DescriptIonName);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::optional<std::uint32_t> EntryFor(const DirectoryListing& listing, std::stri
             return i;
         if (!byDosName && !dosForm.empty() && ListedDosName(listing, i) == dosForm)
             byDosName = i;
-        if (!byCase && SameNameIgnoringCase(host, typed))
+        if (!byCase && EqualIgnoringCase(host, typed))
             byCase = i;
     }
     return byDosName ? byDosName : byCase;
@@ -197,8 +197,8 @@ std::string CheckMakeDirsPaths(MakeDirsRun& run) {
         const std::uint32_t i = SearchedEntryAt(*listing, position);
         const std::string_view host = ListedHostName(*listing, i);
         const std::string_view dos = ListedDosName(*listing, i);
-        if (SameNameIgnoringCase(host.substr(0, 3), "DIR") ||
-            SameNameIgnoringCase(dos.substr(0, 3), "DIR"))
+        if (EqualIgnoringCase(host.substr(0, 3), "DIR") ||
+            EqualIgnoringCase(dos.substr(0, 3), "DIR"))
             return option + "DEST " + Quoted(run.dest) + " holds " + Quoted(host) +
                    " already: nothing is overwritten";
     }

@@ -18,6 +18,17 @@ inline std::string UpperCased(std::string_view text) {
     return upper;
 }
 
+// Whether two texts are the same, the letters a to z compared without their case.
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperLetter(a[i]) != UpperLetter(b[i]))
+            return false;
+    }
+    return true;
+}
+
 inline std::string_view WithoutTrailingBlanks(std::string_view text) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);

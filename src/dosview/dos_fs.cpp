@@ -18,16 +18,6 @@
 namespace karvex {
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperLetter(a[i]) != UpperLetter(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // A name joined to a directory: a host folder, or a directory of a CD image (whose paths are
 // separated by "/" on every host).
 std::string JoinPath(const CdImage* image, std::string_view directory, std::string_view name) {
