@@ -17,7 +17,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 // A stop signal received before a read comes back as the read's error; nothing is thrown, the
-// signal stays pending for the caller, and the failure it gives is Stopped.
+// signal stays pending for the caller, and the failure it gives is Stop.
 TEST(DosFile, AStopSignalBeforeAReadIsGivenBack) {
     TempDir dir;
     WriteFile(dir / "DIR1", "line\r\n");
@@ -31,7 +31,7 @@ TEST(DosFile, AStopSignalBeforeAReadIsGivenBack) {
     EXPECT_EQ(error.stop, SIGTERM);
     EXPECT_FALSE(Succeeded(error));
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(HostFailure(error, ErrorCode::PathFileAccessError), ErrorCode::Stopped);
+    EXPECT_EQ(HostFailure(error, ErrorCode::PathFileAccessError), ErrorCode::Stop);
     EXPECT_EQ(PendingStopSignal(), SIGTERM);
     EXPECT_EQ(TakeStopSignal(), SIGTERM);
     EXPECT_EQ(PendingStopSignal(), 0);

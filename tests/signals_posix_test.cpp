@@ -40,7 +40,7 @@ TEST(AwaitInput, AStopSignalReceivedBeforeTheWaitEndsIt) {
         raise(signalNumber);
         EXPECT_EQ(PendingStopSignal(), signalNumber);
         EmptyPipe empty;
-        EXPECT_EQ(AwaitInput(empty.fds[0], 5000), InputWait::Stopped);
+        EXPECT_EQ(AwaitInput(empty.fds[0], 5000), InputWait::Stop);
         int raised = 0;
         try {
             ActOnStopSignal();

@@ -189,10 +189,10 @@ DosError DeviceFlush(ConsoleDevice& device) {
             device.outFd, device.pending, nullptr, done,
             device.outputNeverWaits ? StreamWait::NotAStream : StreamWait::AsLongAsItTakes);
         device.pending.erase(0, done);
-        if (error != 0 && error != HostStopped && device.outputIsTerminal)
+        if (error != 0 && error != HostStop && device.outputIsTerminal)
             error = TerminalWriteError(error);
     }
-    if (error == HostStopped) {
+    if (error == HostStop) {
         DosError stopped;
         stopped.stop = PendingStopSignal();
         return stopped;
@@ -255,8 +255,8 @@ int DeviceReadByte(ConsoleDevice& device) {
             return -1;
         DeviceFlush(device);
         const InputRead read = ReadInputBytes(device.inFd, device.inBuffer);
-        if (read == InputRead::Stopped)
-            return DeviceStopped;
+        if (read == InputRead::Stop)
+            return DeviceStop;
         if (read != InputRead::Read) {
             device.inEnded = true;
             return -1;

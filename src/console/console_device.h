@@ -83,9 +83,9 @@ void DeviceFlushWithin(ConsoleDevice& device, int limitMs);
 
 // What DeviceReadByte gives when a stop signal ended the wait for input: the caller ends the
 // run.
-inline constexpr int DeviceStopped = -2;
+inline constexpr int DeviceStop = -2;
 
-// The next byte of standard input, -1 at its end, or DeviceStopped. Output is written out
+// The next byte of standard input, -1 at its end, or DeviceStop. Output is written out
 // first. A stream left non-blocking is waited on when it has nothing yet.
 int DeviceReadByte(ConsoleDevice& device);
 

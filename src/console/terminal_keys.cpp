@@ -246,7 +246,7 @@ Key ReadKey(ConsoleDevice& device) {
                                    : ReadTerminalInput(device.inFd, device.inBuffer, key);
         if (read == InputRead::KeyGiven)
             return key;
-        if (read == InputRead::Stopped)
+        if (read == InputRead::Stop)
             return {KeyKind::Stop, 0};
         if (read == InputRead::ScreenChanged)
             return {KeyKind::Redraw, 0};

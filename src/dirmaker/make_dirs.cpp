@@ -8,6 +8,7 @@
 #include "dirmaker/description_files.h"
 #include "dirmaker/dir_file_lines.h"
 #include "dos/call_sites.h"
+#include "dos/dos_attributes.h"
 #include "dos/dos_errors.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
@@ -18,8 +19,6 @@
 
 namespace karvex {
 namespace {
-
-constexpr std::uint8_t DirectoryAttribute = 16;
 
 // A name joined to a folder's DOS path: "E:\" + "UTILS", "E:\UTILS" + "DOC".
 std::string Joined(std::string_view folder, std::string_view name) {
@@ -140,7 +139,7 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
             continue;  // gone since the listing: the search would not meet it either
         if (!Succeeded(error))
             RaiseRunError(HostFailure(error, ErrorCode::FileNotFound), sites::CdEntryStatus);
-        if ((status.attribute & DirectoryAttribute) != 0) {
+        if ((status.attribute & AttributeDirectory) != 0) {
             subfolders.emplace_back(dosName);
         } else if (dosName == FilesBbsName) {
             contents.filesBbs = ReadDescriptionFile(Joined(boardPath, dosName));

@@ -23,7 +23,7 @@ ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice) {
 
 ErrorCode HostFailure(const DosError& error, ErrorCode otherFailure, bool characterDevice) {
     if (error.stop != 0)
-        return ErrorCode::Stopped;
+        return ErrorCode::Stop;
     if (error.badFileName)
         return ErrorCode::BadFileName;
     if (error.shortWrite)

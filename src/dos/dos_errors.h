@@ -72,7 +72,7 @@ inline bool Succeeded(const DosError& error) {
 ErrorCode CriticalErrorFailure(int criticalCode, bool characterDevice);
 
 // The failure that a file or console operation reports for a DOS error, by the rules that the
-// file operations share: a stop request is Stopped; a name too long for the host is "Bad file
+// file operations share: a stop request is Stop; a name too long for the host is "Bad file
 // name", a full medium "Disk full", a critical error the failure of the critical-error table, a
 // sharing or lock violation "Permission denied", a missing directory "Path not found", a refused
 // directory entry "Too many files", any other access refusal "Path/File access error". What is left

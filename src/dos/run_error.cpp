@@ -47,7 +47,7 @@ std::string_view ErrorMessage(std::uint16_t code) {
         case ErrorCode::PathNotFound:
             return "Path not found";
         case ErrorCode::None:
-        case ErrorCode::Stopped:
+        case ErrorCode::Stop:
             break;
     }
     return "Unprintable error";

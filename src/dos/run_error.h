@@ -35,7 +35,7 @@ enum class ErrorCode : std::uint16_t {
     PathNotFound = 76,
     // Not a failure of the table: a stop request came while the operation waited. It travels
     // as a failure does, and the driver ends the run with it as a break.
-    Stopped = 0xFFFF,
+    Stop = 0xFFFF,
 };
 
 // The message text of a failure number; "Unprintable error" for a number without one.

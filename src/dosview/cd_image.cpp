@@ -7,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "dos/dos_attributes.h"
 #include "dos/dos_time.h"
 #include "host/host_file.h"
 #include "host/host_paths.h"
@@ -64,9 +65,6 @@ constexpr std::size_t RecordName = 33;
 constexpr std::uint8_t FlagDirectory = 0x02;
 constexpr std::uint8_t FlagAssociated = 0x04;
 constexpr std::uint8_t FlagMultiExtent = 0x80;
-
-constexpr std::uint8_t AttributeReadOnly = 1;
-constexpr std::uint8_t AttributeDirectory = 16;
 
 // How many blocks a directory is read in at a time.
 constexpr std::size_t DirectoryChunkBlocks = 32;

@@ -28,7 +28,7 @@ HostAccess HostAccessOf(DosAccess access) {
     return HostAccess::ReadOnly;
 }
 
-DosError Stopped() {
+DosError StopError() {
     DosError error;
     error.stop = PendingStopSignal();
     return error;
@@ -36,8 +36,8 @@ DosError Stopped() {
 
 // A host error of an operation on an open file, in DOS terms.
 DosError Mapped(int hostError, HostOp op) {
-    if (hostError == HostStopped)
-        return Stopped();
+    if (hostError == HostStop)
+        return StopError();
     return hostError == 0 ? DosError{} : MapHostError(hostError, op);
 }
 
@@ -54,15 +54,15 @@ bool HostPathOf(const ResolvedPath& resolved, std::string& hostPath, DosError& e
 }
 
 bool IsMissingFile(int hostError) {
-    return hostError != 0 && hostError != HostStopped &&
+    return hostError != 0 && hostError != HostStop &&
            MapHostError(hostError, HostOp::Open).code == DosFileNotFound;
 }
 
 // An open that failed, in DOS terms: a missing name is a missing file only when the directory
 // that should hold it exists.
 DosError OpenFailure(int hostError, const std::string& hostPath) {
-    if (hostError == HostStopped)
-        return Stopped();
+    if (hostError == HostStop)
+        return StopError();
     return MapHostError(hostError, HostOp::Open,
                         !IsMissingFile(hostError) || HostParentExists(hostPath));
 }
@@ -180,8 +180,8 @@ DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<c
             readError = Mapped(hostReadError, HostOp::Read);
             return DosError{};
         }
-        if (hostError == HostStopped)
-            return Stopped();
+        if (hostError == HostStop)
+            return StopError();
         // The entry is there but will not open: the full rules would find it and fail alike.
         // Only a name that was not found is theirs to look for.
         const DosError failure = MapHostError(hostError, HostOp::Open, true);
@@ -232,15 +232,15 @@ DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<Dos
         // Missing: create it empty, close it, and open it as any existing file.
         HostFile created;
         if (const int createError = CreateHostFile(hostPath, created); createError != 0)
-            return createError == HostStopped ? Stopped()
-                                              : MapHostError(createError, HostOp::Create);
+            return createError == HostStop ? StopError()
+                                           : MapHostError(createError, HostOp::Create);
         if (const int closeError = CloseHostFile(created); closeError != 0)
             return MapHostError(closeError, HostOp::Close);
         hostError = OpenHostFile(hostPath, HostAccessOf(first), file.host);
     }
     // Refused: lesser access may still do.
     for (auto next = accesses.begin() + 1; next != accesses.end(); ++next) {
-        if (hostError == 0 || hostError == HostStopped ||
+        if (hostError == 0 || hostError == HostStop ||
             MapHostError(hostError, HostOp::Open).code != DosAccessDenied)
             break;
         hostError = OpenHostFile(hostPath, HostAccessOf(*next), file.host);
@@ -262,8 +262,8 @@ DosError CreateNewDosFile(std::string_view dosName, bool flushAtClose, DosFile& 
     if (!HostPathOf(resolved, hostPath, error))
         return error;
     if (const int hostError = CreateNewHostFile(hostPath, file.host); hostError != 0) {
-        if (hostError == HostStopped)
-            return Stopped();
+        if (hostError == HostStop)
+            return StopError();
         if (IsExistingEntryError(hostError))
             return PlainDosError(DosFileExists);
         return MapHostError(hostError, HostOp::Create);

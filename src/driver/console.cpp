@@ -176,7 +176,7 @@ std::string ReadAnswerLine(Console& console) {
     bool bellRung = false;
     for (;;) {
         const int byte = DeviceReadByte(console.device);
-        if (byte == DeviceStopped)
+        if (byte == DeviceStop)
             ActOnStopSignal();
         if (byte < 0) {
             FlushConsole(console);

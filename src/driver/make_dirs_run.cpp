@@ -102,13 +102,13 @@ int RunMakeDirs(const CommandLine& options) {
         std::vector<FolderContents> folders = ListCdFolders(run);
         for (FolderContents& folder : folders) {
             if (PendingStopSignal() != 0)
-                RaiseRunError(ErrorCode::Stopped, sites::WriteDirFile);
+                RaiseRunError(ErrorCode::Stop, sites::WriteDirFile);
             WriteNextDirFile(run, folder);
         }
         exitCode = run.dirFiles == 0 ? ExitEndedEarly : ExitCompleted;
     } catch (const RunFailure& failure) {
         endedBy = "the failure";
-        if (failure.code == ErrorCode::Stopped) {
+        if (failure.code == ErrorCode::Stop) {
             endedBy = "the stop";
             const int signalNumber = TakeStopSignal();
             exitCode =

@@ -48,7 +48,7 @@ int RunProgram(const CommandLine& options) {
         exitCode = EndRun(run, RunMainFlow(run));
     } catch (const RunFailure& failure) {
         // A stop request that ended an operation below the driver becomes the break here.
-        if (failure.code == ErrorCode::Stopped) {
+        if (failure.code == ErrorCode::Stop) {
             exitCode = ReportBreak(run, TakeStopSignal());
         } else {
             exitCode = ReportRunError(run, failure.code, failure.site);

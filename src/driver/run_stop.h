@@ -1,5 +1,5 @@
 // The one place where a stop request becomes a break: the layers below give a stop signal
-// back as a value (a DOS error with its stop set, the failure Stopped, a Stop key), and the
+// back as a value (a DOS error with its stop set, the failure Stop, a Stop key), and the
 // driver ends the run here.
 #pragma once
 

@@ -31,7 +31,7 @@ enum class InputRead {
     Read,           // bytes appended
     KeyGiven,       // (ReadTerminalInput only) a key given, no bytes appended
     Ended,          // the end of input, or an error
-    Stopped,        // a stop signal came first
+    Stop,           // a stop signal came first
     ScreenChanged,  // (ReadTerminalInput only) a resize or a continue came first
 };
 

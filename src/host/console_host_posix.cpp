@@ -39,8 +39,8 @@ InputRead ReadInputBytes(int fd, std::string& bytes) {
     char chunk[4096];
     for (;;) {
         // A signal that ends the run also ends the wait for an answer.
-        if (AwaitInput(fd, -1) == InputWait::Stopped)
-            return InputRead::Stopped;
+        if (AwaitInput(fd, -1) == InputWait::Stop)
+            return InputRead::Stop;
         const ssize_t n = read(fd, chunk, sizeof chunk);
         // A stream left non-blocking has nothing yet: the wait above takes it up again.
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))

@@ -39,8 +39,8 @@ void SetConsoleModes(const ConsoleStreams& streams) {
 
 InputRead ReadInputBytes(int fd, std::string& bytes) {
     // A stop that comes while the run waits for an answer ends the wait.
-    if (AwaitInput(fd, -1) == InputWait::Stopped)
-        return InputRead::Stopped;
+    if (AwaitInput(fd, -1) == InputWait::Stop)
+        return InputRead::Stop;
     char chunk[4096];
     DWORD got = 0;
     if (!ReadFile(HandleOfDescriptor(fd), chunk, sizeof chunk, &got, nullptr) || got == 0)

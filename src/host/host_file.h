@@ -55,7 +55,7 @@ struct HostDirectory {
 // OpenHostFile and ReadHostFile would, without asking for its status when both succeed: the
 // entry is name in directory, or the host path name when directory is nullptr. Gives back the
 // open's failure (a directory is refused as OpenHostFile refuses it, the read telling it);
-// readError is the read's (HostStopped included), the file then being open.
+// readError is the read's (HostStop included), the file then being open.
 int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFile& file,
                         std::span<char> buffer, std::size_t& count, int& readError);
 
@@ -73,10 +73,10 @@ bool IsExistingEntryError(int hostError);
 
 // What a read or an open gives back, in place of a host error, when a stop signal was received
 // before it or while it waited: it did nothing, and its caller ends the run.
-inline constexpr int HostStopped = -1;
+inline constexpr int HostStop = -1;
 
 // Reads up to buffer.size() bytes at the file position; count 0 at the end of the file. A stop
-// signal received before the read gives HostStopped.
+// signal received before the read gives HostStop.
 int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count);
 
 // Reads up to buffer.size() bytes at offset, as many as the file has there; the file position
@@ -112,7 +112,7 @@ inline constexpr int HostTimedOut = -2;
 // wait other than NotAStream: the handle is a stream (standard output, a terminal), which may
 // not take its bytes for a while (a pipe whose reader does not read, a stream left
 // non-blocking). The stream is then waited on, never blocked in: for as long as it takes
-// (AsLongAsItTakes), until a stop signal comes (HostStopped); or for limitMs milliseconds in all
+// (AsLongAsItTakes), until a stop signal comes (HostStop); or for limitMs milliseconds in all
 // (Limited), a stop signal left to the limit (HostTimedOut), so that the last output of a run
 // that a signal ends still gets its chance.
 int WriteAllBytes(int handle, std::span<const char> bytes, const std::uint64_t* offset,

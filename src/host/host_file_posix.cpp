@@ -21,7 +21,7 @@ namespace karvex {
 namespace {
 
 // A read or an open that a signal interrupted is tried again, unless the signal is one that
-// ends the run: then the call gives back HostStopped, and its caller ends the run.
+// ends the run: then the call gives back HostStop, and its caller ends the run.
 bool StopPending() {
     return PendingStopSignal() != 0;
 }
@@ -71,7 +71,7 @@ int OpenWithFlags(const std::string& hostPath, int flags, HostFile& file) {
         if (errno != EINTR)
             return errno;
         if (StopPending())
-            return HostStopped;
+            return HostStop;
     }
 }
 
@@ -106,7 +106,7 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     // last one is given back here, so that a file that never ends (a device) or one that takes
     // long cannot hold up the end of the run.
     if (StopPending())
-        return HostStopped;
+        return HostStop;
     for (;;) {
         const ssize_t n = read(file.fd, buffer.data(), buffer.size());
         if (n >= 0) {
@@ -136,7 +136,7 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
             return error;
         }
         if (StopPending())
-            return HostStopped;
+            return HostStop;
     }
 }
 
@@ -153,7 +153,7 @@ int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFi
         if (errno != EINTR)
             return errno;
         if (StopPending())
-            return HostStopped;
+            return HostStop;
     }
     file = HostFile{};
     file.fd = fd;
@@ -185,7 +185,7 @@ int ReadHostFileAt(HostFile& file, std::uint64_t offset, std::span<char> buffer,
         if (errno != EINTR)
             return errno;
         if (StopPending())
-            return HostStopped;
+            return HostStop;
     }
     return 0;
 }
@@ -216,7 +216,7 @@ int WriteAllToStream(int fd, std::span<const char> bytes, int waitMs, std::size_
                 return HostTimedOut;
             wait = static_cast<int>(std::min<long>(left, wait));
         } else if (StopPending()) {
-            return HostStopped;
+            return HostStop;
         }
         pollfd ready{fd, POLLOUT, 0};
         const int polled = poll(&ready, 1, wait);

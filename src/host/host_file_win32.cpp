@@ -56,7 +56,7 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 int OpenWith(const std::string& hostPath, DWORD access, DWORD disposition, HostFile& file) {
     if (PendingStopSignal() != 0)
-        return HostStopped;
+        return HostStop;
     if (HasOverlongName(hostPath))
         return ERROR_FILENAME_EXCED_RANGE;
     const std::wstring path = HostPathForApi(hostPath);
@@ -203,7 +203,7 @@ int OpenHostFileReading(const HostDirectory* directory, const char* name, HostFi
     count = 0;
     readError = 0;
     if (PendingStopSignal() != 0)
-        return HostStopped;
+        return HostStop;
     // A name in a directory held open is opened relative to it; else the name is a host path.
     if (directory != nullptr) {
         if (directory->fd < 0)
@@ -229,7 +229,7 @@ int ReadHostFile(HostFile& file, std::span<char> buffer, std::size_t& count) {
     count = 0;
     // Each read is a point where the run can end cleanly (see the POSIX side).
     if (PendingStopSignal() != 0)
-        return HostStopped;
+        return HostStop;
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min(buffer.size(), LargestTransfer));
     if (!ReadFile(HandleOf(file), buffer.data(), wanted, &got, nullptr)) {
@@ -288,7 +288,7 @@ int WriteAllToStream(HANDLE handle, std::span<const char> bytes, int waitMs, std
             if (GetTickCount64() - started >= static_cast<ULONGLONG>(waitMs))
                 return HostTimedOut;
         } else if (PendingStopSignal() != 0) {
-            return HostStopped;
+            return HostStop;
         }
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - count, StreamChunk));

@@ -47,7 +47,7 @@ bool IsInterruptSignal(int signalNumber);
 enum class InputWait {
     Ready,     // fd has something to read (or its end, or an error, for read to report)
     TimedOut,  // nothing came within the time given
-    Stopped,   // a stop signal has been received
+    Stop,      // a stop signal has been received
     Redraw,    // (AwaitInputOrScreenChange only) a resize or a continue has been noted
 };
 

@@ -122,7 +122,7 @@ InputWait Await(int fd, int timeoutMs, bool screenToo) {
     InputWait result = InputWait::Ready;
     for (;;) {
         if (pendingSignal != 0) {
-            result = InputWait::Stopped;
+            result = InputWait::Stop;
             break;
         }
         if (screenToo && (resizePending != 0 || continuePending != 0)) {

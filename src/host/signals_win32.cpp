@@ -94,7 +94,7 @@ int TakeStopSignal() {
 
 InputWait AwaitInput(int fd, int timeoutMs) {
     if (pendingStop != 0)
-        return InputWait::Stopped;
+        return InputWait::Stop;
     const HANDLE input = HandleOfDescriptor(fd);
     const DWORD type = GetFileType(input);
     DWORD mode = 0;
@@ -117,8 +117,8 @@ InputWait AwaitInput(int fd, int timeoutMs) {
         if (woke == WAIT_TIMEOUT)
             return InputWait::TimedOut;
         if (stopEvent != nullptr && woke == WAIT_OBJECT_0)
-            return InputWait::Stopped;
-        return pendingStop != 0 ? InputWait::Stopped : InputWait::Ready;
+            return InputWait::Stop;
+        return pendingStop != 0 ? InputWait::Stop : InputWait::Ready;
     }
     if (type != FILE_TYPE_PIPE)
         return InputWait::Ready;  // a file, a device: reading does not wait for long
@@ -132,9 +132,9 @@ InputWait AwaitInput(int fd, int timeoutMs) {
         const DWORD slice = remaining < PipePollMilliseconds ? remaining : PipePollMilliseconds;
         if (stopEvent != nullptr ? WaitForSingleObject(stopEvent, slice) == WAIT_OBJECT_0
                                  : (Sleep(slice), false))
-            return InputWait::Stopped;
+            return InputWait::Stop;
         if (pendingStop != 0)
-            return InputWait::Stopped;
+            return InputWait::Stop;
     }
 }
 

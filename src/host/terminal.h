@@ -80,7 +80,7 @@ int TerminalWriteDescriptor(int fd);
 
 // The error of a failed write to the terminal as the run takes it: a write that fails because
 // the terminal's other end is gone (a window or a link closed, whether a SIGHUP came or not)
-// is a hang-up, noted as NoteHangUp notes it, and gives HostStopped; any other error is given
+// is a hang-up, noted as NoteHangUp notes it, and gives HostStop; any other error is given
 // back as it is.
 int TerminalWriteError(int error);
 

@@ -28,8 +28,8 @@ InputRead ReadTerminalInput(int fd, std::string& bytes, Key&) {
     for (;;) {
         // A stop signal received just before the read must not wait for the next key.
         const InputWait wait = AwaitInputOrScreenChange(fd, -1);
-        if (wait == InputWait::Stopped)
-            return InputRead::Stopped;
+        if (wait == InputWait::Stop)
+            return InputRead::Stop;
         if (wait == InputWait::Redraw)
             return InputRead::ScreenChanged;
         const ssize_t n = read(fd, chunk, sizeof chunk);
@@ -40,14 +40,14 @@ InputRead ReadTerminalInput(int fd, std::string& bytes, Key&) {
         if (n < 0 && errno == EINTR) {
             // A signal that ends the run also ends the wait for a key.
             if (PendingStopSignal() != 0)
-                return InputRead::Stopped;
+                return InputRead::Stop;
             continue;
         }
         // In raw mode no key ends the input: its end, or an error of the terminal, is the
         // terminal's other end gone (a window or a link closed), whether a SIGHUP came or not.
         if ((n == 0 || errno == EIO) && TerminalInRawMode()) {
             NoteHangUp();
-            return InputRead::Stopped;
+            return InputRead::Stop;
         }
         return InputRead::Ended;
     }

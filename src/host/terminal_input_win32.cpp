@@ -88,8 +88,8 @@ InputRead ReadTerminalInput(int fd, std::string&, Key& key) {
     const HANDLE input = HandleOfDescriptor(fd);
     for (;;) {
         switch (AwaitInputOrScreenChange(fd, -1)) {
-            case InputWait::Stopped:
-                return InputRead::Stopped;
+            case InputWait::Stop:
+                return InputRead::Stop;
             case InputWait::Redraw:
                 return InputRead::ScreenChanged;
             case InputWait::Ready:

@@ -260,7 +260,7 @@ int TerminalWriteError(int error) {
     if (error != EIO)
         return error;
     NoteHangUp();
-    return HostStopped;
+    return HostStop;
 }
 
 }  // namespace karvex
