@@ -44,8 +44,6 @@ struct ImageRun {
 
     ProgramResult Run(const std::vector<std::string>& faults) {
         std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
-        // A sanitizer runtime accepts a preloaded library before it.
-        environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
         environment.insert(environment.end(), faults.begin(), faults.end());
         std::filesystem::remove(board + "/DIR.LST");
         return RunKarvex(Answers, board, {"--drive", "E=" + image}, environment);
