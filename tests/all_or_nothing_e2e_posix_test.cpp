@@ -28,6 +28,7 @@ namespace {
 using testing::Answers;
 using testing::DirText;
 using testing::FileExists;
+using testing::FolderContents;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::Record;
@@ -36,14 +37,6 @@ using testing::TempDir;
 using testing::WriteFile;
 
 const std::vector<std::string> TemporaryNames = {"KARVEX.DLP", "KARVEX.LST", "KARVEX.DIR"};
-
-// Every entry of a folder with its bytes: what the board has.
-std::map<std::string, std::string> Contents(const std::string& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        contents[entry.path().filename().string()] = ReadFile(entry.path().string());
-    return contents;
-}
 
 // A board whose lists an earlier run of a larger set wrote, and the CDs of this run: cd1 with
 // two DIR files, cd2 with one, an empty folder, and a CD whose second DIR file is cut short.
@@ -83,7 +76,7 @@ TEST(AllOrNothing, ARunThatEndsWellGivesThePlainRunsFiles) {
     EXPECT_EQ(plainRun.exitCode, 0) << plainRun.out;
     EXPECT_EQ(atomicRun.exitCode, 0) << atomicRun.out << atomicRun.err;
     EXPECT_EQ(atomicRun.out, plainRun.out);
-    EXPECT_EQ(Contents(atomic.board), Contents(plain.board));
+    EXPECT_EQ(FolderContents(atomic.board), FolderContents(plain.board));
     // DIR.LST kept the earlier run's last record behind this run's three, as a plain run does.
     EXPECT_EQ(ReadFile(atomic.board + "/DIR.LST").substr(3 * 96),
               Record("E:\\DIR4", "E:\\OLD4", "Old four"));
@@ -93,7 +86,7 @@ TEST(AllOrNothing, ARunThatEndsWellGivesThePlainRunsFiles) {
     const ProgramResult freshRun = RunKarvex(fresh.TwoCds(), fresh.board, fresh.Args({"--fresh"}));
     EXPECT_EQ(freshRun.exitCode, 0) << freshRun.out;
     EXPECT_EQ(ReadFile(fresh.board + "/DIR.LST").size(), 3 * 96u);
-    EXPECT_EQ(Contents(fresh.board).size(), 3u);
+    EXPECT_EQ(FolderContents(fresh.board).size(), 3u);
 }
 
 TEST(AllOrNothing, EveryOtherEndLeavesTheBoardsFilesAsTheyWere) {
@@ -134,7 +127,7 @@ TEST(AllOrNothing, EveryOtherEndLeavesTheBoardsFilesAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Board board;
-        const auto before = Contents(board.board);
+        const auto before = FolderContents(board.board);
         const ProgramResult result =
             RunKarvex(c.answers, board.board,
                       board.Args({"--drive", "G=" + board.dir / "cds/short", "--drive",
@@ -142,7 +135,7 @@ TEST(AllOrNothing, EveryOtherEndLeavesTheBoardsFilesAsTheyWere) {
                       c.environment);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
         EXPECT_TRUE(testing::EndsWith(result.out, c.report)) << result.out;
-        EXPECT_EQ(Contents(board.board), before);
+        EXPECT_EQ(FolderContents(board.board), before);
     }
 }
 
@@ -153,7 +146,7 @@ TEST(AllOrNothing, APutInPlaceThatFailsPartWayIsTakenBack) {
     for (const int failing : {1, 2, 3}) {
         SCOPED_TRACE(failing);
         const Board board;
-        const auto before = Contents(board.board);
+        const auto before = FolderContents(board.board);
         std::vector<std::string> environment = shim;
         environment.insert(environment.end(), {"KARVEX_FAULT_CALL=rename",
                                                "KARVEX_FAULT_AT=" + std::to_string(failing),
@@ -168,7 +161,7 @@ TEST(AllOrNothing, APutInPlaceThatFailsPartWayIsTakenBack) {
                                   " could not be replaced; the board's lists are as they were\n"),
                   std::string::npos)
             << result.err;
-        EXPECT_EQ(Contents(board.board), before);
+        EXPECT_EQ(FolderContents(board.board), before);
     }
     // Without the second names (a file system without links) the run still puts its lists in
     // place.
@@ -180,7 +173,7 @@ TEST(AllOrNothing, APutInPlaceThatFailsPartWayIsTakenBack) {
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(ReadFile(board.board + "/DLPATH.LST"),
               "E:\\GAMES\\\r\nE:\\UTILS\\\r\nF:\\RADIO\\\r\n");
-    EXPECT_EQ(Contents(board.board).size(), 3u);
+    EXPECT_EQ(FolderContents(board.board).size(), 3u);
 }
 
 // A program started with its standard input a pipe that the test holds, and its output
@@ -249,7 +242,7 @@ bool TemporariesAppear(const std::string& folder) {
 
 TEST(AllOrNothing, WhatAKilledRunLeftIsRemovedByTheNextRun) {
     const Board board;
-    const auto before = Contents(board.board);
+    const auto before = FolderContents(board.board);
     {
         Waiting killed(board.board, board.Args());
         killed.Give("y\r2\rE:\\\re\r");
@@ -258,7 +251,7 @@ TEST(AllOrNothing, WhatAKilledRunLeftIsRemovedByTheNextRun) {
         EXPECT_EQ(killed.End(), 128 + SIGKILL);
     }
     // The board's files are as they were, the temporary lists beside them.
-    auto left = Contents(board.board);
+    auto left = FolderContents(board.board);
     for (const std::string& name : TemporaryNames) {
         EXPECT_TRUE(left.count(name)) << name;
         left.erase(name);
@@ -272,26 +265,26 @@ TEST(AllOrNothing, WhatAKilledRunLeftIsRemovedByTheNextRun) {
     std::vector<std::string> drives = plain.Args();
     drives.erase(drives.begin());
     ASSERT_EQ(RunKarvex(plain.TwoCds(), plain.board, drives).exitCode, 0);
-    EXPECT_EQ(Contents(board.board), Contents(plain.board));
+    EXPECT_EQ(FolderContents(board.board), FolderContents(plain.board));
 }
 
 TEST(AllOrNothing, ARunThatIsStillWritingIsLeftAlone) {
     const Board board;
-    const auto before = Contents(board.board);
+    const auto before = FolderContents(board.board);
     Waiting first(board.board, board.Args());
     ASSERT_TRUE(TemporariesAppear(board.board));
-    const auto during = Contents(board.board);
+    const auto during = FolderContents(board.board);
     const ProgramResult second = RunKarvex("", board.board, board.Args({"--cd", "E:\\"}));
     EXPECT_EQ(second.exitCode, 2);
     EXPECT_EQ(second.out, testing::Report("Permission denied", "0005:0001"));
     EXPECT_EQ(second.err,
               "karvex: another run is writing this folder's lists (its temporary files are "
               "locked); nothing was changed\n");
-    EXPECT_EQ(Contents(board.board), during);
+    EXPECT_EQ(FolderContents(board.board), during);
     // The first run, ended by a stop signal, removes its own.
     kill(first.pid, SIGTERM);
     EXPECT_EQ(first.End(), 128 + SIGTERM);
-    EXPECT_EQ(Contents(board.board), before);
+    EXPECT_EQ(FolderContents(board.board), before);
 }
 
 // Whether the process has the file at path open (its descriptors in /proc).
@@ -315,7 +308,7 @@ TEST(AllOrNothing, StopSignalInTheMiddleOfACd) {
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         const int holder = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(holder, 0);
-        const auto before = Contents(board.board);
+        const auto before = FolderContents(board.board);
         Waiting run(board.board, board.Args());
         run.Give(board.TwoCds());
         // Reading the FIFO once its two DIR files before it are in the temporary list (the
@@ -333,13 +326,13 @@ TEST(AllOrNothing, StopSignalInTheMiddleOfACd) {
         kill(run.pid, signalNumber);
         EXPECT_EQ(run.End(), signalNumber == SIGINT ? 130 : 128 + signalNumber);
         close(holder);
-        EXPECT_EQ(Contents(board.board), before);
+        EXPECT_EQ(FolderContents(board.board), before);
     }
 }
 
 TEST(AllOrNothing, CtrlCAtAQuestionOnTheTerminal) {
     const Board board;
-    const auto before = Contents(board.board);
+    const auto before = FolderContents(board.board);
     pty::PtyOptions options;
     options.workDir = board.board;
     options.args = board.Args();
@@ -354,7 +347,7 @@ TEST(AllOrNothing, CtrlCAtAQuestionOnTheTerminal) {
         *program, [] { return false; }, 1000);
     pty::Type(*program, " ");
     EXPECT_EQ(pty::WaitForExit(*program), 130);
-    EXPECT_EQ(Contents(board.board), before);
+    EXPECT_EQ(FolderContents(board.board), before);
 }
 
 TEST(AllOrNothing, NewListsTakeTheModeAndOwnerOfTheOldOnes) {

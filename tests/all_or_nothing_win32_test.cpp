@@ -17,18 +17,12 @@ namespace karvex {
 namespace {
 
 using testing::DirText;
+using testing::FolderContents;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::RunKarvex;
 using testing::TempDir;
 using testing::WriteFile;
-
-std::map<std::string, std::string> Contents(const std::string& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        contents[entry.path().filename().string()] = ReadFile(entry.path().string());
-    return contents;
-}
 
 TEST(AllOrNothingOnWindows, AFileHeldOpenIsNamedAndNothingIsReplaced) {
     const TempDir dir;
@@ -37,7 +31,7 @@ TEST(AllOrNothingOnWindows, AFileHeldOpenIsNamedAndNothingIsReplaced) {
     WriteFile(board + "/DLPATH.LST", "E:\\OLD\\\r\n");
     WriteFile(board + "/DIR.LST", testing::Record("E:\\DIR1", "E:\\OLD", "Old"));
     WriteFile(board + "/DIR", "An old summary\r\n");
-    const auto before = Contents(board);
+    const auto before = FolderContents(board);
     const std::vector<std::string> args = {"--atomic", "--drive", "E=" + dir / "cd", "--cd",
                                            "E:\\"};
     {
@@ -55,13 +49,13 @@ TEST(AllOrNothingOnWindows, AFileHeldOpenIsNamedAndNothingIsReplaced) {
             << result.out;
         EXPECT_EQ(result.err,
                   "karvex: DIR.LST could not be replaced; the board's lists are as they were\n");
-        EXPECT_EQ(Contents(board), before);
+        EXPECT_EQ(FolderContents(board), before);
     }
     // Let go, the file is replaced.
     const ProgramResult result = RunKarvex("", board, args);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(ReadFile(board + "/DLPATH.LST"), "E:\\GAMES\\\r\n");
-    EXPECT_EQ(Contents(board).size(), 3u);
+    EXPECT_EQ(FolderContents(board).size(), 3u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 namespace karvex {
 namespace {
 
+using testing::FolderContents;
 using testing::ReadFile;
 using testing::Report;
 using testing::RunKarvex;
@@ -74,14 +75,6 @@ TEST(GraphicsSummaryFaults, EachReportedAtDirgsOwnLocation) {
     }
 }
 
-// Every entry of a folder with its bytes.
-std::map<std::string, std::string> Contents(const std::string& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        contents[entry.path().filename().string()] = ReadFile(entry.path().string());
-    return contents;
-}
-
 TEST(GraphicsSummaryFaults, AllOrNothingRunTakesDirgAlong) {
     TempDir dir;
     std::filesystem::copy(KARVEX_SOURCE_DIR "/examples/cdset", dir / "cdset",
@@ -107,11 +100,11 @@ TEST(GraphicsSummaryFaults, AllOrNothingRunTakesDirgAlong) {
     ASSERT_EQ(run(plain, {"--graphics"}).exitCode, 0);
     const auto atomicRun = run(atomic, {"--graphics", "--atomic"});
     ASSERT_EQ(atomicRun.exitCode, 0) << atomicRun.out << atomicRun.err;
-    EXPECT_EQ(Contents(atomic), Contents(plain));
+    EXPECT_EQ(FolderContents(atomic), FolderContents(plain));
 
     // DIRG failing: the board keeps all its files as they were, the temporary ones are gone.
     const std::string failed = oldBoard("failed");
-    const auto before = Contents(failed);
+    const auto before = FolderContents(failed);
     std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
     environment.insert(environment.end(),
                        {"KARVEX_FAULT_FILE=KARVEX.DRG", "KARVEX_FAULT_CALL=write",
@@ -120,7 +113,7 @@ TEST(GraphicsSummaryFaults, AllOrNothingRunTakesDirgAlong) {
     EXPECT_EQ(failedRun.exitCode, 2);
     EXPECT_TRUE(testing::EndsWith(failedRun.out, Report("Device I/O error", "0003:0015")))
         << failedRun.out;
-    EXPECT_EQ(Contents(failed), before);
+    EXPECT_EQ(FolderContents(failed), before);
 
     // Without --graphics an all-or-nothing run leaves DIRG alone and makes no temporary one.
     const std::string without = oldBoard("without");

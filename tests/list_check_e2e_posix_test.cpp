@@ -19,18 +19,12 @@ namespace karvex {
 namespace {
 
 using testing::DirText;
+using testing::FolderContents;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::RunKarvex;
 using testing::TempDir;
 using testing::WriteFile;
-
-std::map<std::string, std::string> Contents(const std::string& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        contents[entry.path().filename().string()] = ReadFile(entry.path().string());
-    return contents;
-}
 
 // Two CDs whose DIR files name folders the CDs hold, and a board whose lists a run made of
 // them.
@@ -61,9 +55,9 @@ struct CheckedBoard {
         if (args.empty())
             args = Args();
         args.push_back("--check");
-        const auto before = Contents(board);
+        const auto before = FolderContents(board);
         ProgramResult result = RunKarvex("answers that must not be read\r", board, args);
-        EXPECT_EQ(Contents(board), before) << "the check wrote to the board";
+        EXPECT_EQ(FolderContents(board), before) << "the check wrote to the board";
         return result;
     }
 };
