@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "console/terminal_keys.h"
-#include "driver/answer_edit.h"
-#include "driver/console.h"
+#include "dialogue/answer_edit.h"
+#include "dialogue/console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/answer_parse.h"
+#include "dialogue/answer_parse.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/cd_answers.h"
-#include "driver/command_line.h"
-#include "driver/dir_list_text_form.h"
-#include "driver/drive_setup.h"
-#include "driver/list_check_run.h"
-#include "driver/make_dirs_run.h"
-#include "driver/run_program.h"
-#include "driver/termination.h"
 #include "host/process.h"
 #include "host/terminal.h"
+#include "runs/dir_list_text_form.h"
+#include "runs/list_check_run.h"
+#include "runs/make_dirs_run.h"
+#include "runs/run_program.h"
+#include "runs/termination.h"
+#include "setup/cd_answers.h"
+#include "setup/command_line.h"
+#include "setup/drive_setup.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments = karvex::ProgramArguments(argc, argv);

@@ -1,5 +1,5 @@
 // The answer editor's verbs and the key decoder, driven by tables of key sequences.
-#include "driver/answer_edit.h"
+#include "dialogue/answer_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/terminal_keys.h"
-#include "driver/answer_screen.h"
-#include "driver/console.h"
+#include "dialogue/answer_screen.h"
+#include "dialogue/console.h"
 
 namespace karvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/answer_parse.h"
+#include "dialogue/answer_parse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The answer on the screen: after every key the terminal, rendered by a terminal emulator,
 // shows exactly the answer behind its prompt, wrapped at the width, with the cursor in place.
-#include "driver/answer_screen.h"
+#include "dialogue/answer_screen.h"
 
 #include <gtest/gtest.h>
 

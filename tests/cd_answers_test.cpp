@@ -1,7 +1,7 @@
 // The dialogue's answers from the command line: --cd values taken apart, the bytes they stand
 // for, and whole runs given them, compared byte for byte with runs given the same answers on
 // standard input; the usage errors, which touch no file of the board.
-#include "driver/cd_answers.h"
+#include "setup/cd_answers.h"
 
 #include <gtest/gtest.h>
 

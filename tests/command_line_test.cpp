@@ -1,6 +1,6 @@
 // The command line: the parser on tables of argument lists, its texts, and the real program
 // with options, its usage errors and their effect on the lists.
-#include "driver/command_line.h"
+#include "setup/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "driver/console.h"
+#include "dialogue/console.h"
 
 #include <gtest/gtest.h>
 
 #include "boardfiles/dir_list_record.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/run_stop.h"
 #include "dos/run_error.h"
-#include "driver/dialogue.h"
-#include "driver/run_stop.h"
 
 namespace karvex {
 namespace {

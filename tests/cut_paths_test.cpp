@@ -1,5 +1,5 @@
 // The count of cut paths per CD and the warning lines made of it.
-#include "driver/cut_paths.h"
+#include "runs/cut_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The mounts of a DOSBox configuration's [autoexec] section.
-#include "driver/dosbox_config.h"
+#include "setup/dosbox_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // --drive values and the merge of the drive options with a configuration's mounts.
-#include "driver/drive_options.h"
+#include "setup/drive_options.h"
 
 #include <gtest/gtest.h>
 

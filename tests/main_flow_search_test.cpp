@@ -1,6 +1,6 @@
 // The main flow's search of each CD: in the process, on a console whose answers come from
 // memory, with standard input taken for the keyboard or for a redirection.
-#include "driver/main_flow.h"
+#include "runs/main_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <string>
 
+#include "dialogue/run_stop.h"
 #include "dos/run_error.h"
-#include "driver/run_stop.h"
 
 namespace karvex {
 namespace {

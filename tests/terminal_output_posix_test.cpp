@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/console.h"
+#include "dialogue/console.h"
 #include "pty_screen.h"
 
 namespace karvex {

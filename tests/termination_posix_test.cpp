@@ -1,6 +1,6 @@
 // Reports and ends of a run through captured standard streams: temporary files, pipes,
 // /dev/full, signals.
-#include "driver/termination.h"
+#include "runs/termination.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

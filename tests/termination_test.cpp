@@ -1,4 +1,4 @@
-#include "driver/termination.h"
+#include "runs/termination.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,7 @@ enum class ErrorCode : std::uint16_t {
     PathFileAccessError = 75,
     PathNotFound = 76,
     // Not a failure of the table: a stop request came while the operation waited. It travels
-    // as a failure does, and the driver ends the run with it as a break.
+    // as a failure does, and the main flow ends the run with it as a break.
     Stop = 0xFFFF,
 };
 

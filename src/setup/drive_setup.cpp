@@ -1,0 +1,58 @@
+#include "setup/drive_setup.h"
+
+#include <algorithm>
+
+#include "dosview/dos_fs.h"
+#include "dosview/drive_table.h"
+#include "setup/dosbox_config.h"
+
+namespace karvex {
+
+std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
+                         const std::optional<std::string>& dosboxFile,
+                         const std::optional<std::string>& dosboxStartFolder, bool utf8,
+                         std::string& notes) {
+    notes.clear();
+    std::vector<ConfigDrive> configDrives;
+    std::vector<DriveMapping> configMounts;
+    if (dosboxFile) {
+        const std::string option = "option '--dosbox': ";
+        std::string text;
+        std::string folder;
+        if (std::string reason = ReadConfigurationFile(*dosboxFile, text, folder); !reason.empty())
+            return option + "'" + *dosboxFile + "' " + reason;
+        const DosboxConfig config = ParseDosboxConfig(text);
+        if (config.errorLine != 0)
+            return option + *dosboxFile + ":" + std::to_string(config.errorLine) + ": " +
+                   config.error;
+        configDrives = DrivesOfConfig(config.commands, *dosboxFile, dosboxStartFolder);
+        for (ConfigDrive& drive : configDrives) {
+            drive.mapping.origin = option + drive.mapping.origin;
+            configMounts.push_back(drive.mapping);
+        }
+    }
+    const MergedDrives merged = MergeDriveMappings(configMounts, driveOptions);
+    if (!merged.error.empty())
+        return merged.error;
+    // What is wrong with, or worth knowing of, a mount of the configuration counts only where
+    // no --drive of its letter takes its place.
+    for (const ConfigDrive& drive : configDrives) {
+        const bool inEffect = std::any_of(
+            merged.mappings.begin(), merged.mappings.end(),
+            [&drive](const DriveMapping& m) { return m.origin == drive.mapping.origin; });
+        if (!inEffect)
+            continue;
+        if (!drive.error.empty())
+            return "option '--dosbox': " + drive.error;
+        if (!drive.note.empty())
+            notes += "karvex: note: " + drive.note + "\n";
+    }
+    if (!merged.mappings.empty()) {
+        if (std::string error = SetUpDriveTable(merged.mappings); !error.empty())
+            return error;
+    }
+    SetHostNamesInCodePage437(utf8);
+    return {};
+}
+
+}  // namespace karvex
