@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "dos/call_sites.h"
+#include "temp_dir.h"
 
 namespace karvex {
 namespace {
@@ -21,10 +20,9 @@ std::string Location(CallSite site) {
 }
 
 TEST(ManualPage, ListsEveryFailureLocationOfTheCallSiteTable) {
-    std::ifstream page(std::string(KARVEX_SOURCE_DIR) + "/docs/karvex.1");
-    ASSERT_TRUE(page) << "docs/karvex.1 cannot be read";
-    const std::string text((std::istreambuf_iterator<char>(page)),
-                           std::istreambuf_iterator<char>());
+    // The source path is UTF-8 and may hold bytes beyond ASCII: opened as the host takes it.
+    const std::string text = testing::ReadFile(std::string(KARVEX_SOURCE_DIR) + "/docs/karvex.1");
+    ASSERT_FALSE(text.empty()) << "docs/karvex.1 cannot be read";
     // The list gives each location as a bold tag of its own: ".B SSSS:OOOO".
     const std::regex tag(R"(^\.B ([0-9A-F]{4}:[0-9A-F]{4})\s*$)", std::regex::multiline);
     std::vector<std::string> listed;

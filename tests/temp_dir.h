@@ -24,6 +24,12 @@ inline std::filesystem::path HostPath(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// A host path as UTF-8, the form the tests hold paths in.
+inline std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A name joined to a host folder as the program joins them: "/" on POSIX, "\\" on Windows.
 std::string JoinedHostPath(const std::string& folder, const std::string& name);
 
@@ -95,7 +101,7 @@ inline std::string ReadFile(const std::string& path) {
 inline std::map<std::string, std::string> FolderContents(const std::string& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : std::filesystem::directory_iterator(HostPath(folder)))
-        contents[entry.path().filename().string()] = ReadFile(entry.path().string());
+        contents[Utf8Of(entry.path().filename())] = ReadFile(Utf8Of(entry.path()));
     return contents;
 }
 
