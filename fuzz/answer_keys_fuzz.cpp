@@ -9,7 +9,7 @@
 
 #include "console/terminal_keys.h"
 #include "dialogue/answer_edit.h"
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 
 namespace {
 

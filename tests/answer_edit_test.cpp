@@ -8,7 +8,7 @@
 
 #include "console/terminal_keys.h"
 #include "dialogue/answer_screen.h"
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 
 namespace karvex {
 namespace {

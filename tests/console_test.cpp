@@ -1,8 +1,9 @@
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 
 #include <gtest/gtest.h>
 
 #include "boardfiles/dir_list_record.h"
+#include "dialogue/answer_input.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/run_stop.h"
 #include "dos/run_error.h"

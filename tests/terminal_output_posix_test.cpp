@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 #include "pty_screen.h"
 
 namespace karvex {

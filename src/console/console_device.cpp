@@ -265,6 +265,15 @@ int DeviceReadByte(ConsoleDevice& device) {
     return static_cast<unsigned char>(device.inBuffer[device.inPos++]);
 }
 
+bool DeviceKeysWaiting(const ConsoleDevice& device) {
+    return device.inPos < device.inBuffer.size();
+}
+
+void DeviceGiveInput(ConsoleDevice& device, std::string_view bytes) {
+    device.inBuffer.assign(bytes);
+    device.inPos = 0;
+}
+
 void DeviceDiscardTypeAhead(ConsoleDevice& device) {
     device.inBuffer.clear();
     device.inPos = 0;

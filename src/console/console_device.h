@@ -95,6 +95,14 @@ int DeviceReadByte(ConsoleDevice& device);
 // output keeps 80) and the screen is drawn again at that size. Returns whether either came.
 bool DeviceTakeScreenChange(ConsoleDevice& device);
 
+// Whether bytes read ahead wait to be taken: keys typed that have already arrived. Nothing is
+// read to find out.
+bool DeviceKeysWaiting(const ConsoleDevice& device);
+
+// Gives the device the bytes of the answers as the input read ahead, in place of any not yet
+// taken: answers given otherwise than on standard input.
+void DeviceGiveInput(ConsoleDevice& device, std::string_view bytes);
+
 // Empties the type-ahead: bytes read ahead and bytes typed at the terminal but not yet read.
 void DeviceDiscardTypeAhead(ConsoleDevice& device);
 

@@ -58,12 +58,12 @@ std::string EditAnswer(Console& console, Display& display) {
     // A line feed right after the carriage return that ended the last answer belongs to it,
     // when it was read with it: one typed later, between answers, is an Enter of its own (the
     // terminal stores Enter as a line feed then).
-    bool afterReturn = console.lastWasReturn && device.inPos < device.inBuffer.size();
+    bool afterReturn = console.lastWasReturn && DeviceKeysWaiting(device);
     // A refused key owes the bell; it rings once for all the refused keys that came together.
     bool bellOwed = false;
     for (;;) {
         // Keys that have already arrived are taken before the answer is brought up to date.
-        if (device.inPos >= device.inBuffer.size()) {
+        if (!DeviceKeysWaiting(device)) {
             ShowWhileIdle(display, edit);
             FlushConsoleKeepingStop(console);
             if (ChangedWhileFlushing(display))

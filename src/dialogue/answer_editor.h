@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 
 namespace karvex {
 

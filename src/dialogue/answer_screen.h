@@ -7,7 +7,7 @@
 
 #include "console/terminal_screen.h"
 #include "dialogue/answer_edit.h"
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 
 namespace karvex {
 

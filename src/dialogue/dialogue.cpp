@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogue/answer_input.h"
 #include "dos/dos_text.h"
 
 namespace karvex {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "boardfiles/dir_list_record.h"
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 
 namespace karvex {
 

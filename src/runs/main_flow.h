@@ -6,7 +6,7 @@
 
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/run_files.h"
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 #include "runs/cut_paths.h"
 
 namespace karvex {

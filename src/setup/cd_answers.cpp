@@ -4,7 +4,6 @@
 
 #include "dialogue/answer_edit.h"
 #include "dialogue/answer_parse.h"
-#include "dialogue/console.h"
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
 #include "dos/dos_text.h"

@@ -1,10 +1,7 @@
-#include "dialogue/console.h"
+#include "dialogue/print_zones.h"
 
 #include <array>
 
-#include "dialogue/answer_edit.h"
-#include "dialogue/answer_editor.h"
-#include "dialogue/answer_parse.h"
 #include "dialogue/run_stop.h"
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
@@ -18,7 +15,6 @@ constexpr unsigned char LineFeed = 10;
 constexpr unsigned char Home = 11;
 constexpr unsigned char FormFeed = 12;
 constexpr unsigned char CarriageReturn = 13;
-constexpr unsigned char BreakByte = 3;
 constexpr unsigned char CursorRight = 28;
 constexpr unsigned char CursorLeft = 29;
 constexpr unsigned char CursorUp = 30;
@@ -52,27 +48,12 @@ void WriteGlyphs(Console& console, std::string_view glyphs) {
     }
 }
 
-// Writes a text by the character rules, without the fit step: the glyphs between two bytes
-// that act go out as one run.
-void WriteCharacters(Console& console, std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto ch = static_cast<unsigned char>(text[i]);
-        if (!ActsAsControl(ch))
-            continue;
-        WriteGlyphs(console, text.substr(start, i - start));
-        WriteCharacter(console, ch);
-        start = i + 1;
-    }
-    WriteGlyphs(console, text.substr(start));
-}
-
 }  // namespace
 
 void OpenConsole(Console& console, const std::string* givenInput) {
     OpenConsoleDevice(console.device, givenInput == nullptr);
     if (givenInput != nullptr)
-        console.device.inBuffer = *givenInput;
+        DeviceGiveInput(console.device, *givenInput);
     console.position = 0;
 }
 
@@ -129,6 +110,19 @@ void WriteCharacter(Console& console, unsigned char ch) {
     }
 }
 
+void WriteCharacters(Console& console, std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (!ActsAsControl(ch))
+            continue;
+        WriteGlyphs(console, text.substr(start, i - start));
+        WriteCharacter(console, ch);
+        start = i + 1;
+    }
+    WriteGlyphs(console, text.substr(start));
+}
+
 void PrintText(Console& console, std::string_view text, Separator separator) {
     const auto length = static_cast<long>(text.size());
     if (length > console.device.width - console.position && console.position > 0)
@@ -164,97 +158,6 @@ std::string NumberText(std::int16_t value) {
 
 void PrintNumber(Console& console, std::int16_t value, Separator separator) {
     PrintText(console, NumberText(value), separator);
-}
-
-std::string ReadAnswerLine(Console& console) {
-    // The prompt is on its way before the answer is waited for; a standard output that can
-    // no longer take it ends the run here, not at some later write.
-    FlushConsole(console);
-    if (console.device.inputIsTerminal)
-        return EditAnswerAtTerminal(console);
-    std::string answer;
-    bool bellRung = false;
-    for (;;) {
-        const int byte = DeviceReadByte(console.device);
-        if (byte == DeviceStop)
-            ActOnStopSignal();
-        if (byte < 0) {
-            FlushConsole(console);
-            RaiseRunError(ErrorCode::InputPastEndOfFile, sites::ReadAnswer);
-        }
-        const bool afterReturn = console.lastWasReturn;
-        console.lastWasReturn = byte == CarriageReturn;
-        if (byte == CarriageReturn)
-            return answer;
-        if (byte == LineFeed) {
-            // A line feed right after a carriage return belongs to it; alone it ends the line.
-            if (afterReturn)
-                continue;
-            return answer;
-        }
-        if (byte == BreakByte) {
-            WriteCharacters(console, BreakText);
-            FlushConsole(console);
-            RaiseBreak(0);
-        }
-        if (answer.size() >= MaxAnswerLength) {
-            // The bytes of redirected input come together: one bell for all that are refused.
-            if (!bellRung)
-                DeviceBell(console.device);
-            bellRung = true;
-            continue;
-        }
-        answer.push_back(static_cast<char>(byte));
-        WriteGlyph(console, static_cast<unsigned char>(byte));
-    }
-}
-
-namespace {
-
-// Writes the prompt and, when asked for, "? ", then reads an answer line and ends its row.
-std::string PromptAndRead(Console& console, std::string_view prompt, bool questionMark) {
-    WriteCharacters(console, prompt);
-    if (questionMark)
-        WriteCharacters(console, "? ");
-    std::string line = ReadAnswerLine(console);
-    NewLine(console);
-    return line;
-}
-
-void ShowRedo(Console& console) {
-    NewLine(console);
-    WriteCharacters(console, "Redo from start");
-    NewLine(console);
-    ShowOnTerminalToo(console, "Redo from start");
-}
-
-}  // namespace
-
-std::string InputText(Console& console, std::string_view prompt, bool questionMark) {
-    for (;;) {
-        const std::string line = PromptAndRead(console, prompt, questionMark);
-        if (auto value = ReadTextAnswer(line))
-            return *value;
-        ShowRedo(console);
-    }
-}
-
-std::int16_t InputInteger(Console& console, std::string_view prompt, bool questionMark) {
-    for (;;) {
-        const std::string line = PromptAndRead(console, prompt, questionMark);
-        const IntegerAnswer answer = ReadIntegerAnswer(line);
-        if (answer.verdict == IntegerVerdict::Accepted)
-            return answer.value;
-        if (answer.verdict == IntegerVerdict::Overflow ||
-            answer.verdict == IntegerVerdict::TypeMismatch) {
-            const std::string_view message =
-                answer.verdict == IntegerVerdict::Overflow ? "Overflow" : "Type mismatch";
-            NewLine(console);
-            WriteCharacters(console, message);
-            ShowOnTerminalToo(console, message);
-        }
-        ShowRedo(console);
-    }
 }
 
 void ShowOnTerminalToo(Console& console, std::string_view text) {

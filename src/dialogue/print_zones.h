@@ -1,5 +1,5 @@
-// The console dialogue's lower layer: print items laid out in zones and lines, and answers
-// typed, read and, when they cannot be used, asked for again.
+// The console dialogue's lower layer: print items laid out in zones and lines by the console's
+// character rules, and the output written out. The answers are read above it (answer_input.h).
 #pragma once
 
 #include <cstddef>
@@ -37,12 +37,6 @@ void PrintNumber(Console& console, std::int16_t value, Separator separator);
 // The number text: sign position, digits, one blank.
 std::string NumberText(std::int16_t value);
 
-std::string InputText(Console& console, std::string_view prompt, bool questionMark);
-std::int16_t InputInteger(Console& console, std::string_view prompt, bool questionMark);
-
-// Reads one typed line of 0 to 255 characters. A break or the end of input ends the run.
-std::string ReadAnswerLine(Console& console);
-
 void ClearScreen(Console& console);
 
 // With standard output redirected and the keyboard on the terminal, the terminal is shown only
@@ -70,6 +64,9 @@ void FlushConsoleProgress(Console& console);
 
 // Low-level character output by the console rules (used by the layers above and the editor).
 void WriteCharacter(Console& console, unsigned char ch);
+// A text by the character rules, without the fit step of PrintText: the glyphs between two
+// bytes that act go out as one run.
+void WriteCharacters(Console& console, std::string_view text);
 // One character shown as its glyph (never acted on), first moving to a new row at W.
 void WriteGlyph(Console& console, unsigned char ch);
 void NewLine(Console& console);
