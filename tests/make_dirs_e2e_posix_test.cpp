@@ -63,6 +63,25 @@ TEST(MakeDirsImageEndToEnd, TheSameDirFilesFromACdImageThroughADosboxConfigurati
     EXPECT_EQ(ReadFile(dir / "board/DIR"), testing::MakeDirsSummaryFile());
 }
 
+// The areas come on a pipe: as standard input ("-") and as /dev/stdin.
+TEST(MakeDirsEndToEnd, TheAreasReadFromStandardInput) {
+    for (const char* areas : {"-", "/dev/stdin"}) {
+        SCOPED_TRACE(areas);
+        TempDir dir;
+        testing::MakeDirsCd(dir / "cd");
+        dir.Dir("dirs");
+        const ProgramResult made =
+            RunKarvex(testing::MakeDirsAreas, dir.path,
+                      {"--drive", "E=cd", "--make-dirs", "E:\\", "dirs", "--areas", areas});
+        EXPECT_EQ(made.exitCode, 0) << made.out << made.err;
+        EXPECT_EQ(made.err, testing::MakeDirsSummary);
+        const std::vector<std::string>& expected = testing::MakeDirsExpected;
+        ASSERT_EQ(NamesIn(dir / "dirs").size(), expected.size());
+        for (std::size_t n = 1; n <= expected.size(); ++n)
+            EXPECT_EQ(ReadFile(dir / ("dirs/DIR" + std::to_string(n))), expected[n - 1]) << n;
+    }
+}
+
 std::vector<std::string> Shim(const std::vector<std::string>& settings) {
     std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
     environment.insert(environment.end(), settings.begin(), settings.end());

@@ -62,4 +62,9 @@ struct HostTextFile {
 };
 HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit);
 
+// A file given on the command line to read whole, at most limit bytes: a regular file as
+// ReadHostTextFile reads it, and also a pipe, a FIFO or a device such as /dev/stdin, read to
+// its end (a FIFO's open waits for its writer); "-" is standard input.
+HostTextFile ReadHostInputFile(const std::string& path, std::size_t limit);
+
 }  // namespace karvex

@@ -96,27 +96,10 @@ std::string HostErrorText(int hostError) {
     return std::strerror(hostError);
 }
 
-HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
-    HostTextFile file;
-    // Opened without waiting, so that a FIFO without a writer or a device cannot hold the
-    // open up; only a regular file is read.
-    const int fd = RetryInterrupted(
-        -1, [&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-    if (fd < 0) {
-        file.error = errno;
-        return file;
-    }
-    struct stat status {};
-    if (RetryInterrupted(-1, [&] { return fstat(fd, &status); }) != 0) {
-        file.error = errno;
-        close(fd);
-        return file;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        close(fd);
-        (S_ISDIR(status.st_mode) ? file.isFolder : file.notRegular) = true;
-        return file;
-    }
+namespace {
+
+// Reads fd to its end into file.text, at most limit bytes.
+void ReadToEnd(int fd, std::size_t limit, HostTextFile& file) {
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -134,10 +117,45 @@ HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
             break;
         }
     }
-    close(fd);
     if (file.error != 0 || file.tooLarge)
         file.text.clear();
+}
+
+// Reads the file at path, or fd itself when it is given (>= 0); streams only when asked.
+HostTextFile ReadWhole(const std::string& path, int given, std::size_t limit, bool streams) {
+    HostTextFile file;
+    // Opened without waiting, so that a FIFO without a writer or a device cannot hold the
+    // open up, when only a regular file is read; a stream given as such is waited for.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (streams ? 0 : O_NONBLOCK);
+    const int fd =
+        given >= 0 ? given : RetryInterrupted(-1, [&] { return open(path.c_str(), flags); });
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    struct stat status {};
+    if (RetryInterrupted(-1, [&] { return fstat(fd, &status); }) != 0) {
+        file.error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        file.isFolder = true;
+    } else if (!S_ISREG(status.st_mode) && !streams) {
+        file.notRegular = true;
+    } else {
+        ReadToEnd(fd, limit, file);
+    }
+    if (given < 0)
+        close(fd);
     return file;
+}
+
+}  // namespace
+
+HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
+    return ReadWhole(path, -1, limit, false);
+}
+
+HostTextFile ReadHostInputFile(const std::string& path, std::size_t limit) {
+    return ReadWhole(path, path == "-" ? STDIN_FILENO : -1, limit, true);
 }
 
 }  // namespace karvex

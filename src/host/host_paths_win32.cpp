@@ -181,30 +181,14 @@ std::string HostErrorText(int hostError) {
     return Utf8FromWide(message);
 }
 
-HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
-    HostTextFile file;
-    const std::wstring wide = HostPathForApi(path);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        file.isFolder = true;
-        return file;
-    }
-    const OwnedHandle handle(CreateFileW(wide.c_str(), GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.Valid()) {
-        file.error = static_cast<int>(GetLastError());
-        return file;
-    }
-    // Only a disk file is read: a pipe or a device could hold the run up.
-    if (GetFileType(handle.handle) != FILE_TYPE_DISK) {
-        file.notRegular = true;
-        return file;
-    }
+namespace {
+
+// Reads the handle to its end into file.text, at most limit bytes; a pipe's end is its end.
+void ReadToEnd(HANDLE handle, std::size_t limit, HostTextFile& file) {
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(handle.handle, buffer, sizeof buffer, &got, nullptr)) {
+        if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
             const DWORD error = GetLastError();
             if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF)
                 file.error = static_cast<int>(error);
@@ -220,7 +204,45 @@ HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
     }
     if (file.error != 0 || file.tooLarge)
         file.text.clear();
+}
+
+HostTextFile ReadWhole(const std::string& path, std::size_t limit, bool streams) {
+    HostTextFile file;
+    if (streams && path == "-") {
+        ReadToEnd(HandleOfDescriptor(0), limit, file);
+        return file;
+    }
+    const std::wstring wide = HostPathForApi(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        file.isFolder = true;
+        return file;
+    }
+    const OwnedHandle handle(CreateFileW(wide.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.Valid()) {
+        file.error = static_cast<int>(GetLastError());
+        return file;
+    }
+    // Only a disk file is read, unless streams are asked for: a pipe or a device could hold
+    // the run up.
+    if (GetFileType(handle.handle) != FILE_TYPE_DISK && !streams) {
+        file.notRegular = true;
+        return file;
+    }
+    ReadToEnd(handle.handle, limit, file);
     return file;
+}
+
+}  // namespace
+
+HostTextFile ReadHostTextFile(const std::string& path, std::size_t limit) {
+    return ReadWhole(path, limit, false);
+}
+
+HostTextFile ReadHostInputFile(const std::string& path, std::size_t limit) {
+    return ReadWhole(path, limit, true);
 }
 
 }  // namespace karvex

@@ -13,8 +13,8 @@ namespace karvex {
 // which is flushed to stable storage, takes the old file's permissions and is renamed over
 // hostPath. A hostPath that is a symbolic link has the file it points to replaced. 0 or the
 // host error; after an error the temporary file is gone and hostPath is as it was. On POSIX
-// the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) wait until the temporary file is in
-// place or gone.
+// every stop signal (signals.h) waits until the temporary file is in place or gone, and a
+// rename that a signal interrupted is made again.
 int ReplaceHostFile(const std::string& hostPath, std::span<const char> bytes);
 
 }  // namespace karvex

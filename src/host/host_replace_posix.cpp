@@ -11,6 +11,7 @@
 
 #include "host/host_file.h"
 #include "host/host_replace.h"
+#include "host/signals.h"
 
 namespace karvex {
 namespace {
@@ -41,7 +42,7 @@ struct StopSignalsHeld {
     StopSignalsHeld() {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        for (const int signal : StopSignalNumbers())
             sigaddset(&held, signal);
         sigprocmask(SIG_BLOCK, &held, &previous);
     }
@@ -83,10 +84,10 @@ int ReplaceHostFile(const std::string& hostPath, std::span<const char> bytes) {
     // The close flushes the file to stable storage before the rename makes it the file.
     if (const int closeError = CloseHostFile(file); error == 0)
         error = closeError;
-    if (error == 0 && rename(name.c_str(), target.c_str()) != 0)
-        error = errno;
+    if (error == 0)
+        error = RenameHostFileOver(name, target);
     if (error != 0)
-        unlink(name.c_str());
+        RemoveHostFile(name);
     return error;
 }
 

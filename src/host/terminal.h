@@ -2,6 +2,8 @@
 // put back at every end of a run; and the few facts about the terminal the screen needs.
 #pragma once
 
+#include <string>
+
 namespace karvex {
 
 // Saves the modes of the terminal on fd (standard input); does nothing when it is none.
@@ -72,6 +74,10 @@ bool TerminalDrawsScreens();
 
 // Whether the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG).
 bool LocaleIsUtf8();
+
+// The name of the locale's character set as the host gives it ("ANSI_X3.4-1968",
+// "ISO-8859-1"), for a message that names it.
+std::string LocaleCharacterSet();
 
 // A descriptor on which the terminal on fd can be written: fd itself when it is open for
 // writing, else the terminal opened again by its name (kept open for the rest of the run);

@@ -242,6 +242,18 @@ bool LocaleIsUtf8() {
     return false;
 }
 
+std::string LocaleCharacterSet() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    std::string name;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const char* codeset = nl_langinfo(CODESET);
+        name = codeset != nullptr ? codeset : "";
+        std::setlocale(LC_CTYPE, previous.c_str());
+    }
+    return name.empty() ? std::string("unknown") : name;
+}
+
 int TerminalWriteDescriptor(int fd) {
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY)

@@ -203,6 +203,10 @@ bool LocaleIsUtf8() {
     return true;
 }
 
+std::string LocaleCharacterSet() {
+    return "UTF-8";
+}
+
 int TerminalWriteDescriptor(int fd) {
     DWORD mode = 0;
     CONSOLE_SCREEN_BUFFER_INFO info{};

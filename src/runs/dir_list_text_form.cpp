@@ -6,6 +6,7 @@
 
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/dir_list_text.h"
+#include "dos/cp437.h"
 #include "host/host_paths.h"
 #include "host/host_replace.h"
 #include "host/process.h"
@@ -39,24 +40,52 @@ void Complain(std::string_view text) {
     WriteToErrorStream(line);
 }
 
-// Reads a whole file for either direction; false, with the reason on standard error, when it
-// cannot be had.
+// How a file given on the command line is named in a message: "-" is standard input.
+std::string Named(const std::string& path) {
+    return path == "-" ? std::string("standard input") : Quoted(path);
+}
+
+// Reads a whole file for either direction, a pipe, a FIFO or standard input ("-") too; false,
+// with the reason on standard error, when it cannot be had.
 bool ReadWholeFile(const std::string& path, std::string& contents) {
-    HostTextFile file = ReadHostTextFile(path, LargestFile);
+    HostTextFile file = ReadHostInputFile(path, LargestFile);
     if (file.isFolder) {
-        Complain(Quoted(path) + " is a folder");
+        Complain(Named(path) + " is a folder");
         return false;
     }
     if (file.tooLarge) {
-        Complain(Quoted(path) + " is larger than " + std::to_string(LargestFile >> 20) + " MiB");
+        Complain(Named(path) + " is larger than " + std::to_string(LargestFile >> 20) + " MiB");
         return false;
     }
     if (file.error != 0) {
-        Complain("cannot read " + Quoted(path) + ": " + HostErrorText(file.error));
+        Complain("cannot read " + Named(path) + ": " + HostErrorText(file.error));
         return false;
     }
     contents = std::move(file.text);
     return true;
+}
+
+// The number of the first line that holds a byte beyond ASCII, when the whole text is UTF-8
+// and holds one; 0 otherwise. Such text read under a locale that is not UTF-8 would have each
+// byte of its characters stored as a character of its own.
+std::size_t FirstUtf8LineBeyondAscii(std::string_view text) {
+    std::size_t line = 1;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            line += byte == '\n' ? 1 : 0;
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        if (!DecodeUtf8Character(text.substr(i), length))
+            return 0;
+        if (first == 0)
+            first = line;
+        i += length;
+    }
+    return first;
 }
 
 std::string Plural(std::size_t count, std::string_view one, std::string_view many) {
@@ -96,13 +125,34 @@ int RunDirListFromText(const CommandLine& options) {
     std::string text;
     if (!ReadWholeFile(options.textFile, text))
         return ExitFailure;
-    const DirListFromText records = ParseDirListText(text, LocaleIsUtf8());
+    // No line at all is most likely a text that went missing on its way (an edit cut short, a
+    // pipe whose writer failed), not a wish to empty the list.
+    if (text.empty()) {
+        Complain(Named(options.textFile) + " holds no lines; " + Quoted(options.listFile) +
+                 " is left as it was. To empty the list on purpose, make it an empty file "
+                 "(: > " +
+                 options.listFile + ") or run the CDs with --fresh");
+        return ExitFailure;
+    }
+    const bool utf8 = LocaleIsUtf8();
+    if (const std::size_t line = utf8 ? 0 : FirstUtf8LineBeyondAscii(text); line != 0) {
+        Complain(Named(options.textFile) + ": line " + std::to_string(line) +
+                 " holds UTF-8 characters, but the locale's character set is " +
+                 Quoted(LocaleCharacterSet()) +
+                 ", not UTF-8, so each of their bytes would be "
+                 "stored as a character of its own; " +
+                 Quoted(options.listFile) +
+                 " is left as it was. Run it under a UTF-8 locale, the one --list wrote "
+                 "the text under (LC_ALL=C.UTF-8 karvex --from-text ...)");
+        return ExitFailure;
+    }
+    const DirListFromText records = ParseDirListText(text, utf8);
     if (!records.errors.empty()) {
         for (std::size_t i = 0; i < records.errors.size() && i < ErrorsShown; ++i)
-            Complain(Quoted(options.textFile) + ": " + DescribeTextLineError(records.errors[i]));
+            Complain(Named(options.textFile) + ": " + DescribeTextLineError(records.errors[i]));
         if (records.errors.size() > ErrorsShown)
             Complain(
-                Quoted(options.textFile) + ": " +
+                Named(options.textFile) + ": " +
                 Plural(records.errors.size() - ErrorsShown, "further error", "further errors"));
         Complain(Quoted(options.listFile) + " is left as it was");
         return ExitFailure;

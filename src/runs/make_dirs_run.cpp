@@ -25,7 +25,7 @@ std::string Counted(std::uint32_t count, std::string_view one, std::string_view 
 // Reads the areas file into the run; gives the usage error when it cannot be taken.
 std::string ReadAreas(const std::string& path, MakeDirsRun& run) {
     const std::string option = "option '--areas': ";
-    const HostTextFile file = ReadHostTextFile(path, LargestAreasFile);
+    const HostTextFile file = ReadHostInputFile(path, LargestAreasFile);
     if (file.isFolder)
         return option + Quoted(path) + " is a folder, not a file";
     if (file.tooLarge)
