@@ -248,6 +248,11 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
     const std::string missingImage = tree.Path("disc1.iso");
     const std::string image = config("image.conf", "imgmount e " + missingImage + " -t iso\n");
     const std::string notBoard = config("notboard.conf", "mount c ../cds\n");
+    // The two mounts of a manual's example without their [autoexec] section, and a section
+    // whose only mount is undone again: neither maps a drive.
+    const std::string noAutoexec =
+        tree.File("conf/noautoexec.conf", "imgmount e /srv/cd1.iso -t iso\nmount f /srv\n");
+    const std::string unmounted = config("unmounted.conf", "mount e /srv\nmount -u e\n");
     const struct {
         std::vector<std::string> args;
         std::string error;
@@ -288,6 +293,14 @@ TEST(DrivesEndToEnd, CommandLineErrorsLeaveTheBoardAlone) {
              testing::JoinedHostPath(tree.Path("conf"), "../nope") + ")"},
         {{"--dosbox", image},
          "option '--dosbox': " + image + ":4: no such image file '" + missingImage + "'"},
+        {{"--dosbox", noAutoexec},
+         "option '--dosbox': '" + noAutoexec +
+             "' mounts no drive: DOSBox mounts the drives of the mount and imgmount lines of its "
+             "[autoexec] section, and none is in effect there"},
+        {{"--dosbox", unmounted, "--drive", "E=" + tree.Path("cds/cd1")},
+         "option '--dosbox': '" + unmounted +
+             "' mounts no drive: DOSBox mounts the drives of the mount and imgmount lines of its "
+             "[autoexec] section, and none is in effect there"},
         {{"--dosbox", notBoard, "--dosbox-cwd", tree.Path("conf")},
          "drive C: is mapped to '../cds' (option '--dosbox': " + notBoard +
              ":4), and no drive holds the working directory '" + board +

@@ -26,6 +26,12 @@ std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
             return option + *dosboxFile + ":" + std::to_string(config.errorLine) + ": " +
                    config.error;
         configDrives = DrivesOfConfig(config.commands, *dosboxFile, dosboxStartFolder);
+        // A configuration that mounts nothing maps no drive the board could name: said before
+        // the first question rather than after a dialogue that finds no DIR file anywhere.
+        if (configDrives.empty())
+            return option + "'" + *dosboxFile +
+                   "' mounts no drive: DOSBox mounts the drives of the mount and imgmount lines "
+                   "of its [autoexec] section, and none is in effect there";
         for (ConfigDrive& drive : configDrives) {
             drive.mapping.origin = option + drive.mapping.origin;
             configMounts.push_back(drive.mapping);
