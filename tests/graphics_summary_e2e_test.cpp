@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "pcboard_at_reader.h"
 #include "program_runner.h"
 #include "sample_board.h"
 #include "temp_dir.h"
@@ -86,6 +87,29 @@ TEST(GraphicsSummaryEndToEnd, AdvertAndDescriptionsGoInAsTheyStand) {
         dirg,
         "      @X0E1           @X0F" + testing::Field("Mail @ home \x82\xb3", 35) + "@X07\r\n"))
         << dirg;
+}
+
+TEST(GraphicsSummaryEndToEnd, NoMacroFormsWithTheReset) {
+    TempDir board;
+    // Line 2 cut at 35 characters ends in "@CLS"; the advert ends in "sysop@who".
+    WriteFile(board / "cd/DIR1", "Header\r\nTools for clearing the screen: @CLS, CLR\r\nP \\T\r\n");
+    const auto result = RunKarvex("n\r\ncd\r\nd\r\n", board.path,
+                                  {"--graphics", "--advert", "Questions? Mail sysop@who"});
+    ASSERT_EQ(result.exitCode, 0) << result.out;
+    const std::string dirg = ReadFile(board / "DIRG");
+    const std::vector<std::string> lines = CrLfLines(dirg);
+    ASSERT_EQ(lines.size(), 7u) << dirg;
+    EXPECT_EQ(lines[2], "@X0BQuestions? Mail sysop@X07@who");
+    EXPECT_EQ(lines[6], "      @X0E1           @X0FTools for clearing the screen: @X07@CLS");
+    // A board shows each line as DIR's, with no macro in it.
+    const std::vector<std::string> plain = CrLfLines(ReadFile(board / "DIR"));
+    ASSERT_EQ(plain.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const testing::AtReading reading = testing::ReadAtCodes(lines[i]);
+        EXPECT_EQ(reading.shown, plain[i]);
+        EXPECT_TRUE(reading.macros.empty()) << lines[i];
+        EXPECT_EQ(reading.codes.back(), "@X07") << lines[i];
+    }
 }
 
 TEST(GraphicsSummaryEndToEnd, UntouchedWithoutTheOption) {

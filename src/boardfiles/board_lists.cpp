@@ -150,6 +150,36 @@ void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& l
     line.append(FieldText(record.description));
 }
 
+std::size_t ColourResetPosition(std::string_view text) {
+    const auto isHexDigit = [](char ch) {
+        return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F');
+    };
+    // Only the text's last word can join the reset: a blank ends every @ code and macro. In
+    // it, an "@" other than that of a whole colour code could begin a macro that the reset's
+    // "@" would close, whichever names a board knows and however it reads on behind a word it
+    // does not know. The reset goes before the first such "@"; what stands before it is free
+    // of any "@" but the colour codes', which every reader takes as codes.
+    const std::size_t lastBlank = text.rfind(' ');
+    std::size_t at = lastBlank == std::string_view::npos ? 0 : lastBlank + 1;
+    while ((at = text.find('@', at)) != std::string_view::npos) {
+        if (at + 3 < text.size() && text[at + 1] == 'X' && isHexDigit(text[at + 2]) &&
+            isHexDigit(text[at + 3])) {
+            at += 4;
+            continue;
+        }
+        return at;
+    }
+    return text.size();
+}
+
+void AppendInColour(std::string& line, std::string_view colour, std::string_view text) {
+    const std::size_t reset = ColourResetPosition(text);
+    line.append(colour);
+    line.append(text.substr(0, reset));
+    line.append(ColourReset);
+    line.append(text.substr(reset));
+}
+
 void MakeGraphicsSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line) {
     line.assign(6, ' ');
     line.append(NumberColour);
@@ -157,9 +187,7 @@ void MakeGraphicsSummaryLine(std::int32_t n, const DirListRecord& record, std::s
     const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
     line.append(digits.data(), written.ptr);
     line.append(11, ' ');
-    line.append(DescriptionColour);
-    line.append(FieldText(record.description));
-    line.append(ColourReset);
+    AppendInColour(line, DescriptionColour, FieldText(record.description));
 }
 
 void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
@@ -192,9 +220,8 @@ void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
     for (const auto& [text, colour] : banner) {
         WriteLine(summary, text, sites::SummaryWriteBanner);
         if (graphics) {
-            line.assign(colour);
-            line.append(text);
-            line.append(ColourReset);
+            line.clear();
+            AppendInColour(line, colour, text);
             WriteLine(files.graphicsSummary, line, sites::GraphicsSummaryWriteBanner);
         }
     }

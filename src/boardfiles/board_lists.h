@@ -2,6 +2,7 @@
 // run (RaiseRunError) with the location of the call that failed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,8 +60,22 @@ inline constexpr std::string_view ColourReset = "@X07";        // light grey on 
 // eleven blanks, the record's 35-byte description as it stands.
 void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line);
 
+// Where DIRG's reset stands behind a text, so that its "@" closes no macro of PCBoard's. A
+// board reads "@X" and two hexadecimal digits as a colour code, and an "@" and a word without
+// blanks closed by a second "@" as a macro: a text ending in "... @CLS" or "sysop@who" would
+// have the reset's "@" close it. The reset then stands before the first "@" of the text's last
+// word that is no colour code's; the word's rest follows it as the text has it, closed by
+// nothing, and is shown as it stands. Otherwise the reset stands behind the text.
+std::size_t ColourResetPosition(std::string_view text);
+
+// Appends colour, text and the reset at ColourResetPosition: no @ code or macro forms that the
+// text did not hold, and the text's own bytes all stand in their order.
+void AppendInColour(std::string& line, std::string_view colour, std::string_view text);
+
 // Record n's line of DIRG, made in line: DIR's line with the number and the description
-// each behind its colour code and the reset at the end. The description goes in as it stands.
+// each behind its colour code and the reset at the end, or before a last "@word" of the
+// description that the reset would close (AppendInColour). The description's bytes go in as
+// they stand.
 void MakeGraphicsSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line);
 
 // Closes all files, opens "DIR.LST" again and writes "DIR": the banner and one numbered line
