@@ -5,6 +5,10 @@
 // asked. A stop signal received before a read or an open, or while it waited, gives an error
 // whose stop is set: the call did nothing, and the caller ends the run. A DosFile closes its
 // handle when it goes out of scope; CloseDosFile closes it and reports what the close found.
+//
+// State: the operations that take a DOS name resolve it as ResolveDosPath does (dos_fs.h),
+// reading the DOS view's state (dosview/view_state.h); OpenDosFileReading tries the held search
+// directory first. The operations on an open file read only the file.
 #pragma once
 
 #include <cstddef>

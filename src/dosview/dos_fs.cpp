@@ -10,6 +10,7 @@
 #include "dosview/drive_table.h"
 #include "dosview/held_store.h"
 #include "dosview/listing_store.h"
+#include "dosview/view_state.h"
 #include "host/host_errors.h"
 #include "host/host_file.h"
 #include "host/host_fs.h"
@@ -46,13 +47,13 @@ struct FoundEntry {
 // CD image, through the directory's listing: the board's names tell entries apart that the
 // host's names alone do not (two that differ in case only), so that even a name the host has
 // exactly is looked up there.
-Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::string_view name,
-                     FoundEntry& found, DosError& error) {
+Lookup FindComponent(KeptListings& kept, CdImage* image, const std::string& hostDirectory,
+                     std::string_view name, FoundEntry& found, DosError& error) {
     if (name.find('\0') != std::string_view::npos)
         return Lookup::Missing;
     if (image != nullptr) {
         const std::shared_ptr<const DirectoryListing> listing =
-            ListingOf(image, hostDirectory, error);
+            ListingOf(kept, image, hostDirectory, error);
         if (listing == nullptr)
             return Lookup::Failed;
         const std::optional<std::uint32_t> index = LookUp(*listing, name);
@@ -66,16 +67,17 @@ Lookup FindComponent(CdImage* image, const std::string& hostDirectory, std::stri
         found.imageDirectory = listing->imageDirectory.get();
         return Lookup::Found;
     }
-    std::shared_ptr<const DirectoryListing> listing = ListingOf(nullptr, hostDirectory, error);
+    std::shared_ptr<const DirectoryListing> listing =
+        ListingOf(kept, nullptr, hostDirectory, error);
     if (listing == nullptr)
         return Lookup::Failed;
     std::optional<std::uint32_t> index = LookUp(*listing, name);
     if (!index && listing->racy) {
         // The listing may predate a change that its directory's time does not show.
-        listing = ScanDirectory(hostDirectory, error);
+        listing = ScanDirectory(kept, hostDirectory, error);
         if (listing == nullptr)
             return Lookup::Failed;
-        Keep(listing);
+        Keep(kept, listing);
         index = LookUp(*listing, name);
     }
     if (!index)
@@ -183,16 +185,16 @@ std::size_t StartOfWalk(const DosDrive& drive, const WorkingPart& working,
 }
 
 // Finds the components from first on, one directory after the other, from hostPath.
-void WalkComponents(const std::vector<Component>& components, std::size_t first,
+void WalkComponents(KeptListings& kept, const std::vector<Component>& components, std::size_t first,
                     std::string hostPath, ResolvedPath& resolved) {
     CdImage* const image = resolved.image;
     for (std::size_t i = first; i < components.size(); ++i) {
         const Component& component = components[i];
         FoundEntry entry;
-        Lookup found = FindComponent(image, hostPath, component.name, entry, resolved.error);
+        Lookup found = FindComponent(kept, image, hostPath, component.name, entry, resolved.error);
         if (found == Lookup::Missing && component.written != component.name) {
             // A host name that ends in blanks, and has no DOS name to be found by, as written.
-            found = FindComponent(image, hostPath, component.written, entry, resolved.error);
+            found = FindComponent(kept, image, hostPath, component.written, entry, resolved.error);
         }
         if (found == Lookup::Failed)
             return;
@@ -228,14 +230,14 @@ char CurrentDosDrive() {
     // (or none holds it, which GetDosCurrentDirectory and ResolveDosPath find out).
     if (DosDrives().size() == 1)
         return DosDrives().front().letter;
-    const CurrentPlace place = CurrentPlaceNow();
+    const CurrentPlace place = CurrentPlaceNow(dosView);
     return place.drive != nullptr ? place.drive->letter : 'C';
 }
 
 void SetHostNamesInCodePage437(bool cp437) {
-    if (SetListedNamesInCodePage437(cp437))
-        DropSearchDirectory();
-    RetakeWorkingDosForm();
+    if (SetListedNamesInCodePage437(dosView.kept, cp437))
+        DropSearchDirectory(dosView.search);
+    RetakeWorkingDosForm(dosView);
 }
 
 DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
@@ -245,9 +247,9 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
         current.error = PlainDosError(DosInvalidDrive);
         return current;
     }
-    const CurrentPlace place = CurrentPlaceNow();
+    const CurrentPlace place = CurrentPlaceNow(dosView);
     if (place.drive == drive) {
-        current.path = WorkingDosForm(place);
+        current.path = WorkingDosForm(dosView, place);
     } else if (place.drive == nullptr && drive->letter == CurrentDosDrive()) {
         // The working directory lies on no drive: the current drive has no current directory
         // to give, so that nothing relative to it is opened anywhere else.
@@ -259,7 +261,7 @@ DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {
 ResolvedPath ResolveDosPath(std::string_view dosName) {
     ResolvedPath resolved;
     std::string_view rest = dosName;
-    const CurrentPlace place = CurrentPlaceNow();
+    const CurrentPlace place = CurrentPlaceNow(dosView);
     const DosDrive* const drive = DriveOfName(rest, place, resolved.error);
     if (drive == nullptr)
         return resolved;
@@ -268,7 +270,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         working.present = true;
         working.host = place.workingHost;
         working.hostNames = place.belowRoot;
-        working.dos = WorkingDosForm(place);
+        working.dos = WorkingDosForm(dosView, place);
         working.components = SplitComponents(working.dos);
     }
     std::vector<Component> components;
@@ -279,7 +281,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
     resolved.image = drive->image.get();
     std::string hostPath;
     const std::size_t first = StartOfWalk(*drive, working, components, hostPath);
-    WalkComponents(components, first, std::move(hostPath), resolved);
+    WalkComponents(dosView.kept, components, first, std::move(hostPath), resolved);
     // The offsets are those of the name without its drive.
     const std::size_t driveLength = dosName.size() - rest.size();
     for (ResolvedPath::Renamed& renamed : resolved.renamed)
@@ -314,7 +316,9 @@ DosError CheckDosDirectory(std::string_view dosName) {
             (resolved.imageEntry->attribute & AttributeDirectory) == 0)
             return PlainDosError(DosPathNotFound);
         DosError error;
-        return ListingOf(resolved.image, resolved.hostPath, error) != nullptr ? DosError{} : error;
+        return ListingOf(dosView.kept, resolved.image, resolved.hostPath, error) != nullptr
+                   ? DosError{}
+                   : error;
     }
     HostEntryInfo status;
     if (const int hostError = HostEntryStatus(resolved.hostPath, true, status); hostError != 0)
@@ -334,14 +338,14 @@ DosError ListDosDirectory(std::string_view dosDirectory,
                                                       : resolved.error;
     // The directory held for the last search goes with its search: a search in a CD image
     // holds none, its files being opened through the image.
-    DropSearchDirectory();
+    DropSearchDirectory(dosView.search);
     if (resolved.image != nullptr) {
         if (resolved.imageEntry != nullptr &&
             (resolved.imageEntry->attribute & AttributeDirectory) == 0)
             return PlainDosError(DosPathNotFound);
         // A CD image does not change: its kept listing is as fresh as a new one.
         DosError error;
-        listing = ListingOf(resolved.image, resolved.hostPath, error);
+        listing = ListingOf(dosView.kept, resolved.image, resolved.hostPath, error);
         return listing != nullptr ? DosError{} : error;
     }
     HostEntryInfo status;
@@ -352,18 +356,19 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     DosError error;
     HostDirectory held;
     std::shared_ptr<const DirectoryListing> fresh =
-        ScanDirectory(resolved.hostPath, error, WorkingDirectoryHeld() ? &held : nullptr);
+        ScanDirectory(dosView.kept, resolved.hostPath, error,
+                      WorkingDirectoryHeld(dosView.working) ? &held : nullptr);
     if (fresh == nullptr)
         return error.code == DosFileNotFound ? PlainDosError(DosPathNotFound) : error;
-    Keep(fresh);
-    HoldSearchDirectory(dosDirectory, fresh, std::move(held));
+    Keep(dosView.kept, fresh);
+    HoldSearchDirectory(dosView.search, dosDirectory, fresh, std::move(held));
     listing = std::move(fresh);
     return DosError{};
 }
 
 void ForgetDirectoryListings() {
-    ForgetKeptListings();
-    DropSearchDirectory();
+    ForgetKeptListings(dosView.kept);
+    DropSearchDirectory(dosView.search);
 }
 
 }  // namespace karvex

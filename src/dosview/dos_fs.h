@@ -22,6 +22,12 @@
 // that a search has just listed costs no further scan. The directory that a search lists is
 // moreover held open for the run (held_directories.h): a file in it opens by its name there, with
 // no path looked up again.
+//
+// State: these functions read the DOS view's state (DosViewState, dosview/view_state.h): the
+// drive table, the held working directory, and the kept listings, to which they add what they
+// list. ListDosDirectory also holds the directory it lists (and lets go of the one before);
+// SetHostNamesInCodePage437 and ForgetDirectoryListings change how names are seen and what is
+// kept.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dos/dos_text.h"
+#include "dosview/view_state.h"
 #include "host/host_fs.h"
 #include "host/host_paths.h"
 
@@ -13,17 +14,6 @@ namespace {
 // The largest configuration file that is read: DOSBox configurations are a few kilobytes, and
 // a file that never ends (a device) must not hold the run up.
 constexpr std::size_t LargestTextFile = 4 * 1024 * 1024;
-
-// The table without mappings: the host's own drives.
-std::vector<DosDrive> DefaultTable() {
-    std::vector<DosDrive> drives;
-    for (HostDrive& drive : HostDrives())
-        drives.push_back(
-            DosDrive{drive.letter, DriveRootKind::Folder, std::move(drive.root), nullptr});
-    return drives;
-}
-
-std::vector<DosDrive> table = DefaultTable();
 
 // The image file of a mapping, opened as the drive's root; or the reason it cannot be one.
 std::string OpenImageRoot(const std::string& path, const std::string& named, bool imageMapping,
@@ -86,6 +76,14 @@ std::string ResolveRoot(const DriveMapping& mapping, DosDrive& drive) {
 
 }  // namespace
 
+std::vector<DosDrive> HostDriveTable() {
+    std::vector<DosDrive> drives;
+    for (HostDrive& drive : HostDrives())
+        drives.push_back(
+            DosDrive{drive.letter, DriveRootKind::Folder, std::move(drive.root), nullptr});
+    return drives;
+}
+
 std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
     std::vector<DosDrive> fresh;
     for (const DriveMapping& mapping : mappings) {
@@ -100,23 +98,23 @@ std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
         return std::find_if(mappings.begin(), mappings.end(),
                             [letter](const DriveMapping& m) { return m.letter == letter; });
     };
-    for (DosDrive& drive : DefaultTable()) {
+    for (DosDrive& drive : HostDriveTable()) {
         if (mappingOf(drive.letter) == mappings.end())
             fresh.push_back(std::move(drive));
     }
     std::sort(fresh.begin(), fresh.end(),
               [](const DosDrive& a, const DosDrive& b) { return a.letter < b.letter; });
 
-    std::vector<DosDrive> previous = std::exchange(table, std::move(fresh));
+    std::vector<DosDrive> previous = std::exchange(dosView.drives, std::move(fresh));
     const CurrentPlace place = GetCurrentPlace();
     if (place.drive != nullptr)
         return {};
-    table = std::move(previous);
+    dosView.drives = std::move(previous);
     if (place.workingHost.empty())
         return "the working directory cannot be had";
     // The host's own drive that held the working directory has been mapped elsewhere.
     std::string mapped = "the drives are mapped";
-    for (const DosDrive& drive : DefaultTable()) {
+    for (const DosDrive& drive : HostDriveTable()) {
         const auto mapping = mappingOf(drive.letter);
         if (HostFolderHolds(drive.hostRoot, place.workingHost) && mapping != mappings.end()) {
             mapped = "drive " + std::string(1, drive.letter) + ": is mapped to " +
@@ -131,16 +129,16 @@ std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
 }
 
 void ResetDriveTable() {
-    table = DefaultTable();
+    dosView.drives = HostDriveTable();
 }
 
 std::span<const DosDrive> DosDrives() {
-    return table;
+    return dosView.drives;
 }
 
 const DosDrive* FindDosDrive(char letter) {
     const char upper = UpperLetter(letter);
-    for (const DosDrive& drive : table) {
+    for (const DosDrive& drive : dosView.drives) {
         if (drive.letter == upper)
             return &drive;
     }
@@ -154,7 +152,7 @@ CurrentPlace GetCurrentPlace() {
         place.error = MapHostError(error, HostOp::ChangeDirectory, false);
         return place;
     }
-    for (const DosDrive& drive : table) {
+    for (const DosDrive& drive : dosView.drives) {
         if (drive.kind != DriveRootKind::Folder ||
             !HostFolderHolds(drive.hostRoot, place.workingHost))
             continue;

@@ -8,6 +8,10 @@
 // paths, so symbolic links on either side do not matter; on a tie the first letter); its
 // current directory is the rest of the working directory. Every other drive stands at its
 // root. Names never leave a drive: ".." at a drive's root goes nowhere.
+//
+// The table is part of the DOS view's state (DosViewState::drives, dosview/view_state.h):
+// SetUpDriveTable and ResetDriveTable change it; DosDrives, FindDosDrive and GetCurrentPlace
+// read it.
 #pragma once
 
 #include <memory>

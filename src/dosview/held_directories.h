@@ -1,6 +1,8 @@
 // The directories a run holds: the working directory, taken once for the whole run, and the
 // directory that the search listed last, held open so that a file in it opens by its name
-// there, with no path looked up again.
+// there, with no path looked up again. Both are part of the DOS view's state
+// (DosViewState::working and DosViewState::search, dosview/view_state.h): the functions below
+// read and change them.
 #pragma once
 
 #include <string_view>

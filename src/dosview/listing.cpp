@@ -9,6 +9,7 @@
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/listing_store.h"
+#include "dosview/view_state.h"
 #include "host/host_errors.h"
 #include "host/host_fs.h"
 
@@ -23,10 +24,6 @@ constexpr std::size_t KeptListingLimit = 64;
 // A directory whose last change lies this close before its listing was taken may have
 // changed again within the same tick of the file system's clock without its time showing it.
 constexpr std::int64_t RacySeconds = 2;
-
-std::vector<std::shared_ptr<const DirectoryListing>> keptListings;
-std::uint64_t scansMade = 0;
-bool namesInCp437 = false;
 
 // Whether a directory's status is the one it had when it was listed.
 bool Unchanged(const HostEntryInfo& status, const DirectoryListing& listing) {
@@ -243,8 +240,9 @@ void OrderListing(DirectoryListing& listing) {
 // (dos/board_names.h), given by naming in the order the host lists the directory; a name the
 // board cannot open (bytes beyond ASCII) keeps the component rule's form of its name as seen.
 // An entry of a CD image keeps its own name, through the component rule.
-void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kind,
-                   BoardNaming* naming, std::uint32_t imageIndex, bool& viewsDiffer) {
+void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string_view name,
+                   ListedKind kind, BoardNaming* naming, std::uint32_t imageIndex,
+                   bool& viewsDiffer) {
     const bool hostName = naming != nullptr;
     if (name.size() > 255)
         return;  // longer than any host allows: no name for the DOS view
@@ -259,7 +257,7 @@ void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kin
     const bool plain = !hostName || std::all_of(name.begin(), name.end(), [](char ch) {
         return static_cast<unsigned char>(ch) < 0x80;
     });
-    const std::string view = plain ? std::string() : ViewOfHostName(name);
+    const std::string view = plain ? std::string() : ViewOfHostName(kept, name);
     if (!plain && view != name && view.size() <= 255) {
         listed.viewDiffers = true;
         listed.viewLength = static_cast<std::uint8_t>(view.size());
@@ -290,10 +288,11 @@ void AddListedName(ListedEntries& entries, std::string_view name, ListedKind kin
 
 }  // namespace
 
-std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDirectory,
+std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
+                                                      const std::string& hostDirectory,
                                                       DosError& error, HostDirectory* held) {
     const std::int64_t started = HostClockSeconds();
-    ++scansMade;
+    ++kept.scans;
     auto listing = std::make_shared<DirectoryListing>();
     listing->hostDirectory = hostDirectory;
     ListedEntries& entries = listing->entries;
@@ -303,8 +302,9 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDir
     bool viewsDiffer = false;
     // The host lists the directory in its own order, which is the order DOSBox names it in.
     BoardNaming naming;
-    const auto take = [&entries, &viewsDiffer, &naming](std::string_view name, HostEntryKind kind) {
-        AddListedName(entries, name,
+    const auto take = [&kept, &entries, &viewsDiffer, &naming](std::string_view name,
+                                                               HostEntryKind kind) {
+        AddListedName(kept, entries, name,
                       kind == HostEntryKind::File        ? ListedKind::File
                       : kind == HostEntryKind::Directory ? ListedKind::Directory
                                                          : ListedKind::Unknown,
@@ -348,14 +348,15 @@ DosError ImageFailure(CdStatus status) {
 // A directory of a CD image as the DOS view lists it. The image never changes, so the listing
 // holds for the whole run; the image reads the directory once however often it is listed. Its
 // names are taken as they stand.
-std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const std::string& path,
+std::shared_ptr<const DirectoryListing> ScanImageDirectory(KeptListings& kept, CdImage& image,
+                                                           const std::string& path,
                                                            DosError& error) {
     std::shared_ptr<const CdDirectory> directory;
     if (const CdStatus status = ListCdDirectory(image, path, directory); status != CdStatus::Ok) {
         error = ImageFailure(status);
         return nullptr;
     }
-    ++scansMade;
+    ++kept.scans;
     auto listing = std::make_shared<DirectoryListing>();
     listing->hostDirectory = path;
     listing->image = &image;
@@ -364,7 +365,7 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const
     for (std::uint32_t i = 0; i < directory->entries.size(); ++i) {
         const CdEntry& entry = directory->entries[i];
         AddListedName(
-            listing->entries, CdEntryName(*directory, entry),
+            kept, listing->entries, CdEntryName(*directory, entry),
             (entry.attribute & AttributeDirectory) != 0 ? ListedKind::Directory : ListedKind::File,
             nullptr, i, viewsDiffer);
     }
@@ -376,43 +377,46 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(CdImage& image, const
 
 }  // namespace
 
-void Keep(std::shared_ptr<const DirectoryListing> listing) {
-    std::erase_if(keptListings, [&listing](const auto& kept) {
-        return kept->image == listing->image && kept->hostDirectory == listing->hostDirectory;
+void Keep(KeptListings& kept, std::shared_ptr<const DirectoryListing> listing) {
+    std::vector<std::shared_ptr<const DirectoryListing>>& listings = kept.listings;
+    std::erase_if(listings, [&listing](const auto& other) {
+        return other->image == listing->image && other->hostDirectory == listing->hostDirectory;
     });
-    keptListings.insert(keptListings.begin(), std::move(listing));
-    if (keptListings.size() > KeptListingLimit)
-        keptListings.pop_back();
+    listings.insert(listings.begin(), std::move(listing));
+    if (listings.size() > KeptListingLimit)
+        listings.pop_back();
 }
 
-std::shared_ptr<const DirectoryListing> ListingOf(CdImage* image, const std::string& hostDirectory,
+std::shared_ptr<const DirectoryListing> ListingOf(KeptListings& kept, CdImage* image,
+                                                  const std::string& hostDirectory,
                                                   DosError& error) {
-    const auto kept = std::find_if(
-        keptListings.begin(), keptListings.end(), [image, &hostDirectory](const auto& listing) {
+    std::vector<std::shared_ptr<const DirectoryListing>>& listings = kept.listings;
+    const auto found = std::find_if(
+        listings.begin(), listings.end(), [image, &hostDirectory](const auto& listing) {
             return listing->image == image && listing->hostDirectory == hostDirectory;
         });
     if (image != nullptr) {
-        if (kept != keptListings.end()) {
-            std::rotate(keptListings.begin(), kept, kept + 1);
-            return keptListings.front();
+        if (found != listings.end()) {
+            std::rotate(listings.begin(), found, found + 1);
+            return listings.front();
         }
         std::shared_ptr<const DirectoryListing> listing =
-            ScanImageDirectory(*image, hostDirectory, error);
+            ScanImageDirectory(kept, *image, hostDirectory, error);
         if (listing != nullptr)
-            Keep(listing);
+            Keep(kept, listing);
         return listing;
     }
-    if (kept != keptListings.end()) {
+    if (found != listings.end()) {
         HostEntryInfo status;
-        if (HostEntryStatus(hostDirectory, true, status) == 0 && Unchanged(status, **kept)) {
-            std::rotate(keptListings.begin(), kept, kept + 1);
-            return keptListings.front();
+        if (HostEntryStatus(hostDirectory, true, status) == 0 && Unchanged(status, **found)) {
+            std::rotate(listings.begin(), found, found + 1);
+            return listings.front();
         }
-        keptListings.erase(kept);
+        listings.erase(found);
     }
-    std::shared_ptr<const DirectoryListing> listing = ScanDirectory(hostDirectory, error);
+    std::shared_ptr<const DirectoryListing> listing = ScanDirectory(kept, hostDirectory, error);
     if (listing != nullptr)
-        Keep(listing);
+        Keep(kept, listing);
     return listing;
 }
 
@@ -429,20 +433,20 @@ std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string
     return LookUpByName(listing, name);
 }
 
-void ForgetKeptListings() {
-    keptListings.clear();
+void ForgetKeptListings(KeptListings& kept) {
+    kept.listings.clear();
 }
 
-bool SetListedNamesInCodePage437(bool cp437) {
-    const bool changed = namesInCp437 != cp437;
+bool SetListedNamesInCodePage437(KeptListings& kept, bool cp437) {
+    const bool changed = kept.namesInCp437 != cp437;
     if (changed)
-        keptListings.clear();
-    namesInCp437 = cp437;
+        kept.listings.clear();
+    kept.namesInCp437 = cp437;
     return changed;
 }
 
-std::string ViewOfHostName(std::string_view hostName) {
-    if (namesInCp437) {
+std::string ViewOfHostName(const KeptListings& kept, std::string_view hostName) {
+    if (kept.namesInCp437) {
         if (std::optional<std::string> bytes = Cp437FromUtf8(hostName))
             return std::move(*bytes);
     }
@@ -508,7 +512,7 @@ bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index) {
 }
 
 std::uint64_t DirectoryScans() {
-    return scansMade;
+    return dosView.kept.scans;
 }
 
 }  // namespace karvex

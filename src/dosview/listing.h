@@ -60,7 +60,8 @@ struct ListedDirectoryIdentity {
 };
 ListedDirectoryIdentity IdentityOfListing(const DirectoryListing& listing);
 
-// The number of directory scans made so far, for tests and the benchmark.
+// The number of directory scans made so far, for tests and the benchmark: the DOS view's count
+// (KeptListings::scans, dosview/view_state.h).
 std::uint64_t DirectoryScans();
 
 }  // namespace karvex

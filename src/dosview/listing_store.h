@@ -1,6 +1,8 @@
 // How a directory listing stores its entries, and the listing's functions for the other files
 // of the DOS view (resolution, the held directories, the entries' status). Code outside the DOS
 // view asks a listing through listing.h; tests that look at the storage itself include this.
+// The functions that read or change the kept listings, or the way names are seen, are given
+// them (KeptListings, view_state.h).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include "host/host_file.h"
 
 namespace karvex {
+
+struct KeptListings;
 
 // One entry as the listing keeps it: its host name in the listing's text, followed there by
 // the name as the DOS view sees it when that differs, then by its DOS name when that is not
@@ -106,28 +110,30 @@ struct DirectoryListing {
 // Whether host names are seen as code page 437 text (SetHostNamesInCodePage437, dos_fs.h).
 // Returns whether the setting changed, the kept listings then forgotten: their DOS names were
 // made the other way.
-bool SetListedNamesInCodePage437(bool cp437);
+bool SetListedNamesInCodePage437(KeptListings& kept, bool cp437);
 
 // A host name as the DOS view sees it, by that setting.
-std::string ViewOfHostName(std::string_view hostName);
+std::string ViewOfHostName(const KeptListings& kept, std::string_view hostName);
 
-// Lists a host directory afresh. With held given, the directory stays open in it. nullptr
-// with the error when it cannot be listed.
-std::shared_ptr<const DirectoryListing> ScanDirectory(const std::string& hostDirectory,
+// Lists a host directory afresh, counted among the scans. With held given, the directory stays
+// open in it. nullptr with the error when it cannot be listed.
+std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
+                                                      const std::string& hostDirectory,
                                                       DosError& error,
                                                       HostDirectory* held = nullptr);
 
 // Keeps a listing for resolution, in place of an older one of the same directory.
-void Keep(std::shared_ptr<const DirectoryListing> listing);
+void Keep(KeptListings& kept, std::shared_ptr<const DirectoryListing> listing);
 
 // The kept listing of a host directory while the directory is unchanged, else a fresh one
 // (kept). A directory of a CD image (image not nullptr) does not change: its kept listing
 // always holds.
-std::shared_ptr<const DirectoryListing> ListingOf(CdImage* image, const std::string& hostDirectory,
+std::shared_ptr<const DirectoryListing> ListingOf(KeptListings& kept, CdImage* image,
+                                                  const std::string& hostDirectory,
                                                   DosError& error);
 
 // Forgets every kept listing.
-void ForgetKeptListings();
+void ForgetKeptListings(KeptListings& kept);
 
 // The entry a component (filling removed) names in a listing: the entry of exactly that host
 // name, else the first in byte order whose name equals it ignoring case, else the first in byte
