@@ -146,7 +146,59 @@ void InsertNumbered(BoardNaming& folder, BoardNaming::Numbered numbered) {
     }
 }
 
+// FNV-1a over the bytes of a name: spreads short names that differ in one digit.
+std::uint32_t NameHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char ch : name) {
+        hash ^= static_cast<unsigned char>(ch);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string_view NameAt(const CompactNameSet& set, std::uint32_t index) {
+    const std::uint32_t start = set.starts[index];
+    const std::uint32_t end = index + 1 < set.starts.size()
+                                  ? set.starts[index + 1]
+                                  : static_cast<std::uint32_t>(set.text.size());
+    return std::string_view(set.text).substr(start, end - start);
+}
+
+// The slot that holds name, or the free slot where it would go.
+std::size_t SlotOf(const CompactNameSet& set, std::string_view name) {
+    const std::size_t mask = set.slots.size() - 1;
+    std::size_t slot = NameHash(name) & mask;
+    while (set.slots[slot] != 0 && NameAt(set, set.slots[slot] - 1) != name)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 }  // namespace
+
+bool CompactNameSet::contains(std::string_view name) const {
+    return !slots.empty() && slots[SlotOf(*this, name)] != 0;
+}
+
+CompactNameSet::Inserted CompactNameSet::insert(std::string_view name) {
+    // The table is kept at most half full, so that a search ends soon at a free slot.
+    if ((starts.size() + 1) * 2 > slots.size()) {
+        slots.assign(std::max<std::size_t>(64, slots.size() * 2), 0);
+        for (std::uint32_t i = 0; i < starts.size(); ++i)
+            slots[SlotOf(*this, NameAt(*this, i))] = i + 1;
+    }
+    const std::size_t slot = SlotOf(*this, name);
+    if (slots[slot] != 0)
+        return Inserted{false};
+    starts.push_back(static_cast<std::uint32_t>(text.size()));
+    text.append(name);
+    slots[slot] = static_cast<std::uint32_t>(starts.size());
+    return Inserted{true};
+}
+
+bool BoardNameIsOwnUpperCase(std::string_view hostName) {
+    return !hostName.empty() && hostName.back() != '.' && !HasByteBeyondAscii(hostName) &&
+           hostName.find('~') == std::string_view::npos && DosboxKeepsName(hostName);
+}
 
 bool DosboxKeepsName(std::string_view hostName) {
     if (hostName.empty() || hostName.find(' ') != std::string_view::npos)

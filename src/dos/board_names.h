@@ -39,10 +39,24 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace karvex {
+
+// A set of names kept compactly: the names back to back in one text, and an open-addressed
+// table of their places in it. About 20 bytes per name of up to 12 bytes, where a set of
+// strings takes several allocations per name.
+struct CompactNameSet {
+    struct Inserted {
+        bool second = false;  // whether the name was new, as a set's insert says
+    };
+    std::string text;                   // the names, back to back
+    std::vector<std::uint32_t> starts;  // where each name begins in text; its end follows
+    std::vector<std::uint32_t> slots;   // 0: free; else 1 + the name's index in starts
+
+    bool contains(std::string_view name) const;
+    Inserted insert(std::string_view name);
+};
 
 // What one folder's earlier entries have taken: their names, and their short names in byte
 // order (kept in blocks, so that a folder of many short names is named in about n log n).
@@ -52,7 +66,7 @@ struct BoardNaming {
         std::string name;  // NAME~N.EXT
         std::uint32_t number = 0;
     };
-    std::unordered_set<std::string> given;      // the board's names so far
+    CompactNameSet given;                       // the board's names so far
     std::vector<std::vector<Numbered>> blocks;  // the short names, in byte order
     std::vector<std::size_t> blockStarts;       // the position of each block's first
     std::size_t numbered = 0;                   // short names in all
@@ -60,6 +74,12 @@ struct BoardNaming {
     // one NAME (next to each other in byte order) are passed over at once where all answer.
     std::unordered_map<std::string, std::uint8_t> fewestDigits;
 };
+
+// Whether the board's name of a host entry is its host name upper-cased (a to z) unless an
+// earlier entry of the folder has that name: an ASCII name DOSBox keeps, with no "~" (which
+// no short name lacks) and no dot at its end. A folder of such names only needs no naming in
+// order: its case duplicates are found by sorting the names.
+bool BoardNameIsOwnUpperCase(std::string_view hostName);
 
 // Whether DOSBox shows a host name as it is (upper-cased): the first rule above.
 bool DosboxKeepsName(std::string_view hostName);

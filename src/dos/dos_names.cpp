@@ -26,22 +26,41 @@ bool RefusedCharacter(unsigned char ch, bool wildcards) {
 
 }  // namespace
 
-std::vector<std::string_view> SplitComponentsAt(std::string_view text,
-                                                std::string_view separators) {
+namespace {
+
+// The components of a text, split where isSeparator says, empty ones left out.
+template <typename IsSeparator>
+std::vector<std::string_view> SplitWhere(std::string_view text, IsSeparator isSeparator) {
     std::vector<std::string_view> components;
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || separators.find(text[i]) != std::string_view::npos) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isSeparator(text[i])) {
             if (i > start)
                 components.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
+    if (text.size() > start)
+        components.push_back(text.substr(start));
     return components;
 }
 
+}  // namespace
+
+std::vector<std::string_view> SplitComponentsAt(std::string_view text,
+                                                std::string_view separators) {
+    // A plain test of each byte against the few separators, not a search per byte.
+    return SplitWhere(text, [separators](char ch) {
+        for (const char separator : separators) {
+            if (ch == separator)
+                return true;
+        }
+        return false;
+    });
+}
+
 std::vector<std::string_view> SplitComponents(std::string_view text) {
-    return SplitComponentsAt(text, "\\/");
+    return SplitWhere(text, IsPathSeparator);
 }
 
 std::size_t DirectoryPartLength(std::string_view path) {

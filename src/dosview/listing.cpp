@@ -2,6 +2,7 @@
 // their lookups need, and the listings kept for resolution.
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "dos/board_names.h"
 #include "dos/cp437.h"
@@ -74,17 +75,34 @@ std::string_view DosNameAt(const ListedEntries& entries, std::uint32_t index) {
 }
 
 // The indices of the entries that have a DOS name, in byte order of their key, entries of the
-// same key in their own order.
+// same key in their own order. The entries that already come in order stay where they are;
+// only those out of it are sorted, then merged in.
 template <typename Key>
 std::vector<std::uint32_t> SortedIndices(const ListedEntries& entries, Key key,
                                          int (*compare)(std::string_view, std::string_view)) {
     std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t> outOfOrder;
+    indices.reserve(entries.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        if (!key(i).empty())
+        if (key(i).empty())
+            continue;
+        if (indices.empty() || compare(key(indices.back()), key(i)) < 0)
             indices.push_back(i);
+        else
+            outOfOrder.push_back(i);
     }
-    std::stable_sort(indices.begin(), indices.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return compare(key(a), key(b)) < 0; });
+    if (outOfOrder.empty())
+        return indices;
+    // Of two entries of one key the earlier comes first: a total order, so the merge keeps it.
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        const int order = compare(key(a), key(b));
+        return order < 0 || (order == 0 && a < b);
+    };
+    std::sort(outOfOrder.begin(), outOfOrder.end(), before);
+    const auto middle = static_cast<std::ptrdiff_t>(indices.size());
+    indices.insert(indices.end(), outOfOrder.begin(), outOfOrder.end());
+    outOfOrder = {};
+    std::inplace_merge(indices.begin(), indices.begin() + middle, indices.end(), before);
     return indices;
 }
 
@@ -240,10 +258,11 @@ void OrderListing(DirectoryListing& listing) {
 // (dos/board_names.h), given by naming in the order the host lists the directory; a name the
 // board cannot open (bytes beyond ASCII) keeps the component rule's form of its name as seen.
 // An entry of a CD image keeps its own name, through the component rule.
+// Without naming, a host entry's board name is its own name upper-cased: the caller has made
+// sure that this is so (BoardNameIsOwnUpperCase, no case twins).
 void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string_view name,
-                   ListedKind kind, BoardNaming* naming, std::uint32_t imageIndex,
+                   ListedKind kind, bool hostName, BoardNaming* naming, std::uint32_t imageIndex,
                    bool& viewsDiffer) {
-    const bool hostName = naming != nullptr;
     if (name.size() > 255)
         return;  // longer than any host allows: no name for the DOS view
     ListedName listed;
@@ -267,7 +286,8 @@ void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string
     std::optional<std::string> dosName;
     if (hostName && plain) {
         // Every entry takes its part of the folder's names, whether or not DOS can name it.
-        if (const std::optional<std::string> boardName = BoardNameOf(*naming, name)) {
+        if (const std::optional<std::string> boardName =
+                naming != nullptr ? BoardNameOf(*naming, name) : UpperCased(name)) {
             if (DosNameOf(*boardName) == *boardName)
                 dosName = boardName;
         } else {
@@ -286,6 +306,48 @@ void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string
     entries.names.push_back(listed);
 }
 
+bool IsAscii(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+bool HasLowerLetter(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+}
+
+// Names the entries listed so far again, in their order (the host's), through naming.
+void NameInOrder(const KeptListings& kept, ListedEntries& entries, BoardNaming& naming,
+                 bool& viewsDiffer) {
+    ListedEntries earlier = std::move(entries);
+    entries = ListedEntries{};
+    entries.text.reserve(earlier.text.capacity());
+    entries.names.reserve(earlier.names.capacity());
+    viewsDiffer = false;
+    for (std::uint32_t i = 0; i < earlier.names.size(); ++i)
+        AddListedName(kept, entries, HostNameAt(earlier, i), earlier.names[i].kind, true, &naming,
+                      earlier.names[i].imageIndex, viewsDiffer);
+}
+
+// Whether two entries named without naming in order have names equal ignoring case: both ASCII
+// (a board name), in the sorted order of DOS names side by side, or one of them without a DOS
+// name (where that order does not show it).
+bool HasCaseTwins(const ListedEntries& entries) {
+    std::vector<std::uint32_t> named;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        if (!entries.names[i].beyondBoard)
+            named.push_back(i);
+    }
+    std::sort(named.begin(), named.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+        return CompareIgnoringCase(HostNameAt(entries, a), HostNameAt(entries, b)) < 0;
+    });
+    for (std::size_t i = 1; i < named.size(); ++i) {
+        if (CompareIgnoringCase(HostNameAt(entries, named[i - 1]), HostNameAt(entries, named[i])) ==
+            0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
@@ -301,14 +363,25 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     bool opened = false;
     bool viewsDiffer = false;
     // The host lists the directory in its own order, which is the order DOSBox names it in.
-    BoardNaming naming;
-    const auto take = [&kept, &entries, &viewsDiffer, &naming](std::string_view name,
-                                                               HostEntryKind kind) {
-        AddListedName(kept, entries, name,
-                      kind == HostEntryKind::File        ? ListedKind::File
-                      : kind == HostEntryKind::Directory ? ListedKind::Directory
-                                                         : ListedKind::Unknown,
-                      &naming, 0, viewsDiffer);
+    // While every name is its own board name upper-cased, nothing is named in order; the first
+    // name that the board shortens starts the naming in order, from the folder's first entry.
+    std::optional<BoardNaming> naming;
+    bool mayHaveCaseTwins = false;  // some names have lower-case letters
+    const auto take = [&kept, &entries, &viewsDiffer, &naming, &mayHaveCaseTwins](
+                          std::string_view name, HostEntryKind kind) {
+        const ListedKind listedKind = kind == HostEntryKind::File        ? ListedKind::File
+                                      : kind == HostEntryKind::Directory ? ListedKind::Directory
+                                                                         : ListedKind::Unknown;
+        if (!naming) {
+            if (!IsAscii(name) || BoardNameIsOwnUpperCase(name)) {
+                mayHaveCaseTwins = mayHaveCaseTwins || HasLowerLetter(name);
+                AddListedName(kept, entries, name, listedKind, true, nullptr, 0, viewsDiffer);
+                return;
+            }
+            naming.emplace();
+            NameInOrder(kept, entries, *naming, viewsDiffer);
+        }
+        AddListedName(kept, entries, name, listedKind, true, &*naming, 0, viewsDiffer);
     };
     if (const int hostError =
             ListHostDirectory(hostDirectory, take, state, haveState, opened, held);
@@ -329,10 +402,29 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
         listing->racy =
             std::min(state.modifiedSeconds, state.changedSeconds) >= started - RacySeconds;
     }
+    // The names taken are no longer needed once every entry has its name: freed before the
+    // orders are made.
+    const bool namedInOrder = naming.has_value();
+    naming.reset();
     listing->viewsDiffer = viewsDiffer;
     entries.text.shrink_to_fit();
     entries.names.shrink_to_fit();
+    // Names that differ in case only would be named apart in order: only where the order of
+    // DOS names does not show every entry with a name of its own are they looked for.
+    std::vector<ListedName> hostOrder;
+    if (!namedInOrder && mayHaveCaseTwins)
+        hostOrder = entries.names;
     OrderListing(*listing);
+    if (!namedInOrder && mayHaveCaseTwins && !listing->dosOrder.inOwnOrder &&
+        HasCaseTwins(entries)) {
+        entries.names = std::move(hostOrder);
+        listing->dosOrder = SearchOrder{};
+        listing->byDosName = LookupOrder{};
+        BoardNaming inOrder;
+        NameInOrder(kept, entries, inOrder, viewsDiffer);
+        listing->viewsDiffer = viewsDiffer;
+        OrderListing(*listing);
+    }
     return listing;
 }
 
@@ -367,7 +459,7 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(KeptListings& kept, C
         AddListedName(
             kept, listing->entries, CdEntryName(*directory, entry),
             (entry.attribute & AttributeDirectory) != 0 ? ListedKind::Directory : ListedKind::File,
-            nullptr, i, viewsDiffer);
+            false, nullptr, i, viewsDiffer);
     }
     listing->entries.text.shrink_to_fit();
     listing->entries.names.shrink_to_fit();

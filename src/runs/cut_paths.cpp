@@ -31,24 +31,69 @@ bool DownloadPathIsCut(std::string_view downloadPath) {
     return downloadPath.size() > DownloadPathWidth;
 }
 
-bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort) {
-    bool opens = true;
-    for (const std::string_view component : SplitComponents(WithoutDriveLetter(path))) {
-        const std::string_view name = WithoutTrailingBlanks(component);
-        if (name == "." || name == "..")
-            continue;
-        for (const char ch : name) {
-            if (static_cast<unsigned char>(ch) >= 0x80) {
-                beyondAscii = true;
-                opens = false;
-                break;
-            }
-        }
-        if (opens && !BoardCanOpenName(name)) {
-            notShort = true;
+namespace {
+
+// What the board makes of one component of a path, by the rule of BoardCanOpenPath: a name
+// with a byte beyond ASCII counts as such wherever it stands; the first name that fails
+// decides whether the path's reason is a name that is no 8.3 name.
+void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, bool& notShort) {
+    const std::string_view name = WithoutTrailingBlanks(component);
+    if (name == "." || name == "..")
+        return;
+    for (const char ch : name) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            beyondAscii = true;
             opens = false;
+            return;
         }
     }
+    if (opens && !BoardCanOpenName(name)) {
+        notShort = true;
+        opens = false;
+    }
+}
+
+// The components of a path in their order, found in place: no copy, no list of them.
+template <typename Each>
+void ForEachComponent(std::string_view path, Each each) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (IsPathSeparator(path[i])) {
+            if (i > start)
+                each(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (path.size() > start)
+        each(path.substr(start));
+}
+
+// Judges the typed DIR-file path of a CD once: its folders' part, and the start of the last
+// component that the entry's name completes (empty when the path ends in a separator).
+void JudgeTypedPath(CutPathTally& tally, std::string_view dirFilesPath) {
+    tally.dirFilesPath = std::string(dirFilesPath);
+    const std::string_view path = WithoutDriveLetter(dirFilesPath);
+    tally.relative =
+        !HasDriveLetter(dirFilesPath) || path.empty() || !IsPathSeparator(path.front());
+    std::size_t folders = path.size();
+    while (folders > 0 && !IsPathSeparator(path[folders - 1]))
+        --folders;
+    tally.typedTail = std::string(path.substr(folders));
+    tally.typedOpens = true;
+    tally.typedBeyondAscii = false;
+    tally.typedNotShort = false;
+    ForEachComponent(path.substr(0, folders), [&tally](std::string_view component) {
+        JudgeComponent(component, tally.typedOpens, tally.typedBeyondAscii, tally.typedNotShort);
+    });
+}
+
+}  // namespace
+
+bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort) {
+    bool opens = true;
+    ForEachComponent(WithoutDriveLetter(path), [&](std::string_view component) {
+        JudgeComponent(component, opens, beyondAscii, notShort);
+    });
     return opens;
 }
 
@@ -58,11 +103,10 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
     if (tallies.empty() || tallies.back().cdNumber != cdNumber) {
         CutPathTally tally;
         tally.cdNumber = cdNumber;
-        tally.dirFilesPath = std::string(dirFilesPath);
-        const std::string_view path = WithoutDriveLetter(dirFilesPath);
-        tally.relative =
-            !HasDriveLetter(dirFilesPath) || path.empty() || !IsPathSeparator(path.front());
+        JudgeTypedPath(tally, dirFilesPath);
         tallies.push_back(std::move(tally));
+    } else if (tallies.back().dirFilesPath != dirFilesPath) {
+        JudgeTypedPath(tallies.back(), dirFilesPath);
     }
     CutPathTally& tally = tallies.back();
     ++tally.records;
@@ -70,10 +114,24 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
         ++tally.cutDirFiles;
     if (DownloadPathIsCut(downloadPath))
         ++tally.cutDownloads;
-    std::string dirFile(dirFilesPath);
-    dirFile.append(WithoutTrailingBlanks(entryName));
+    // The DIR file's path: the typed folders as judged for the CD, then the entry's name
+    // (behind what the typed path's last component began, if anything).
+    bool opens = tally.typedOpens;
+    tally.beyondAscii = tally.beyondAscii || tally.typedBeyondAscii;
+    tally.notShort = tally.notShort || tally.typedNotShort;
+    const std::string_view name = WithoutTrailingBlanks(entryName);
+    if (tally.typedTail.empty()) {
+        ForEachComponent(name, [&](std::string_view component) {
+            JudgeComponent(component, opens, tally.beyondAscii, tally.notShort);
+        });
+    } else {
+        const std::string last = tally.typedTail + std::string(name);
+        ForEachComponent(last, [&](std::string_view component) {
+            JudgeComponent(component, opens, tally.beyondAscii, tally.notShort);
+        });
+    }
     // The text tells its reasons; what only the DOS view saw is a cut long name of an image.
-    if (!BoardCanOpenPath(dirFile, tally.beyondAscii, tally.notShort)) {
+    if (!opens) {
         ++tally.unopenableDirFiles;
     } else if (dirFileBeyond) {
         ++tally.unopenableDirFiles;

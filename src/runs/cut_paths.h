@@ -28,6 +28,12 @@ struct CutPathTally {
     // The DIR-file path was typed without a drive letter or not from the drive's root: its
     // records open only where the board's current directory is the one the run had.
     bool relative = false;
+    // The typed path judged once for the CD: whether its folders open on the board, with their
+    // reasons, and the start of a last component that the entries' names complete.
+    bool typedOpens = true;
+    bool typedBeyondAscii = false;
+    bool typedNotShort = false;
+    std::string typedTail = {};
 };
 
 // The DIR-file path is cut when the typed path and the entry's name (without the blanks that
