@@ -80,5 +80,45 @@ TEST(Cp437FromUtf8, HostNamesAsTheConsoleShowsThem) {
         EXPECT_EQ(Cp437FromUtf8(c.utf8), c.bytes) << c.utf8;
 }
 
+// Each rule of the conversion of a text into code page 437 bytes, with the fault it finds and
+// where: the board's list fields, the advertisement text and the host names use one each.
+TEST(Cp437, TextsByEachRule) {
+    using enum Cp437Fault;
+    constexpr Cp437Rule Names{
+        .utf8 = true, .refuseControls = false, .glyphs = Cp437Glyphs::UpperHalf};
+    constexpr Cp437Rule Fields{.utf8 = true, .refuseControls = true, .glyphs = Cp437Glyphs::Any};
+    constexpr Cp437Rule Advert{
+        .utf8 = true, .refuseControls = true, .glyphs = Cp437Glyphs::Printable};
+    constexpr Cp437Rule Bytes{.utf8 = false, .refuseControls = true, .glyphs = Cp437Glyphs::Any};
+    struct Case {
+        std::string_view text;
+        Cp437Rule rule;
+        std::string_view bytes;  // up to the fault
+        Cp437Fault fault;
+        std::size_t at;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", Names, "caf\x82", None, 0, 0},
+        {"a\tb", Names, "a\tb", None, 0, 0},
+        {"a\xE2\x98\xBA", Names, "a", Lacking, 1, 3},  // a picture glyph: byte 1
+        {"a\xE2\x82\xAC", Names, "a", Lacking, 1, 3},  // the euro sign: no glyph
+        {"ab\xC3", Names, "ab", NotUtf8, 2, 0},
+        {"\xE2\x98\xBA!", Fields, "\x01!", None, 0, 0},
+        {"ab\x7F", Fields, "ab", ControlByte, 2, 0},
+        {"\xE2\x98\xBA", Advert, "", Lacking, 0, 3},
+        {"x \xC2\xA2", Advert, "x \x9B", None, 0, 0},
+        {"\x82\xFF", Bytes, "\x82\xFF", None, 0, 0},
+        {"\x82\x1B", Bytes, "\x82", ControlByte, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const Cp437Text text = Cp437OfText(c.text, c.rule);
+        EXPECT_EQ(text.bytes, c.bytes) << c.text;
+        EXPECT_EQ(text.fault, c.fault) << c.text;
+        EXPECT_EQ(text.at, c.at) << c.text;
+        EXPECT_EQ(text.length, c.length) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace karvex

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "boardfiles/dir_list_record.h"
 #include "dos/cp437.h"
@@ -47,26 +48,21 @@ bool AppendFieldText(std::string& out, std::span<const char> field, bool utf8) {
 // Turns one field of a line into its code page 437 bytes, or says why it cannot be stored.
 std::optional<std::string> FieldBytes(std::string_view text, std::size_t width, bool utf8,
                                       std::string& bytes) {
-    bytes.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (IsControlByte(lead))
-            return "holds the control character " + std::to_string(lead);
-        if (!utf8 || lead < 0x80) {
-            bytes.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        const std::optional<char32_t> codePoint = DecodeUtf8Character(text.substr(i), length);
-        if (!codePoint)
+    // A picture glyph of a control byte stands for that byte, as the listing shows it.
+    Cp437Text field =
+        Cp437OfText(text, {.utf8 = utf8, .refuseControls = true, .glyphs = Cp437Glyphs::Any});
+    bytes = std::move(field.bytes);
+    switch (field.fault) {
+        case Cp437Fault::None:
+            break;
+        case Cp437Fault::ControlByte:
+            return "holds the control character " +
+                   std::to_string(static_cast<unsigned char>(text[field.at]));
+        case Cp437Fault::NotUtf8:
             return std::string("is not valid UTF-8");
-        // A picture glyph of a control byte stands for that byte, as the listing shows it.
-        const std::optional<unsigned char> byte = ByteOfGlyph(*codePoint);
-        if (!byte)
-            return "holds '" + std::string(text.substr(i, length)) + "', which code page 437 lacks";
-        bytes.push_back(static_cast<char>(*byte));
-        i += length;
+        case Cp437Fault::Lacking:
+            return "holds " + Quoted(text.substr(field.at, field.length)) +
+                   ", which code page 437 lacks";
     }
     if (bytes.size() > width)
         return "has " + std::to_string(bytes.size()) + " characters, at most " +

@@ -22,13 +22,6 @@
 namespace karvex {
 namespace {
 
-std::string Joined(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts)
-        text += part;
-    return text;
-}
-
 std::string MessageOf(ErrorCode code) {
     return std::string(ErrorMessage(static_cast<std::uint16_t>(code)));
 }

@@ -12,6 +12,7 @@
 #include "dos/dos_errors.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "dosview/dos_file.h"
 #include "dosview/dos_fs.h"
 #include "dosview/entry_status.h"
@@ -21,7 +22,7 @@ namespace karvex {
 namespace {
 
 // A name joined to a folder's DOS path: "E:\" + "UTILS", "E:\UTILS" + "DOC".
-std::string Joined(std::string_view folder, std::string_view name) {
+std::string ChildPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (path.empty() || !IsPathSeparator(path.back()))
         path += '\\';
@@ -81,8 +82,8 @@ std::string BoardPathOf(std::string_view typed) {
                     name = dos;
             }
         }
-        board = Joined(board, name);
-        listed = Joined(listed, component);
+        board = ChildPath(board, name);
+        listed = ChildPath(listed, component);
     }
     return board;
 }
@@ -142,9 +143,9 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
         if ((status.attribute & AttributeDirectory) != 0) {
             subfolders.emplace_back(dosName);
         } else if (dosName == FilesBbsName) {
-            contents.filesBbs = ReadDescriptionFile(Joined(boardPath, dosName));
+            contents.filesBbs = ReadDescriptionFile(ChildPath(boardPath, dosName));
         } else if (dosName == DescriptIonName) {
-            contents.descriptIon = ReadDescriptionFile(Joined(boardPath, dosName));
+            contents.descriptIon = ReadDescriptionFile(ChildPath(boardPath, dosName));
         } else {
             contents.files.push_back({std::string(dosName),
                                       std::string(ListedViewName(*listing, index)), status.size,
@@ -156,7 +157,7 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
         folders.push_back(std::move(contents));
     above.push_back(identity);
     for (const std::string& subfolder : subfolders)
-        WalkFolder(Joined(boardPath, subfolder), folders, above);
+        WalkFolder(ChildPath(boardPath, subfolder), folders, above);
     above.pop_back();
 }
 
@@ -186,20 +187,21 @@ std::string DirFileName(std::uint32_t n) {
 }
 
 std::string CheckMakeDirsPaths(MakeDirsRun& run) {
-    const std::string option = "option '--make-dirs': ";
     if (!Succeeded(CheckDosDirectory(run.cdPath)))
-        return option + "CDPATH " + Quoted(run.cdPath) + " names no folder";
+        return OptionError("make-dirs",
+                           Joined({"CDPATH ", Quoted(run.cdPath), " names no folder"}));
     std::shared_ptr<const DirectoryListing> listing;
     if (!Succeeded(CheckDosDirectory(run.dest)) || !Succeeded(ListDosDirectory(run.dest, listing)))
-        return option + "DEST " + Quoted(run.dest) + " names no folder";
+        return OptionError("make-dirs", Joined({"DEST ", Quoted(run.dest), " names no folder"}));
     for (std::size_t position = 0; position < SearchedEntryCount(*listing); ++position) {
         const std::uint32_t i = SearchedEntryAt(*listing, position);
         const std::string_view host = ListedHostName(*listing, i);
         const std::string_view dos = ListedDosName(*listing, i);
         if (EqualIgnoringCase(host.substr(0, 3), "DIR") ||
             EqualIgnoringCase(dos.substr(0, 3), "DIR"))
-            return option + "DEST " + Quoted(run.dest) + " holds " + Quoted(host) +
-                   " already: nothing is overwritten";
+            return OptionError("make-dirs",
+                               Joined({"DEST ", Quoted(run.dest), " holds ", Quoted(host),
+                                       " already: nothing is overwritten"}));
     }
     run.cdBoardPath = BoardPathOf(run.cdPath);
     return {};
@@ -223,7 +225,7 @@ void WriteNextDirFile(MakeDirsRun& run, FolderContents& folder) {
     // The figures count once the DIR file is written and closed.
     DirFileTally tally = run.tally;
     const std::string text = ComposeDirFile(folder, tally);
-    WriteNewDirFile(Joined(run.dest, DirFileName(run.dirFiles + 1)), text);
+    WriteNewDirFile(ChildPath(run.dest, DirFileName(run.dirFiles + 1)), text);
     run.tally = tally;
     ++run.dirFiles;
 }

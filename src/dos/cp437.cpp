@@ -1,6 +1,7 @@
 #include "dos/cp437.h"
 
 #include <array>
+#include <utility>
 
 namespace karvex {
 namespace {
@@ -118,29 +119,53 @@ std::optional<char32_t> DecodeUtf8Character(std::string_view text, std::size_t& 
     return codePoint;
 }
 
-std::optional<std::string> Cp437FromUtf8(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
+Cp437Text Cp437OfText(std::string_view text, Cp437Rule rule) {
+    Cp437Text out;
+    out.bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            bytes.push_back(static_cast<char>(lead));
+        if (rule.refuseControls && (lead < 32 || lead == 127)) {
+            out.fault = Cp437Fault::ControlByte;
+            out.at = i;
+            return out;
+        }
+        if (!rule.utf8 || lead < 0x80) {
+            out.bytes.push_back(static_cast<char>(lead));
             ++i;
             continue;
         }
         std::size_t length = 0;
         const std::optional<char32_t> codePoint = DecodeUtf8Character(text.substr(i), length);
-        if (!codePoint)
-            return std::nullopt;
-        // Only the upper half: a picture glyph of a control byte would make a control byte of
-        // the name.
+        if (!codePoint) {
+            out.fault = Cp437Fault::NotUtf8;
+            out.at = i;
+            return out;
+        }
         const std::optional<unsigned char> byte = ByteOfGlyph(*codePoint);
-        if (!byte || *byte < 0x80)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(*byte));
+        const bool stands =
+            byte && (rule.glyphs == Cp437Glyphs::Any ||
+                     (rule.glyphs == Cp437Glyphs::Printable && *byte >= 32 && *byte != 127) ||
+                     (rule.glyphs == Cp437Glyphs::UpperHalf && *byte >= 0x80));
+        if (!stands) {
+            out.fault = Cp437Fault::Lacking;
+            out.at = i;
+            out.length = length;
+            return out;
+        }
+        out.bytes.push_back(static_cast<char>(*byte));
         i += length;
     }
-    return bytes;
+    return out;
+}
+
+std::optional<std::string> Cp437FromUtf8(std::string_view text) {
+    // Only the upper half: a picture glyph of a control byte would make a control byte of the
+    // name.
+    Cp437Text name = Cp437OfText(
+        text, {.utf8 = true, .refuseControls = false, .glyphs = Cp437Glyphs::UpperHalf});
+    if (name.fault != Cp437Fault::None)
+        return std::nullopt;
+    return std::move(name.bytes);
 }
 
 }  // namespace karvex

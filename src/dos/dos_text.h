@@ -2,6 +2,7 @@
 // to z only, trimming removes blanks (0x20) only, and / and \ both separate path components.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,15 @@ inline bool IsPathSeparator(char ch) {
 inline std::string WithTrailing(std::string text, char mark) {
     if (text.empty() || text.back() != mark)
         text.push_back(mark);
+    return text;
+}
+
+// The texts one after another. Messages are put together here rather than with operator+ on
+// temporaries, which g++ 12 at -O3 warns about wrongly (-Wrestrict).
+inline std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts)
+        text += part;
     return text;
 }
 

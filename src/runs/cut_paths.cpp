@@ -5,6 +5,7 @@
 #include "dos/cp437.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
+#include "dos/messages.h"
 
 namespace karvex {
 namespace {
@@ -166,13 +167,13 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
                 "where the board's current directory is the one this run had");
         if (parts.empty())
             continue;
-        lines += "karvex: warning: CD " + std::to_string(tally.cdNumber) + ", path ";
+        std::string warning = "CD " + std::to_string(tally.cdNumber) + ", path ";
         for (const char ch : tally.dirFilesPath)
-            AppendGlyph(lines, static_cast<unsigned char>(ch), utf8);
-        lines += ": ";
+            AppendGlyph(warning, static_cast<unsigned char>(ch), utf8);
+        warning += ": ";
         for (std::size_t i = 0; i < parts.size(); ++i)
-            lines += (i > 0 ? "; " : "") + parts[i];
-        lines += '\n';
+            warning += (i > 0 ? "; " : "") + parts[i];
+        lines += WarningLine(warning);
     }
     return lines;
 }

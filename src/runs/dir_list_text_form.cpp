@@ -7,6 +7,8 @@
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/dir_list_text.h"
 #include "dos/cp437.h"
+#include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "host/host_paths.h"
 #include "host/host_replace.h"
 #include "host/process.h"
@@ -26,18 +28,8 @@ constexpr std::size_t LargestFile = std::size_t{64} << 20;
 // Bad lines named one by one before the rest are only counted.
 constexpr std::size_t ErrorsShown = 20;
 
-std::string Quoted(std::string_view text) {
-    std::string quoted = "'";
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-}
-
 void Complain(std::string_view text) {
-    std::string line = "karvex: ";
-    line += text;
-    line += '\n';
-    WriteToErrorStream(line);
+    WriteToErrorStream(MessageLine(text));
 }
 
 // How a file given on the command line is named in a message: "-" is standard input.

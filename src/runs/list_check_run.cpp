@@ -5,6 +5,7 @@
 
 #include "boardfiles/list_check.h"
 #include "dos/cp437.h"
+#include "dos/messages.h"
 #include "host/process.h"
 #include "host/terminal.h"
 #include "runs/termination.h"
@@ -33,7 +34,7 @@ void AppendReportLine(std::string& out, std::string_view line, bool utf8) {
 int RunListCheck() {
     const ListCheck check = CheckBoardLists();
     if (!check.failure.empty()) {
-        WriteToErrorStream("karvex: " + check.failure + "\n");
+        WriteToErrorStream(MessageLine(check.failure));
         return ExitFailure;
     }
     const bool utf8 = LocaleIsUtf8();

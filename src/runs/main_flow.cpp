@@ -8,6 +8,7 @@
 #include "dos/call_sites.h"
 #include "dos/cp437.h"
 #include "dos/dos_errors.h"
+#include "dos/messages.h"
 #include "dosview/dos_fs.h"
 #include "dosview/held_directories.h"
 #include "host/process.h"
@@ -32,11 +33,11 @@ void NoteSearchFailure(const RunState& run) {
     const std::int16_t result = run.searchResult;
     if (result == DosFileNotFound || result == DosPathNotFound || result == DosNoMoreFiles)
         return;
-    std::string line = "karvex: CD " + std::to_string(run.cdNumber) + ", path ";
+    std::string line = "CD " + std::to_string(run.cdNumber) + ", path ";
     for (const char ch : run.dirFilesPath)
         AppendGlyph(line, static_cast<unsigned char>(ch), LocaleIsUtf8());
-    line += ": the search for DIR files failed: " + SearchResultMeaning(result) + "\n";
-    WriteToErrorStream(line);
+    line += ": the search for DIR files failed: " + SearchResultMeaning(result);
+    WriteToErrorStream(MessageLine(line));
 }
 
 }  // namespace

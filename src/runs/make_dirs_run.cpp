@@ -4,6 +4,7 @@
 
 #include "dos/call_sites.h"
 #include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "host/host_paths.h"
 #include "host/process.h"
 #include "host/signals.h"
@@ -24,17 +25,20 @@ std::string Counted(std::uint32_t count, std::string_view one, std::string_view 
 
 // Reads the areas file into the run; gives the usage error when it cannot be taken.
 std::string ReadAreas(const std::string& path, MakeDirsRun& run) {
-    const std::string option = "option '--areas': ";
     const HostTextFile file = ReadHostInputFile(path, LargestAreasFile);
     if (file.isFolder)
-        return option + Quoted(path) + " is a folder, not a file";
+        return OptionError("areas", Joined({Quoted(path), " is a folder, not a file"}));
     if (file.tooLarge)
-        return option + Quoted(path) + " is larger than 4 MiB";
+        return OptionError("areas", Joined({Quoted(path), " is larger than 4 MiB"}));
     if (file.error != 0)
-        return option + Quoted(path) + " cannot be read: " + HostErrorText(file.error);
+        return OptionError("areas",
+                           Joined({Quoted(path), " cannot be read: ", HostErrorText(file.error)}));
     run.areas = ReadAreaList(file.text);
     if (!run.areas.error.empty())
-        return option + path + ":" + run.areas.error.substr(run.areas.error.find(' ') + 1);
+        return OptionError(
+            "areas",
+            Joined({path, ":",
+                    std::string_view(run.areas.error).substr(run.areas.error.find(' ') + 1)}));
     return {};
 }
 
@@ -45,8 +49,8 @@ void WarnOfUnusedAreas(const MakeDirsRun& run, const std::string& path) {
         if (run.areaUsed[i])
             continue;
         const AreaLine& area = run.areas.areas[i];
-        warnings += "karvex: warning: " + path + ":" + std::to_string(area.line) + ": " +
-                    area.path + " is no folder of the CD with files\n";
+        warnings += WarningLine(Joined({path, ":", std::to_string(area.line), ": ", area.path,
+                                        " is no folder of the CD with files"}));
     }
     if (!warnings.empty())
         WriteToErrorStream(warnings);
@@ -57,7 +61,7 @@ void WarnOfUnusedAreas(const MakeDirsRun& run, const std::string& path) {
 std::string MakeDirsSummary(const MakeDirsRun& run, std::string_view endedBy) {
     const bool failed = !endedBy.empty();
     const DirFileTally& tally = run.tally;
-    std::string line = "karvex: ";
+    std::string line;
     if (run.dirFiles == 0) {
         line += failed ? "no DIR file made before " + std::string(endedBy)
                        : "no folder of " + run.cdBoardPath + " holds files: no DIR file made";
@@ -75,8 +79,7 @@ std::string MakeDirsSummary(const MakeDirsRun& run, std::string_view endedBy) {
         if (tally.sizesTooLarge != 0)
             line += ", " + Counted(tally.sizesTooLarge, "size", "sizes") + " wider than its column";
     }
-    line += '\n';
-    return line;
+    return MessageLine(line);
 }
 
 int RunMakeDirs(const CommandLine& options) {

@@ -6,6 +6,8 @@
 #include "boardfiles/list_replacement.h"
 #include "dialogue/run_stop.h"
 #include "dos/call_sites.h"
+#include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "dos/run_error.h"
 #include "host/process.h"
 #include "host/signals.h"
@@ -57,8 +59,8 @@ int RunProgram(const CommandLine& options) {
                 failure.site.offset == sites::RemoveLeftTemporaries.offset &&
                 failure.code == ErrorCode::PermissionDenied)
                 WriteToErrorStream(
-                    "karvex: another run is writing this folder's lists (its temporary files "
-                    "are locked); nothing was changed\n");
+                    MessageLine("another run is writing this folder's lists (its temporary files "
+                                "are locked); nothing was changed"));
         }
     } catch (const RunBreak& brk) {
         exitCode = ReportBreak(run, brk.signalNumber);
@@ -70,8 +72,8 @@ int RunProgram(const CommandLine& options) {
     // An all-or-nothing run that did not end well leaves the board's lists as they were: its
     // temporary lists go (a run that ended well has put them in place already).
     if (const std::string left = DiscardTemporaryLists(run.files); !left.empty())
-        WriteToErrorStream("karvex: warning: the temporary lists " + left +
-                           " could not be removed\n");
+        WriteToErrorStream(
+            WarningLine(Joined({"the temporary lists ", left, " could not be removed"})));
     // The paths that DIR.LST cut, whatever ended the run: after the terminal is put back, on
     // standard error, so that they never disturb the screen or the redirected dialogue.
     WriteCutPathWarnings(run);

@@ -6,6 +6,8 @@
 #include "boardfiles/list_replacement.h"
 #include "dialogue/run_stop.h"
 #include "dos/call_sites.h"
+#include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "host/process.h"
 #include "host/signals.h"
 #include "host/terminal.h"
@@ -78,14 +80,6 @@ void PutBackSystemState() {
     RestoreSignalHandling();
 }
 
-// The texts one after another.
-std::string Joined(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts)
-        text += part;
-    return text;
-}
-
 }  // namespace
 
 std::string FailureReport(ErrorCode code, CallSite site) {
@@ -152,10 +146,10 @@ int EndRun(RunState& run, RunOutcome outcome) {
                             FailureReport(failure->code, sites::PutListsInPlace));
             // The message names no file: which one would not be replaced goes to standard
             // error, and what the board has now.
-            WriteToErrorStream(
-                Joined({"karvex: ", failure->boardName, " could not be replaced",
-                        failure->othersReplaced ? "; the lists before it were replaced already\n"
-                                                : "; the board's lists are as they were\n"}));
+            WriteToErrorStream(MessageLine(
+                Joined({failure->boardName, " could not be replaced",
+                        failure->othersReplaced ? "; the lists before it were replaced already"
+                                                : "; the board's lists are as they were"})));
             KeyWait(run.console.device);
             PutBackSystemState();
             return ExitFailure;

@@ -7,20 +7,12 @@
 #include "dirservices/directory_exists.h"
 #include "dirservices/entry_search.h"
 #include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "dosview/drive_table.h"
 #include "setup/drive_options.h"
 
 namespace karvex {
 namespace {
-
-constexpr std::string_view Option = "option '--cd': ";
-
-std::string Joined(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts)
-        text += part;
-    return text;
-}
 
 // The drive letter a path begins with ("E:"), upper-cased, if it begins with one.
 std::optional<char> PathDriveLetter(std::string_view path) {
@@ -48,7 +40,7 @@ CdValue ParseCdValue(std::string_view value) {
     CdValue result;
     const std::size_t equals = value.rfind('=');
     const std::string_view path = value.substr(0, equals);
-    const std::string origin = Joined({Option, Quoted(value), ": "});
+    const std::string origin = Joined({OptionError("cd", Quoted(value)), ": "});
     if (path.empty()) {
         result.error = origin + "PATH is empty";
         return result;
@@ -81,7 +73,7 @@ CdValue ParseCdValue(std::string_view value) {
 
 std::string CheckCdPaths(std::span<const CdAnswer> cds) {
     for (const CdAnswer& cd : cds) {
-        const std::string origin = Joined({Option, Quoted(cd.path), ": "});
+        const std::string origin = Joined({OptionError("cd", Quoted(cd.path)), ": "});
         if (const std::optional<char> letter = PathDriveLetter(cd.path);
             letter && FindDosDrive(*letter) == nullptr) {
             return Joined({origin, "drive ", std::string(1, *letter),

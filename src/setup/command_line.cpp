@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "dos/cp437.h"
+#include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "host/process.h"
 
 #ifndef KARVEX_VERSION
@@ -54,49 +56,32 @@ const OptionInfo* FindOption(std::string_view name) {
     return nullptr;
 }
 
-// The texts one after another. Messages are put together here rather than with operator+ on
-// temporaries, which g++ 12 at -O3 warns about wrongly (-Wrestrict).
-std::string Joined(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts)
-        text += part;
-    return text;
-}
-
-std::string Quoted(std::string_view text) {
-    return Joined({"'", text, "'"});
-}
-
 // The advertisement text as DIR holds it: code page 437 bytes. Gives the reason when the text
 // cannot stand there.
 std::optional<std::string> AdvertBytes(std::string_view text, bool utf8, std::string& bytes) {
-    const std::string option = "option '--advert': ";
-    bytes.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 32 || byte == 127)
-            return Joined({option, "TEXT holds the control character ", std::to_string(byte)});
-        if (!utf8 || byte < 0x80) {
-            bytes += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        const std::optional<char32_t> codePoint = DecodeUtf8Character(text.substr(i), length);
-        if (!codePoint)
-            return option + "TEXT is not valid UTF-8";
-        const std::optional<unsigned char> glyphByte = ByteOfGlyph(*codePoint);
-        // Only a printable character may stand: the picture glyphs of the control bytes too
-        // would reach DIR as control bytes.
-        if (!glyphByte || *glyphByte < 32 || *glyphByte == 127)
-            return Joined({option, "TEXT holds ", Quoted(text.substr(i, length)),
-                           ", which code page 437 lacks"});
-        bytes += static_cast<char>(*glyphByte);
-        i += length;
+    // Only a printable character may stand: the picture glyphs of the control bytes too would
+    // reach DIR as control bytes.
+    Cp437Text advert =
+        Cp437OfText(text, {.utf8 = utf8, .refuseControls = true, .glyphs = Cp437Glyphs::Printable});
+    bytes = std::move(advert.bytes);
+    switch (advert.fault) {
+        case Cp437Fault::None:
+            break;
+        case Cp437Fault::ControlByte:
+            return OptionError(
+                "advert", Joined({"TEXT holds the control character ",
+                                  std::to_string(static_cast<unsigned char>(text[advert.at]))}));
+        case Cp437Fault::NotUtf8:
+            return OptionError("advert", "TEXT is not valid UTF-8");
+        case Cp437Fault::Lacking:
+            return OptionError("advert",
+                               Joined({"TEXT holds ", Quoted(text.substr(advert.at, advert.length)),
+                                       ", which code page 437 lacks"}));
     }
     if (bytes.size() > MaxAdvertLength)
-        return Joined({option, "TEXT has ", std::to_string(bytes.size()), " characters, at most ",
-                       std::to_string(MaxAdvertLength), " fit"});
+        return OptionError(
+            "advert", Joined({"TEXT has ", std::to_string(bytes.size()), " characters, at most ",
+                              std::to_string(MaxAdvertLength), " fit"}));
     return std::nullopt;
 }
 
@@ -124,13 +109,13 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
             return Joined({"options '--check' and '--", name, "' exclude each other"});
         const CommandAction action = name == "list" ? CommandAction::List : CommandAction::FromText;
         if (line.action == action)
-            return Joined({"option '--", name, "' is given twice"});
+            return OptionFault(name, "is given twice");
         if (line.action != CommandAction::Run)
             return std::string("options '--list' and '--from-text' exclude each other");
         line.action = action;
         if (action == CommandAction::FromText) {
             if (value.empty())
-                return std::string("option '--from-text': TEXT is empty");
+                return OptionError("from-text", "TEXT is empty");
             line.textFile = std::string(value);
         }
     } else if (name == "drive") {
@@ -143,26 +128,26 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         if (!cd.error.empty())
             return std::move(cd.error);
         if (line.cds.size() == MaxCdAnswers)
-            return Joined(
-                {"option '--cd' is given more than ", std::to_string(MaxCdAnswers), " times"});
+            return OptionFault(
+                "cd", Joined({"is given more than ", std::to_string(MaxCdAnswers), " times"}));
         line.cds.push_back(std::move(cd.answer));
     } else if (name == "dosbox") {
         if (line.dosbox)
-            return std::string("option '--dosbox' is given twice");
+            return OptionFault("dosbox", "is given twice");
         if (value.empty())
-            return std::string("option '--dosbox': FILE is empty");
+            return OptionError("dosbox", "FILE is empty");
         line.dosbox = std::string(value);
     } else if (name == "dosbox-cwd") {
         if (line.dosboxCwd)
-            return std::string("option '--dosbox-cwd' is given twice");
+            return OptionFault("dosbox-cwd", "is given twice");
         if (value.empty())
-            return std::string("option '--dosbox-cwd': DIR is empty");
+            return OptionError("dosbox-cwd", "DIR is empty");
         line.dosboxCwd = std::string(value);
     } else if (name == "areas") {
         if (line.areas)
-            return std::string("option '--areas' is given twice");
+            return OptionFault("areas", "is given twice");
         if (value.empty())
-            return std::string("option '--areas': FILE is empty");
+            return OptionError("areas", "FILE is empty");
         line.areas = std::string(value);
     } else if (name == "advert") {
         std::string bytes;
@@ -211,29 +196,28 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         const OptionInfo* option = FindOption(name);
         if (option == nullptr)
             return UsageError(Joined({"unrecognized option ", Quoted(arg.substr(0, equals))}));
-        const std::string optionName = Joined({"'--", name, "'"});
         std::string_view value;
         if (option->valueName.empty()) {
             if (equals != std::string_view::npos)
-                return UsageError(Joined({"option ", optionName, " doesn't allow an argument"}));
+                return UsageError(OptionFault(name, "doesn't allow an argument"));
         } else if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return UsageError(Joined({"option ", optionName, " requires an argument"}));
+            return UsageError(OptionFault(name, "requires an argument"));
         }
         if (name == "make-dirs") {
             // Two values: CDPATH as any value comes, DEST always the next argument.
             if (line.makeDirs)
-                return UsageError("option '--make-dirs' is given twice");
+                return UsageError(OptionFault("make-dirs", "is given twice"));
             if (i + 1 >= args.size())
-                return UsageError("option '--make-dirs' requires CDPATH and DEST");
+                return UsageError(OptionFault("make-dirs", "requires CDPATH and DEST"));
             line.makeDirs = true;
             line.makeDirsCd = std::string(value);
             line.makeDirsDest = std::string(args[++i]);
             if (line.makeDirsCd.empty() || line.makeDirsDest.empty())
-                return UsageError("option '--make-dirs': CDPATH and DEST must not be empty");
+                return UsageError(OptionError("make-dirs", "CDPATH and DEST must not be empty"));
             if (runOption.empty())
                 runOption = option->name;
             continue;
@@ -255,7 +239,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
             line.action == CommandAction::List ? "--list" : "--from-text";
         if (!runOption.empty())
             return UsageError(
-                Joined({"option '--", runOption, "' has no effect with '", textOption, "'"}));
+                OptionFault(runOption, Joined({"has no effect with '", textOption, "'"})));
         if (!operands.empty()) {
             if (operands[0].empty())
                 return UsageError("the FILE operand is empty");
@@ -271,27 +255,27 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
                                         : line.fresh        ? "fresh"
                                                             : "";
         if (!unused.empty())
-            return UsageError(Joined({"option '--", unused, "' has no effect with '--check'"}));
+            return UsageError(OptionFault(unused, "has no effect with '--check'"));
     }
     if (line.dosboxCwd && !line.dosbox)
-        return UsageError(
-            "option '--dosbox-cwd' needs '--dosbox FILE': it names the folder "
-            "DOSBox is started in for that configuration");
+        return UsageError(OptionFault("dosbox-cwd",
+                                      "needs '--dosbox FILE': it names the folder DOSBox is "
+                                      "started in for that configuration"));
     // The options that belong to one of the two kinds of run only.
     if (line.areas && !line.makeDirs)
-        return UsageError("option '--areas' needs --make-dirs");
+        return UsageError(OptionFault("areas", "needs --make-dirs"));
     if (line.makeDirs && line.action == CommandAction::Check)
         return UsageError("options '--check' and '--make-dirs' exclude each other");
     if (line.makeDirs && line.advert)
-        return UsageError("option '--advert' does nothing with --make-dirs");
+        return UsageError(OptionFault("advert", "does nothing with --make-dirs"));
     if (line.makeDirs && line.fresh)
-        return UsageError("option '--fresh' does nothing with --make-dirs");
+        return UsageError(OptionFault("fresh", "does nothing with --make-dirs"));
     if (line.makeDirs && line.atomic)
-        return UsageError("option '--atomic' does nothing with --make-dirs");
+        return UsageError(OptionFault("atomic", "does nothing with --make-dirs"));
     if (line.makeDirs && line.graphics)
-        return UsageError("option '--graphics' does nothing with --make-dirs");
+        return UsageError(OptionFault("graphics", "does nothing with --make-dirs"));
     if (line.makeDirs && !line.cds.empty())
-        return UsageError("option '--cd' does nothing with --make-dirs");
+        return UsageError(OptionFault("cd", "does nothing with --make-dirs"));
     return line;
 }
 
@@ -368,7 +352,7 @@ std::string VersionText() {
 }
 
 std::string UsageErrorText(std::string_view error) {
-    return Joined({"karvex: ", error, "\nTry 'karvex --help' for more information.\n"});
+    return Joined({MessageLine(error), "Try 'karvex --help' for more information.\n"});
 }
 
 }  // namespace karvex

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "dos/dos_text.h"
+#include "dos/messages.h"
 
 namespace karvex {
 
@@ -21,7 +22,7 @@ std::optional<char> DriveLetterOf(std::string_view text) {
 
 DriveValue ParseDriveValue(std::string_view value) {
     DriveValue result;
-    const std::string origin = "option '--drive': " + Quoted(value);
+    const std::string origin = OptionError("drive", Quoted(value));
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) {
         result.error = origin + ": no '=' between the drive letter and the folder (LETTER=FOLDER)";
@@ -55,8 +56,8 @@ MergedDrives MergeDriveMappings(std::span<const DriveMapping> configMounts,
     for (const DriveMapping& option : driveOptions) {
         const DriveMapping*& slot = byLetter[static_cast<std::size_t>(option.letter - 'A')];
         if (slot != nullptr) {
-            merged.error =
-                "option '--drive': drive " + std::string(1, option.letter) + " is given twice";
+            merged.error = OptionError(
+                "drive", Joined({"drive ", std::string(1, option.letter), " is given twice"}));
             return merged;
         }
         slot = &option;

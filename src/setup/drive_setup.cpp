@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dos/dos_text.h"
+#include "dos/messages.h"
 #include "dosview/dos_fs.h"
 #include "dosview/drive_table.h"
 #include "setup/dosbox_config.h"
@@ -16,24 +18,25 @@ std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
     std::vector<ConfigDrive> configDrives;
     std::vector<DriveMapping> configMounts;
     if (dosboxFile) {
-        const std::string option = "option '--dosbox': ";
         std::string text;
         std::string folder;
         if (std::string reason = ReadConfigurationFile(*dosboxFile, text, folder); !reason.empty())
-            return option + "'" + *dosboxFile + "' " + reason;
+            return OptionError("dosbox", Joined({Quoted(*dosboxFile), " ", reason}));
         const DosboxConfig config = ParseDosboxConfig(text);
         if (config.errorLine != 0)
-            return option + *dosboxFile + ":" + std::to_string(config.errorLine) + ": " +
-                   config.error;
+            return OptionError("dosbox", Joined({*dosboxFile, ":", std::to_string(config.errorLine),
+                                                 ": ", config.error}));
         configDrives = DrivesOfConfig(config.commands, *dosboxFile, dosboxStartFolder);
         // A configuration that mounts nothing maps no drive the board could name: said before
         // the first question rather than after a dialogue that finds no DIR file anywhere.
         if (configDrives.empty())
-            return option + "'" + *dosboxFile +
-                   "' mounts no drive: DOSBox mounts the drives of the mount and imgmount lines "
-                   "of its [autoexec] section, and none is in effect there";
+            return OptionError(
+                "dosbox", Joined({Quoted(*dosboxFile),
+                                  " mounts no drive: DOSBox mounts the drives of the mount and "
+                                  "imgmount lines of its [autoexec] section, and none is in "
+                                  "effect there"}));
         for (ConfigDrive& drive : configDrives) {
-            drive.mapping.origin = option + drive.mapping.origin;
+            drive.mapping.origin = OptionError("dosbox", drive.mapping.origin);
             configMounts.push_back(drive.mapping);
         }
     }
@@ -49,9 +52,9 @@ std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
         if (!inEffect)
             continue;
         if (!drive.error.empty())
-            return "option '--dosbox': " + drive.error;
+            return OptionError("dosbox", drive.error);
         if (!drive.note.empty())
-            notes += "karvex: note: " + drive.note + "\n";
+            notes += NoteLine(drive.note);
     }
     if (!merged.mappings.empty()) {
         if (std::string error = SetUpDriveTable(merged.mappings); !error.empty())

@@ -1,0 +1,32 @@
+#include "dos/messages.h"
+
+#include "dos/dos_text.h"
+
+namespace karvex {
+namespace {
+
+constexpr std::string_view ProgramName = "karvex: ";
+
+}  // namespace
+
+std::string MessageLine(std::string_view text) {
+    return Joined({ProgramName, text, "\n"});
+}
+
+std::string WarningLine(std::string_view text) {
+    return Joined({ProgramName, "warning: ", text, "\n"});
+}
+
+std::string NoteLine(std::string_view text) {
+    return Joined({ProgramName, "note: ", text, "\n"});
+}
+
+std::string OptionError(std::string_view name, std::string_view reason) {
+    return Joined({"option '--", name, "': ", reason});
+}
+
+std::string OptionFault(std::string_view name, std::string_view fault) {
+    return Joined({"option '--", name, "' ", fault});
+}
+
+}  // namespace karvex
