@@ -89,6 +89,18 @@ TEST(PrintText, ControlCharactersAct) {
     EXPECT_EQ(console.position, 1);
 }
 
+TEST(PrintText, ALineFeedActsAtEveryPlaceOfAText) {
+    // The text is looked through several bytes at a time: a control byte at each place acts,
+    // and the bytes below a blank that are none (1, 27) and those above (0x7f, 0xff) show.
+    for (std::size_t at = 0; at < 20; ++at) {
+        Console console = MemoryConsole(80);
+        const std::string before(at, 'a');
+        PrintText(console, before + "\x01\x1b\x7f\xff" + '\n' + "bc", Separator::SameLine);
+        EXPECT_EQ(console.device.pending, before + "\x01\x1b\x7f\xff\r\nbc") << at;
+        EXPECT_EQ(console.position, 2) << at;
+    }
+}
+
 TEST(PrintText, RedirectedOutputTakesControlBytesAsTheyStand) {
     // Only line ends and tabs are converted; the bell, home, clear and the cursor moves of a
     // text reach redirected output as the bytes they are, and none of them moves the line

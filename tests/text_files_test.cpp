@@ -73,6 +73,33 @@ TEST(ReadTextLine, LineEnds) {
     }
 }
 
+TEST(ReadTextLine, EachSpecialByteAtEveryPlaceOfALine) {
+    // The reader looks for these bytes several at a time: each one at each place of a line
+    // (behind a line before it too, so that the line starts off any alignment).
+    for (const std::string lead : {"", "xyz\r\n"}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            const std::string before(at, 'a');
+            const struct {
+                char special;
+                Lines lines;
+            } cases[] = {
+                {'\0', {before + "bbb", "next"}},             // dropped
+                {'\n', {before + "\nbbb", "next"}},           // a lone line feed is a character
+                {'\r', {before, "bbb", "next"}},              // a line's end
+                {'\x1a', at == 0 ? Lines{} : Lines{before}},  // the file's end
+                {'\x01', {before + "\x01" + "bbb", "next"}},  // an ordinary character
+            };
+            for (const auto& c : cases) {
+                const ReadOutcome outcome = ReadAll(lead + before + c.special + "bbb\r\nnext\r\n");
+                Lines expected = c.lines;
+                if (!lead.empty())
+                    expected.insert(expected.begin(), "xyz");
+                EXPECT_EQ(outcome.lines, expected) << at << " " << int(c.special);
+            }
+        }
+    }
+}
+
 TEST(ReadTextLine, LinesAcrossBufferRefills) {
     // A carriage return at the end of one 512-byte block and its line feed in the next.
     const std::string first(511, 'a');

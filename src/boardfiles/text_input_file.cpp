@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace karvex {
@@ -71,6 +74,38 @@ constexpr std::array<bool, 256> PlainLineStops = [] {
     return stops;
 }();
 
+// A word whose bytes are all b.
+constexpr std::uint64_t Repeated(unsigned char b) {
+    return 0x0101010101010101ull * b;
+}
+
+// The high bit of each byte of the word that is zero; above a zero byte a byte may be marked
+// falsely, never below one, so the lowest mark is the first zero byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - Repeated(1)) & ~word & Repeated(0x80);
+}
+
+// Where the first byte from position on that ends the plain case of a line lies (end when
+// none does): eight bytes at a time, tested for the four such bytes at once.
+std::size_t PlainRunEnd(const char* bytes, std::size_t position, std::size_t end) {
+    while (position + 8 <= end) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + position, 8);
+        const std::uint64_t marks = ZeroBytes(word) | ZeroBytes(word ^ Repeated(LineFeed)) |
+                                    ZeroBytes(word ^ Repeated(CarriageReturn)) |
+                                    ZeroBytes(word ^ Repeated(CtrlZ));
+        if (marks != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return position + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            break;  // the byte-wise test below finds it
+        }
+        position += 8;
+    }
+    while (position < end && !PlainLineStops[static_cast<unsigned char>(bytes[position])])
+        ++position;
+    return position;
+}
+
 // The usual line, taken at once: it lies in the bytes read ahead, up to a carriage return with
 // a byte other than zero behind it, holds no zero byte, Ctrl-Z or line feed, and is shorter
 // than a piece.
@@ -79,9 +114,7 @@ bool TakePlainLine(TextInputFile& input, std::string& line, std::size_t textMemo
     if (input.ended || input.readAhead)
         return false;
     const char* const bytes = input.buffer.data();
-    std::size_t end = input.position;
-    while (end < input.count && !PlainLineStops[static_cast<unsigned char>(bytes[end])])
-        ++end;
+    const std::size_t end = PlainRunEnd(bytes, input.position, input.count);
     const std::size_t length = end - input.position;
     // A zero byte behind the carriage return is dropped, and a line feed behind that still
     // belongs to it: such a line end is left to the general case.

@@ -1,6 +1,9 @@
 #include "dialogue/print_zones.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "dialogue/run_stop.h"
 #include "dos/call_sites.h"
@@ -32,6 +35,28 @@ constexpr std::array<bool, 256> ControlBytes = [] {
 
 bool ActsAsControl(unsigned char ch) {
     return ControlBytes[ch];
+}
+
+// Where the next byte below a blank lies from position on (the size of text when none does):
+// every byte the character rules act on is one. Eight bytes at a time: a byte below 0x20
+// borrows in the subtraction and has its high bit clear, and the first one is marked
+// exactly.
+std::size_t NextBelowBlank(std::string_view text, std::size_t position) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    while (position + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + position, 8);
+        const std::uint64_t marks = (word - Ones * 0x20) & ~word & (Ones * 0x80);
+        if (marks != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return position + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            break;
+        }
+        position += 8;
+    }
+    while (position < text.size() && static_cast<unsigned char>(text[position]) >= 0x20)
+        ++position;
+    return position;
 }
 
 // Shows a run of glyphs, moving to a new row whenever the row is full: the rows' pieces are
@@ -113,6 +138,9 @@ void WriteCharacter(Console& console, unsigned char ch) {
 void WriteCharacters(Console& console, std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        i = NextBelowBlank(text, i);
+        if (i == text.size())
+            break;
         const auto ch = static_cast<unsigned char>(text[i]);
         if (!ActsAsControl(ch))
             continue;

@@ -34,6 +34,33 @@ bool DownloadPathIsCut(std::string_view downloadPath) {
 
 namespace {
 
+bool IsPlainNameCharacter(char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+}
+
+// The usual component of a download path, which every board opens: 1 to 8 upper-case
+// letters, digits, '_' or '-', and an extension of 1 to 3 of them. Tested in one pass before
+// the full rule, which is left the rest.
+bool IsPlainShortName(std::string_view name) {
+    std::size_t stem = 0;
+    while (stem < name.size() && IsPlainNameCharacter(name[stem]))
+        ++stem;
+    if (stem == 0 || stem > 8)
+        return false;
+    if (stem == name.size())
+        return true;
+    if (name[stem] != '.')
+        return false;
+    const std::size_t extension = name.size() - stem - 1;
+    if (extension == 0 || extension > 3)
+        return false;
+    for (std::size_t i = stem + 1; i < name.size(); ++i) {
+        if (!IsPlainNameCharacter(name[i]))
+            return false;
+    }
+    return true;
+}
+
 // What the board makes of one component of a path, by the rule of BoardCanOpenPath: a name
 // with a byte beyond ASCII counts as such wherever it stands; the first name that fails
 // decides whether the path's reason is a name that is no 8.3 name.
@@ -48,7 +75,7 @@ void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, 
             return;
         }
     }
-    if (opens && !BoardCanOpenName(name)) {
+    if (opens && !IsPlainShortName(name) && !BoardCanOpenName(name)) {
         notShort = true;
         opens = false;
     }
