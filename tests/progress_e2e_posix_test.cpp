@@ -87,5 +87,49 @@ TEST(Progress, RedirectedOutputComesInBlocksAndInOrder) {
     EXPECT_LT(first, second);
 }
 
+// With standard output redirected and standard error the terminal, one line on the terminal
+// tells how many of the CD's DIR files are read, redrawn in place as they are, and is gone when
+// the run ends. Standard output holds none of it.
+TEST(Progress, WithOutputRedirectedALineOnTheTerminalCountsTheDirFiles) {
+    TempDir scratch;
+    const std::string cd = scratch.Dir("cd");
+    std::ofstream(cd + "/DIR1", std::ios::binary) << "Header\r\nFirst one\r\nPATH \\ONE\r\n";
+    // DIR2 and DIR3 are FIFOs held here: the run waits at each until it is fed.
+    int writers[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        const std::string fifo = cd + "/DIR" + std::to_string(i + 2);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        writers[i] = open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(writers[i], 0);
+    }
+    PtyOptions options;
+    options.workDir = scratch.Dir("board");
+    options.outputToPipe = true;
+    options.args = {"--cd", cd + "=E"};
+    auto program = pty::StartOnPty(options);
+    ASSERT_NE(program, nullptr);
+    // The count is drawn when the CD's DIR files begin, and again once a tenth of a second has
+    // passed at the next DIR file done.
+    ASSERT_TRUE(pty::WaitForText(*program, "karvex: CD 1: 0 of 3 DIR files read"))
+        << pty::ScreenDump(*program);
+    pty::Pump(*program, 200);
+    EXPECT_TRUE(testing::FeedFifoAndClose(writers[0], "Header\r\nSecond one\r\nPATH \\TWO\r\n"));
+    ASSERT_TRUE(pty::WaitForText(*program, "karvex: CD 1: 2 of 3 DIR files read"))
+        << pty::ScreenDump(*program);
+    // Redrawn in place: a carriage return and the new count over the old one, on one row.
+    const std::string drawn = "\rkarvex: CD 1: 2 of 3 DIR files read";
+    ASSERT_GE(program->written.size(), drawn.size());
+    EXPECT_EQ(program->written.substr(program->written.size() - drawn.size()), drawn);
+    EXPECT_TRUE(testing::FeedFifoAndClose(writers[1], "Header\r\nThird one\r\nPATH \\SIX\r\n"));
+    EXPECT_EQ(pty::WaitForExit(*program), 0);
+    // Erased at the end: the row is empty, and the dialogue's output never held the line.
+    EXPECT_FALSE(pty::ScreenHolds(*program, "DIR files read")) << pty::ScreenDump(*program);
+    const std::string erased = "\r" + std::string(drawn.size() - 1, ' ') + "\r";
+    // ... before anything else the run writes there (its warnings).
+    EXPECT_NE(program->written.find(drawn + erased), std::string::npos) << program->written;
+    EXPECT_EQ(program->out.find("DIR files read"), std::string::npos) << program->out;
+    EXPECT_NE(program->out.find("DIR3\r\nThird one"), std::string::npos) << program->out;
+}
+
 }  // namespace
 }  // namespace karvex

@@ -144,6 +144,28 @@ std::int16_t StartSearch(std::string_view pattern, std::int16_t attribute) {
 
 }  // namespace
 
+std::optional<std::size_t> EntriesLeftInSearch() {
+    if (!search)
+        return std::nullopt;
+    const RunningSearch& running = *search;
+    const DirectoryListing& listing = *running.listing;
+    std::size_t count = 1;  // the current entry
+    for (std::size_t position = running.next; position < SearchedEntryCount(listing); ++position) {
+        const std::uint32_t index = SearchedEntryAt(listing, position);
+        if (!MatchesWildcard(running.pattern, ListedDosName(listing, index)))
+            continue;
+        if ((running.attribute & AttributeDirectory) == 0) {
+            const ListedKind kind = ListedKindOf(listing, index);
+            if (kind == ListedKind::Unknown)
+                return std::nullopt;
+            if (kind == ListedKind::Directory)
+                continue;
+        }
+        ++count;
+    }
+    return count;
+}
+
 std::string FillPathBuffer(std::string_view text) {
     std::size_t length = 0;
     while (length < text.size() && length < MaxPathLength && text[length] != '\0') {

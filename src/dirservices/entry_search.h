@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,11 @@ void GetEntrySize(std::int16_t& low, std::int16_t& high);
 void GetEntrySizeLong(std::uint32_t& size);
 void GetEntryTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second);
 void GetEntryDate(std::int16_t& month, std::int16_t& day, std::int16_t& year);
+
+// How many entries the running search makes current from the current one on, the current one
+// included, when the listing tells it without asking the host (every matching name's kind is
+// known); nothing when no search runs or the count would need the host.
+std::optional<std::size_t> EntriesLeftInSearch();
 
 // Whether a DOS name (the last component of a pattern) matches a wildcard pattern, both as
 // the search compares them.

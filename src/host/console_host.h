@@ -23,6 +23,10 @@ struct ConsoleStreams {
 // input is left alone and counts as no terminal.
 ConsoleStreams FindConsoleStreams(bool readsInput);
 
+// Whether standard error is a terminal (on Windows, the console): where a line of progress can
+// be drawn and redrawn in place.
+bool StandardErrorIsTerminal();
+
 // Saves the terminal's modes and sets those of a run (terminal.h): raw mode when standard
 // input is a terminal, else quiet mode when standard output is one; nothing otherwise.
 void SetConsoleModes(const ConsoleStreams& streams);

@@ -25,6 +25,10 @@ ConsoleStreams FindConsoleStreams(bool readsInput) {
     return streams;
 }
 
+bool StandardErrorIsTerminal() {
+    return isatty(2) == 1;
+}
+
 void SetConsoleModes(const ConsoleStreams& streams) {
     if (streams.inputIsTerminal) {
         SaveTerminalModes(0);

@@ -27,6 +27,10 @@ ConsoleStreams FindConsoleStreams(bool readsInput) {
     return streams;
 }
 
+bool StandardErrorIsTerminal() {
+    return IsConsole(2);
+}
+
 void SetConsoleModes(const ConsoleStreams& streams) {
     if (streams.inputIsTerminal) {
         SaveTerminalModes(streams.outputIsTerminal ? 1 : 0);

@@ -26,6 +26,16 @@ struct HeldWorkingDirectoryScope {
     HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
 };
 
+// The progress line is taken off the terminal however the CD's DIR files end, so that no
+// question, report or warning is written behind it.
+struct ProgressLineScope {
+    RunProgress& progress;
+    explicit ProgressLineScope(RunProgress& shown) : progress(shown) {}
+    ~ProgressLineScope() { EraseProgress(progress); }
+    ProgressLineScope(const ProgressLineScope&) = delete;
+    ProgressLineScope& operator=(const ProgressLineScope&) = delete;
+};
+
 // A search that failed at its start for another reason than finding nothing (the CD cannot be
 // read there, access is refused) ends the run as one without DIR files does; standard error
 // tells what the failure was, which the two lines on the screen do not.
@@ -98,6 +108,9 @@ RunOutcome RunMainFlow(RunState& run) {
         }
 
         // One DIR file per entry the search yields.
+        const ProgressLineScope progressLine{run.progress};
+        BeginCdProgress(run.progress, run.cdNumber,
+                        run.progress.lineShown ? EntriesLeftInSearch() : std::nullopt);
         do {
             run.entryName.assign(12, ' ');
             GetEntryName(run.entryName, run.nameLength);
@@ -112,6 +125,7 @@ RunOutcome RunMainFlow(RunState& run) {
                               run.downloadPath);
             WriteDownloadPathLine(run.files, run.downloadPath);
             AppendDirListRecord(run.files, run.record);
+            CountDirFileRead(run.progress);
             TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,
                         run.downloadPath, run.dirFilesBeyondBoard || entryBeyondBoard);
             ShowRecord(console, run.record);

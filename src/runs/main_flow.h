@@ -8,6 +8,7 @@
 #include "boardfiles/run_files.h"
 #include "dialogue/print_zones.h"
 #include "runs/cut_paths.h"
+#include "runs/run_progress.h"
 
 namespace karvex {
 
@@ -34,6 +35,7 @@ struct RunState {
     RunFiles files;                      // the files open in the run, closed at every end
     std::vector<CutPathTally> cutPaths;  // per CD, the records whose paths DIR.LST cut
     bool dirFilesBeyondBoard = false;  // the CD's DIR-file path holds a name the board cannot open
+    RunProgress progress;              // the progress line and the run's totals on standard error
 };
 
 // Runs the whole dialogue and the lists on a console that has been opened: the start, each CD

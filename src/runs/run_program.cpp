@@ -45,6 +45,7 @@ int RunProgram(const CommandLine& options) {
     // Answers given as --cd options are read as a redirected standard input would be.
     const std::string givenAnswers = CdAnswerBytes(options.cds);
     OpenConsole(run.console, options.cds.empty() ? nullptr : &givenAnswers);
+    StartProgress(run.progress, run.console.device.outputIsTerminal, options.summary);
     int exitCode = ExitFailure;
     try {
         exitCode = EndRun(run, RunMainFlow(run));
@@ -77,6 +78,7 @@ int RunProgram(const CommandLine& options) {
     // The paths that DIR.LST cut, whatever ended the run: after the terminal is put back, on
     // standard error, so that they never disturb the screen or the redirected dialogue.
     WriteCutPathWarnings(run);
+    EndProgress(run.progress);
     return exitCode;
 }
 

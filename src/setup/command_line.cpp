@@ -25,7 +25,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 15> Options{{
+constexpr std::array<OptionInfo, 16> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"areas", "FILE", "--make-dirs: the folders' descriptions, one a line"},
     {"atomic", "", "replace the lists only when the run ends with 0"},
@@ -36,6 +36,7 @@ constexpr std::array<OptionInfo, 15> Options{{
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
     {"graphics", "", "also write DIRG, DIR with PCBoard @X colour codes"},
+    {"summary", "", "end standard error with the run's totals and time"},
     {"list", "", "write DIR.LST (or the FILE operand) as text and exit"},
     {"from-text", "TEXT", "write DIR.LST (or the FILE operand) from such text"},
     {"help", "", "show this help and exit"},
@@ -104,6 +105,8 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         line.action = CommandAction::Check;
     } else if (name == "graphics") {
         line.graphics = true;
+    } else if (name == "summary") {
+        line.summary = true;
     } else if (name == "list" || name == "from-text") {
         if (line.action == CommandAction::Check)
             return Joined({"options '--check' and '--", name, "' exclude each other"});
@@ -253,6 +256,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
                                         : line.atomic       ? "atomic"
                                         : !line.cds.empty() ? "cd"
                                         : line.fresh        ? "fresh"
+                                        : line.summary      ? "summary"
                                                             : "";
         if (!unused.empty())
             return UsageError(OptionFault(unused, "has no effect with '--check'"));
@@ -274,6 +278,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         return UsageError(OptionFault("atomic", "does nothing with --make-dirs"));
     if (line.makeDirs && line.graphics)
         return UsageError(OptionFault("graphics", "does nothing with --make-dirs"));
+    if (line.makeDirs && line.summary)
+        return UsageError(OptionFault("summary", "does nothing with --make-dirs"));
     if (line.makeDirs && !line.cds.empty())
         return UsageError(OptionFault("cd", "does nothing with --make-dirs"));
     return line;

@@ -31,6 +31,7 @@ struct CommandLine {
     bool fresh = false;                    // empty DIR.LST when the first record is written
     bool atomic = false;                   // the lists replaced all at once, and only at exit 0
     bool graphics = false;                 // write DIRG, DIR with colour codes, beside DIR
+    bool summary = false;                  // the run's totals on standard error at its end
     std::vector<DriveMapping> drives;      // the --drive options, in their order
     std::optional<std::string> dosbox;     // --dosbox FILE, the configuration whose drives count
     std::optional<std::string> dosboxCwd;  // --dosbox-cwd DIR, the folder DOSBox starts in
