@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expected_output.h"
+#include "pcboard_dir_reader.h"
 #include "temp_dir.h"
 
 namespace karvex::testing {
@@ -119,14 +120,17 @@ inline const std::vector<std::string> MakeDirsExpected = {
     "Disk utilities\r\n"
     "PATH \\UTILS\r\n"
     "\r\n"
-    "ARJ.EXE          1234  03-12-94  ARJ 2.41 by Robert Jung\r\n"
-    "LHA.EXE           567  02-01-93  LHA 2.13 by Haruyasu Yoshizaki\r\n"
     "=== Archivers of the time ===\r\n"
     "\r\n"
     "PKZ204G.EXE    202574  12-25-94  PKZIP 2.04g, the archiver that every board\r\n"
-    "                               | offered, with PKUNZIP and the rest\r\n"
-    "ZOO.EXE            89  11-30-91\r\n"
-    "- the end of the list -\r\n",
+    "                               | offered, with\r\n"
+    "                               | PKUNZIP and the rest\r\n"
+    "LHA.EXE           567  02-01-93  LHA 2.13\r\n"
+    "                               | by Haruyasu Yoshizaki\r\n"
+    "ARJ.EXE          1234  03-12-94  ARJ 2.41\r\n"
+    "                               | by Robert Jung\r\n"
+    "- the end of the list -\r\n"
+    "ZOO.EXE            89  11-30-91\r\n",
 
     "Files in E:\\UTILS\\ARCHIVE\r\n"
     "\\UTILS\\ARCHIVE\r\n"
@@ -170,9 +174,15 @@ inline std::string MakeDirsSummaryFile() {
 }
 
 // Checks the columns of every line of a DIR file below its header: at most 78 characters; a
-// file line with its name in columns 1-12, blanks in 13-14, 22-23 and 32-33, the size
-// right-aligned in 15-21, the date MM-DD-YY in 24-31; a continuation line with "|" in column 32.
+// file line with its name in columns 1-12, blanks in 13, 22-23 and 32-33, the size
+// right-aligned to 21, the date MM-DD-YY in 24-31; a continuation line with "|" in column 32.
+// The board's reader finds no fault in it, and no line it takes for an include.
 inline void ExpectDirFileColumns(const std::string& text) {
+    const PcbDirReading reading = ReadPcbDirFile(text);
+    for (const std::string& fault : reading.faults)
+        ADD_FAILURE() << fault << "\n" << text;
+    for (const PcbDirLine& line : reading.lines)
+        EXPECT_NE(line.kind, PcbDirLine::Kind::Include) << line.text;
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
          start = end + 2)
@@ -185,11 +195,11 @@ inline void ExpectDirFileColumns(const std::string& text) {
     };
     for (const std::string& line : lines) {
         EXPECT_LE(line.size(), 78u) << line;
-        const bool fileLine = line.size() >= 31 && line[12] == ' ' && line[13] == ' ' &&
-                              line.substr(21, 2) == "  " && line[25] == '-' && line[28] == '-';
+        const bool fileLine = line.size() >= 31 && line[12] == ' ' && line.substr(21, 2) == "  " &&
+                              line[25] == '-' && line[28] == '-';
         if (fileLine) {
             EXPECT_NE(line[0], ' ') << line;
-            const std::string size = line.substr(14, 7);
+            const std::string size = line.substr(13, 8);
             EXPECT_TRUE(digits(size.substr(size.find_first_not_of(' ')))) << line;
             EXPECT_TRUE(digits(line.substr(23, 2)) && digits(line.substr(26, 2)) &&
                         digits(line.substr(29, 2)))

@@ -20,11 +20,18 @@ struct FolderFile {
     std::uint16_t date = 0;  // packed as DOS packs it
 };
 
+// A folder in the folder, by its names as the DOS view lists them.
+struct FolderName {
+    std::string dosName;
+    std::string viewName;
+};
+
 // What a folder offers to its DIR file.
 struct FolderContents {
     std::string cdPath;                   // drive and path, as the board names the folder: E:\UTILS
     std::string description;              // the area's description: line 2
     std::vector<FolderFile> files;        // its files, description files left out
+    std::vector<FolderName> folders;      // the folders in it
     std::optional<std::string> filesBbs;  // the bytes of its FILES.BBS, when it has one
     std::optional<std::string> descriptIon;  // the bytes of its DESCRIPT.ION, when it has one
 };
@@ -41,10 +48,15 @@ struct DirFileTally {
 // The folder's path without its drive: "\UTILS", "\" for the root.
 std::string_view FolderPathOnCd(std::string_view cdPath);
 
-// The DIR file of one folder: its header, then per file of the folder, in the order given, the
-// text lines of FILES.BBS that stand before that file's line there, and its file line with the
-// description from FILES.BBS, else from DESCRIPT.ION (by its DOS name, or by its long name),
-// else none; the text lines behind FILES.BBS's last file come last. Adds to the tally.
-std::string ComposeDirFile(const FolderContents& folder, DirFileTally& tally);
+// The DIR file of one folder: its header; then, with a FILES.BBS, its file lines and text
+// lines in the order FILES.BBS gives them; then the files it does not describe, in the order
+// given. A file's description comes from FILES.BBS, else from DESCRIPT.ION (by its DOS name, or
+// by its long name), else there is none; what such lists put before a description (the size,
+// the date) is left out. Adds to the tally. The descriptions that the description files give
+// the folders in it go to folderDescriptions, one per folder of folder.folders (empty where
+// none), each cut to the length of a DIR file's line. The description files' bytes are made
+// ready for reading in place (PrepareText).
+std::string ComposeDirFile(FolderContents& folder, DirFileTally& tally,
+                           std::vector<std::string>& folderDescriptions);
 
 }  // namespace karvex

@@ -66,13 +66,14 @@ std::vector<std::string_view> WrapAtBlanks(std::string_view text, std::size_t wi
 }
 
 bool AppendFileLines(std::string& text, std::string_view name, std::uint32_t size,
-                     std::uint16_t date, std::string_view description) {
+                     std::uint16_t date, std::span<const std::string_view> description) {
     std::string line(name);
     line.resize(std::max(line.size(), DirNameWidth), ' ');
-    line += "  ";
     const std::string digits = std::to_string(size);
-    const bool fits = digits.size() <= DirSizeWidth;
-    if (fits)
+    const bool fits = digits.size() <= DirWidestSize;
+    // A size of 8 digits still ends in column 21, taking the blank before it.
+    line += digits.size() == DirWidestSize ? " " : "  ";
+    if (digits.size() < DirSizeWidth)
         line.append(DirSizeWidth - digits.size(), ' ');
     line += digits;
     line += "  ";
@@ -81,19 +82,36 @@ bool AppendFileLines(std::string& text, std::string_view name, std::uint32_t siz
     // A longer size (or name) has moved the description to the right by as much.
     const std::size_t shift = line.size() - (DirDescriptionColumn - 1);
     const std::size_t firstWidth = DirDescriptionWidth > shift ? DirDescriptionWidth - shift : 1;
-    const std::vector<std::string_view> parts =
-        WrapAtBlanks(description, DirDescriptionWidth, firstWidth);
+    std::vector<std::string_view> parts;
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        const std::string_view source = WithoutTrailingBlanks(description[i]);
+        const std::size_t room = parts.empty() ? firstWidth : DirDescriptionWidth;
+        if (parts.empty() && source.find_first_not_of(' ') == std::string_view::npos)
+            continue;  // nothing yet for the file line
+        if (!parts.empty() && source.size() <= room) {
+            parts.push_back(source);
+            continue;
+        }
+        for (const std::string_view part : WrapAtBlanks(source, DirDescriptionWidth, room))
+            parts.push_back(part);
+    }
     if (!parts.empty())
         line += parts.front();
     text += WithoutTrailingBlanks(line);
     text += LineEnd;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         text.append(DirBarColumn - 1, ' ');
-        text += "| ";
+        text += parts[i].empty() ? "|" : "| ";
         text += parts[i];
         text += LineEnd;
     }
     return fits;
+}
+
+bool AppendFileLines(std::string& text, std::string_view name, std::uint32_t size,
+                     std::uint16_t date, std::string_view description) {
+    return AppendFileLines(text, name, size, date,
+                           std::span<const std::string_view>(&description, 1));
 }
 
 void AppendTextLine(std::string& text, std::string_view line) {

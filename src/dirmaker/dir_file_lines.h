@@ -5,7 +5,7 @@
 // and the folder's path on the CD; a blank line follows. A file line is column-sensitive:
 //
 //   columns  1-12  the DOS file name, blank-filled
-//           13-14  blanks
+//           13-14  blanks (a size of 8 digits takes column 14)
 //           15-21  the size in bytes, right-aligned
 //           22-23  blanks
 //           24-31  the date, MM-DD-YY
@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ inline constexpr std::size_t DirLineWidth = 78;
 inline constexpr std::size_t DirNameWidth = 12;
 inline constexpr std::size_t DirSizeColumn = 15;
 inline constexpr std::size_t DirSizeWidth = 7;
+inline constexpr std::size_t DirWidestSize = 8;  // flush right in column 21 all the same
 inline constexpr std::size_t DirDateColumn = 24;
 inline constexpr std::size_t DirBarColumn = 32;
 inline constexpr std::size_t DirDescriptionColumn = 34;
@@ -45,10 +47,14 @@ inline constexpr std::size_t MaxDirPathLength = DirLineWidth - 5;
 // A packed DOS date as MM-DD-YY.
 std::string DosDateText(std::uint16_t date);
 
-// The line (and continuation lines) of one file. A size that has more digits than its
-// columns hold is written whole, shifting the rest of the line to the right, and the first
-// line's description is shortened by as much, so that the line still ends by column 78; the
-// result is then false.
+// The line (and continuation lines) of one file. The description's lines are those its author
+// broke it into: the first goes on the file line, each further one on a continuation line of
+// its own, kept with its indentation; only a line longer than its room is wrapped at blanks. A
+// size of 9 digits or more is written whole, shifting the rest of the line to the right, and
+// the first line's description is shortened by as much, so that the line still ends by column
+// 78; the result is then false.
+bool AppendFileLines(std::string& text, std::string_view name, std::uint32_t size,
+                     std::uint16_t date, std::span<const std::string_view> description);
 bool AppendFileLines(std::string& text, std::string_view name, std::uint32_t size,
                      std::uint16_t date, std::string_view description);
 

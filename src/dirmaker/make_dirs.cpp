@@ -1,5 +1,6 @@
 #include "dirmaker/make_dirs.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -108,43 +109,127 @@ std::string ReadDescriptionFile(const std::string& dosName) {
     return bytes;
 }
 
-// A folder that leads back to one above it (through a link of the host) has been listed
-// already and is not entered again.
+// A folder's identity, to list it once however many paths lead to it.
 using FolderIdentity = ListedDirectoryIdentity;
 
-// Lists a folder and, depth first, the folders below it: each one that holds files adds its
-// contents, in the order in which the search meets the folders.
-void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folders,
-                std::vector<FolderIdentity>& above) {
-    if (FolderPathOnCd(boardPath).size() > MaxDirPathLength)
-        RaiseRunError(ErrorCode::BadFileName, sites::NameCdFolder);
-    std::shared_ptr<const DirectoryListing> listing;
-    if (const DosError error = ListDosDirectory(boardPath, listing); !Succeeded(error))
-        RaiseRunError(HostFailure(error, ErrorCode::PathNotFound), sites::ListCdFolder);
-    const FolderIdentity identity = IdentityOfListing(*listing);
-    const bool known = identity != FolderIdentity{};
-    for (const FolderIdentity& folder : above) {
-        if (known && folder == identity)
-            return;
+bool IdentityBefore(const FolderIdentity& a, const FolderIdentity& b) {
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+}
+
+// One walk of the CD: counting the folders that get a DIR file, or writing them.
+struct CdWalk {
+    MakeDirsRun& run;
+    const MakeDirsHost& host;
+    bool writing = false;
+    std::vector<FolderIdentity> listed;  // the folders listed so far, in order
+    std::uint32_t dirFilesMet = 0;       // folders met that get a DIR file
+};
+
+// The entries between two looks at a stop signal, in a large folder.
+constexpr std::size_t EntriesBetweenStopChecks = 256;
+
+void EndIfStopAsked(const CdWalk& walk) {
+    if (walk.host.stopAsked && walk.host.stopAsked())
+        RaiseRunError(ErrorCode::Stop, sites::ListCdFolder);
+}
+
+void Warn(const CdWalk& walk, const std::string& warning) {
+    if (walk.writing && walk.host.warn)
+        walk.host.warn(warning);
+}
+
+// Whether the folder was listed before (through another path, a link, a shared extent); if not,
+// it counts as listed now.
+bool ListedBefore(CdWalk& walk, const FolderIdentity& identity) {
+    if (identity == FolderIdentity{})
+        return false;  // the host gives no identity: every path counts
+    const auto at =
+        std::lower_bound(walk.listed.begin(), walk.listed.end(), identity, IdentityBefore);
+    if (at != walk.listed.end() && *at == identity)
+        return true;
+    walk.listed.insert(at, identity);
+    return false;
+}
+
+// The area's description of a folder: from --areas, else from the description files of the
+// folder above it, else its path on the CD.
+std::string AreaDescription(MakeDirsRun& run, const std::string& boardPath,
+                            const std::string& described) {
+    run.areaUsed.resize(run.areas.areas.size(), false);
+    if (const AreaLine* area = AreaOf(run.areas, boardPath)) {
+        run.areaUsed[static_cast<std::size_t>(area - run.areas.areas.data())] = true;
+        return area->description;
     }
+    if (!described.empty())
+        return described;
+    return std::string(FolderPathOnCd(boardPath));
+}
+
+// Warns of the files whose line the board would take for an include line.
+void WarnOfIncludeLines(const CdWalk& walk, const FolderContents& contents) {
+    for (const FolderFile& file : contents.files) {
+        if (!file.dosName.empty() && file.dosName.front() == '%')
+            Warn(walk, ChildPath(contents.cdPath, file.dosName) +
+                           ": its line begins with %, which the board takes for a file to show "
+                           "in the line's place");
+    }
+}
+
+// Lists a folder and, depth first, the folders below it; each one that holds files gets its DIR
+// file (or is counted), in the order in which the search meets the folders. described: what the
+// description files of the folder above say of it.
+void WalkFolder(CdWalk& walk, const std::string& boardPath, const std::string& described) {
+    EndIfStopAsked(walk);
+    const bool pathFits = FolderPathOnCd(boardPath).size() <= MaxDirPathLength;
+    std::shared_ptr<const DirectoryListing> listing;
+    if (const DosError error = ListDosDirectory(boardPath, listing); !Succeeded(error)) {
+        if (error.stop != 0)
+            RaiseRunError(ErrorCode::Stop, sites::ListCdFolder);
+        if (!pathFits) {
+            Warn(walk, boardPath + ": too deep for a DIR file's PATH line: passed over");
+            return;
+        }
+        RaiseRunError(HostFailure(error, ErrorCode::PathNotFound), sites::ListCdFolder);
+    }
+    if (ListedBefore(walk, IdentityOfListing(*listing)))
+        return;
 
     FolderContents contents;
     contents.cdPath = boardPath;
-    std::vector<std::string> subfolders;
+    bool holdsFiles = false;
     for (std::size_t position = 0; position < SearchedEntryCount(*listing); ++position) {
+        if (position % EntriesBetweenStopChecks == EntriesBetweenStopChecks - 1)
+            EndIfStopAsked(walk);
         const std::uint32_t index = SearchedEntryAt(*listing, position);
         const std::string_view dosName = ListedDosName(*listing, index);
+        ListedKind kind = ListedKindOf(*listing, index);
         DosEntryStatus status;
-        const DosError error = GetDosEntryStatus(*listing, index, status);
-        if (error.code == DosFileNotFound && error.critical < 0 && error.stop == 0)
-            continue;  // gone since the listing: the search would not meet it either
-        if (!Succeeded(error))
-            RaiseRunError(HostFailure(error, ErrorCode::FileNotFound), sites::CdEntryStatus);
-        if ((status.attribute & AttributeDirectory) != 0) {
-            subfolders.emplace_back(dosName);
-        } else if (dosName == FilesBbsName) {
+        // Counting needs no status where the listing tells the kind.
+        if (walk.writing || kind == ListedKind::Unknown) {
+            const DosError error = GetDosEntryStatus(*listing, index, status);
+            if (error.code == DosFileNotFound && error.critical < 0 && error.stop == 0)
+                continue;  // gone since the listing: the search would not meet it either
+            if (error.stop != 0)
+                RaiseRunError(ErrorCode::Stop, sites::CdEntryStatus);
+            if (!Succeeded(error))
+                RaiseRunError(HostFailure(error, ErrorCode::FileNotFound), sites::CdEntryStatus);
+            kind = (status.attribute & AttributeDirectory) != 0 ? ListedKind::Directory
+                                                                : ListedKind::File;
+        }
+        if (kind == ListedKind::Directory) {
+            contents.folders.push_back(
+                {std::string(dosName), std::string(ListedViewName(*listing, index))});
+            continue;
+        }
+        const bool filesBbs = dosName == FilesBbsName;
+        const bool descriptIon = dosName == DescriptIonName;
+        if (!filesBbs && !descriptIon)
+            holdsFiles = true;
+        if (!walk.writing || !pathFits)
+            continue;
+        if (filesBbs) {
             contents.filesBbs = ReadDescriptionFile(ChildPath(boardPath, dosName));
-        } else if (dosName == DescriptIonName) {
+        } else if (descriptIon) {
             contents.descriptIon = ReadDescriptionFile(ChildPath(boardPath, dosName));
         } else {
             contents.files.push_back({std::string(dosName),
@@ -153,81 +238,70 @@ void WalkFolder(const std::string& boardPath, std::vector<FolderContents>& folde
         }
     }
     listing.reset();
-    if (!contents.files.empty())
-        folders.push_back(std::move(contents));
-    above.push_back(identity);
-    for (const std::string& subfolder : subfolders)
-        WalkFolder(ChildPath(boardPath, subfolder), folders, above);
-    above.pop_back();
-}
-
-// Writes one DIR file, new: an existing file of its name is never touched. When the writing
-// fails, the file is closed and removed, and the failure goes on.
-void WriteNewDirFile(const std::string& dosName, std::string_view text) {
-    DosFile file;
-    if (const DosError error = CreateNewDosFile(dosName, true, file); !Succeeded(error))
-        RaiseRunError(HostFailure(error, ErrorCode::PathFileAccessError), sites::CreateDirFile);
-    DosError error = WriteDosFile(file, std::span<const char>(text.data(), text.size()));
-    CallSite site = sites::WriteDirFile;
-    if (Succeeded(error)) {
-        error = CloseDosFile(file);
-        site = sites::CloseMadeDirFile;
+    if (!pathFits) {
+        // Its path does not fit line 3, nor do those of the folders in it.
+        if (holdsFiles || !contents.folders.empty())
+            Warn(walk, boardPath +
+                           ": too deep for a DIR file's PATH line: passed over with the folders "
+                           "in it");
+        return;
     }
-    if (!Succeeded(error)) {
-        CloseDosFile(file);
-        DeleteDosFile(dosName);
-        RaiseRunError(HostFailure(error, ErrorCode::DeviceIoError), site);
+    std::vector<std::string> folderDescriptions(contents.folders.size());
+    if (walk.writing) {
+        DirFileTally tally = walk.run.tally;
+        DirFileTally none;
+        contents.description = AreaDescription(walk.run, boardPath, described);
+        const std::string text =
+            ComposeDirFile(contents, holdsFiles ? tally : none, folderDescriptions);
+        contents.filesBbs.reset();
+        contents.descriptIon.reset();
+        if (holdsFiles) {
+            WarnOfIncludeLines(walk, contents);
+            const std::uint32_t count = std::max(walk.run.dirFilesDue, walk.run.dirFiles + 1);
+            walk.host.writeDirFile(DirFileName(walk.run.dirFiles + 1, count), text);
+            // The figures count once the DIR file is written and closed.
+            walk.run.tally = tally;
+            ++walk.run.dirFiles;
+        }
+        contents.files = {};
+    } else if (holdsFiles) {
+        ++walk.dirFilesMet;
     }
+    for (std::size_t i = 0; i < contents.folders.size(); ++i)
+        WalkFolder(walk, ChildPath(boardPath, contents.folders[i].dosName), folderDescriptions[i]);
 }
 
 }  // namespace
 
-std::string DirFileName(std::uint32_t n) {
-    return "DIR" + std::to_string(n);
+std::string DirFileName(std::uint32_t n, std::uint32_t count) {
+    const std::string number = std::to_string(n);
+    const std::size_t width = std::to_string(count).size();
+    return "DIR" + std::string(width > number.size() ? width - number.size() : 0, '0') + number;
 }
 
-std::string CheckMakeDirsPaths(MakeDirsRun& run) {
+bool NamedLikeADirFile(std::string_view hostName) {
+    while (!hostName.empty() && (hostName.front() == '.' || hostName.front() == ' '))
+        hostName.remove_prefix(1);
+    return EqualIgnoringCase(hostName.substr(0, 3), "DIR");
+}
+
+std::string CheckMakeDirsCd(MakeDirsRun& run) {
     if (!Succeeded(CheckDosDirectory(run.cdPath)))
         return OptionError("make-dirs",
                            Joined({"CDPATH ", Quoted(run.cdPath), " names no folder"}));
-    std::shared_ptr<const DirectoryListing> listing;
-    if (!Succeeded(CheckDosDirectory(run.dest)) || !Succeeded(ListDosDirectory(run.dest, listing)))
-        return OptionError("make-dirs", Joined({"DEST ", Quoted(run.dest), " names no folder"}));
-    for (std::size_t position = 0; position < SearchedEntryCount(*listing); ++position) {
-        const std::uint32_t i = SearchedEntryAt(*listing, position);
-        const std::string_view host = ListedHostName(*listing, i);
-        const std::string_view dos = ListedDosName(*listing, i);
-        if (EqualIgnoringCase(host.substr(0, 3), "DIR") ||
-            EqualIgnoringCase(dos.substr(0, 3), "DIR"))
-            return OptionError("make-dirs",
-                               Joined({"DEST ", Quoted(run.dest), " holds ", Quoted(host),
-                                       " already: nothing is overwritten"}));
-    }
     run.cdBoardPath = BoardPathOf(run.cdPath);
     return {};
 }
 
-std::vector<FolderContents> ListCdFolders(const MakeDirsRun& run) {
-    std::vector<FolderContents> folders;
-    std::vector<FolderIdentity> above;
-    WalkFolder(run.cdBoardPath, folders, above);
-    return folders;
+void CountDirFiles(MakeDirsRun& run, const MakeDirsHost& host) {
+    CdWalk walk{run, host, false, {}, 0};
+    WalkFolder(walk, run.cdBoardPath, {});
+    run.dirFilesDue = walk.dirFilesMet;
 }
 
-void WriteNextDirFile(MakeDirsRun& run, FolderContents& folder) {
-    run.areaUsed.resize(run.areas.areas.size(), false);
-    if (const AreaLine* area = AreaOf(run.areas, folder.cdPath)) {
-        folder.description = area->description;
-        run.areaUsed[static_cast<std::size_t>(area - run.areas.areas.data())] = true;
-    } else {
-        folder.description = FolderPathOnCd(folder.cdPath);
-    }
-    // The figures count once the DIR file is written and closed.
-    DirFileTally tally = run.tally;
-    const std::string text = ComposeDirFile(folder, tally);
-    WriteNewDirFile(ChildPath(run.dest, DirFileName(run.dirFiles + 1)), text);
-    run.tally = tally;
-    ++run.dirFiles;
+void WriteDirFiles(MakeDirsRun& run, const MakeDirsHost& host) {
+    CdWalk walk{run, host, true, {}, 0};
+    WalkFolder(walk, run.cdBoardPath, {});
 }
 
 }  // namespace karvex

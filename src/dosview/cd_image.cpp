@@ -361,7 +361,7 @@ std::uint32_t CdDosSize(const CdEntry& entry) {
 }
 
 CdStatus ListCdDirectory(CdImage& image, std::string_view path,
-                         std::shared_ptr<const CdDirectory>& directory) {
+                         std::shared_ptr<const CdDirectory>& directory, std::uint64_t* firstBlock) {
     std::shared_ptr<const CdDirectory> current;
     const CdExtent root{image.volume.rootBlock, image.volume.rootLength};
     if (const CdStatus status = Listed(image, root, current); status != CdStatus::Ok)
@@ -399,6 +399,8 @@ CdStatus ListCdDirectory(CdImage& image, std::string_view path,
         above.push_back(extent.block);
         current = std::move(next);
     }
+    if (firstBlock != nullptr)
+        *firstBlock = above.back();
     directory = std::move(current);
     return CdStatus::Ok;
 }

@@ -120,9 +120,11 @@ enum class CdStatus {
 // The directory at path inside the image: components separated by "/", names as listed
 // (compared exactly); "" and "/" are the root. The listing stays valid for the handle's
 // lifetime. A directory of the path whose extent is that of a directory above it is a read
-// failure.
+// failure. firstBlock, when given, takes the first block of the directory's extent: its
+// identity within the image, whatever the path that leads to it.
 CdStatus ListCdDirectory(CdImage& image, std::string_view path,
-                         std::shared_ptr<const CdDirectory>& directory);
+                         std::shared_ptr<const CdDirectory>& directory,
+                         std::uint64_t* firstBlock = nullptr);
 
 // Reads up to buffer.size() bytes of a file of the image (an entry of directory, a listing of
 // this image) from offset on: count is what was read, 0 at or past its end.

@@ -21,6 +21,7 @@ namespace {
 // through its own directory, so this is more than the deepest path that is resolved again and
 // again (a name of at most 129 characters has at most 64 components).
 constexpr std::size_t KeptListingLimit = 64;
+constexpr std::uint64_t ImageDevice = ~std::uint64_t{0};
 
 // A directory whose last change lies this close before its listing was taken may have
 // changed again within the same tick of the file system's clock without its time showing it.
@@ -444,7 +445,9 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(KeptListings& kept, C
                                                            const std::string& path,
                                                            DosError& error) {
     std::shared_ptr<const CdDirectory> directory;
-    if (const CdStatus status = ListCdDirectory(image, path, directory); status != CdStatus::Ok) {
+    std::uint64_t block = 0;
+    if (const CdStatus status = ListCdDirectory(image, path, directory, &block);
+        status != CdStatus::Ok) {
         error = ImageFailure(status);
         return nullptr;
     }
@@ -453,6 +456,9 @@ std::shared_ptr<const DirectoryListing> ScanImageDirectory(KeptListings& kept, C
     listing->hostDirectory = path;
     listing->image = &image;
     listing->imageDirectory = directory;
+    // A directory of an image is known by its extent: no host device is all ones.
+    listing->device = ImageDevice;
+    listing->inode = block;
     bool viewsDiffer = false;
     for (std::uint32_t i = 0; i < directory->entries.size(); ++i) {
         const CdEntry& entry = directory->entries[i];

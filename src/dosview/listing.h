@@ -51,8 +51,9 @@ bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index);
 // What the listing knows of an entry's kind.
 ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index);
 
-// The identity of the listed directory on the host (device and file number), to tell a
-// directory reached twice through a link; both 0 where the host gives none (a CD image).
+// The identity of the listed directory (on the host its device and file number; in a CD image
+// all ones and the first block of its extent), to tell a directory reached twice through a link
+// or a shared extent; both 0 where the host gives none.
 struct ListedDirectoryIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -5,6 +5,9 @@
 #include "dos/call_sites.h"
 #include "dos/dos_text.h"
 #include "dos/messages.h"
+#include "host/host_errors.h"
+#include "host/host_file.h"
+#include "host/host_fs.h"
 #include "host/host_paths.h"
 #include "host/process.h"
 #include "host/signals.h"
@@ -56,6 +59,73 @@ void WarnOfUnusedAreas(const MakeDirsRun& run, const std::string& path) {
         WriteToErrorStream(warnings);
 }
 
+// Checks that DEST is a host folder holding no entry that would be taken for a DIR file; gives
+// the usage error, or nothing. DEST is listed here once: the DIR files are created new in it,
+// so that nothing else needs to be known of it.
+std::string CheckDest(const std::string& dest) {
+    const std::string destNamed = Joined({"DEST ", Quoted(dest)});
+    std::string clash;
+    HostEntryInfo info;
+    bool haveInfo = false;
+    bool opened = false;
+    const int error = ListHostDirectory(
+        dest,
+        [&clash](std::string_view name, HostEntryKind) {
+            if (clash.empty() && NamedLikeADirFile(name))
+                clash = name;
+        },
+        info, haveInfo, opened);
+    if (error != 0 && !opened)
+        return OptionError("make-dirs", Joined({destNamed, " names no folder"}));
+    if (error != 0)
+        return OptionError("make-dirs",
+                           Joined({destNamed, " cannot be listed: ", HostErrorText(error)}));
+    if (!clash.empty())
+        return OptionError("make-dirs", Joined({destNamed, " holds ", Quoted(clash),
+                                                " already: nothing is overwritten"}));
+    return {};
+}
+
+// Raises the failure of a host error of a DIR file's writing.
+[[noreturn]] void RaiseHostFailure(int hostError, HostOp op, CallSite site) {
+    if (hostError == HostStop)
+        RaiseRunError(ErrorCode::Stop, site);
+    RaiseRunError(HostFailure(MapHostError(hostError, op), ErrorCode::DeviceIoError), site);
+}
+
+// Writes one DIR file into DEST, new: an existing entry of its name is never touched. When the
+// writing fails, the file is closed and removed, and the failure goes on.
+void WriteNewDirFile(const std::string& dest, std::string_view name, std::string_view text) {
+    const std::string path = JoinHostPath(dest, name);
+    HostFile file;
+    if (const int error = CreateNewHostFile(path, file); error != 0)
+        RaiseHostFailure(error, HostOp::Create, sites::CreateDirFile);
+    file.syncAtClose = true;
+    int error = 0;
+    bool full = false;  // the file took nothing more: no room is left
+    CallSite site = sites::WriteDirFile;
+    HostOp op = HostOp::Write;
+    for (std::size_t done = 0; done < text.size() && error == 0 && !full;) {
+        std::size_t count = 0;
+        error = WriteHostFile(file, std::span<const char>(text.data() + done, text.size() - done),
+                              count);
+        full = error == 0 && count == 0;
+        done += count;
+    }
+    if (error == 0 && !full) {
+        error = CloseHostFile(file);
+        site = sites::CloseMadeDirFile;
+        op = HostOp::Close;
+    }
+    if (error != 0 || full) {
+        CloseHostFile(file);
+        RemoveHostFile(path);
+        if (full)
+            RaiseRunError(ErrorCode::DiskFull, site);
+        RaiseHostFailure(error, op, site);
+    }
+}
+
 }  // namespace
 
 std::string MakeDirsSummary(const MakeDirsRun& run, std::string_view endedBy) {
@@ -67,7 +137,10 @@ std::string MakeDirsSummary(const MakeDirsRun& run, std::string_view endedBy) {
                        : "no folder of " + run.cdBoardPath + " holds files: no DIR file made";
     } else {
         line += Counted(run.dirFiles, "folder", "folders");
-        line += run.dirFiles == 1 ? " in DIR1" : " in DIR1 to " + DirFileName(run.dirFiles);
+        const std::uint32_t count = std::max(run.dirFilesDue, run.dirFiles);
+        line += " in " + DirFileName(1, count);
+        if (run.dirFiles > 1)
+            line += " to " + DirFileName(run.dirFiles, count);
         if (failed) {
             line += " before ";
             line += endedBy;
@@ -93,21 +166,27 @@ int RunMakeDirs(const CommandLine& options) {
             return ExitFailure;
         }
     }
-    if (const std::string error = CheckMakeDirsPaths(run); !error.empty()) {
+    std::string error = CheckMakeDirsCd(run);
+    if (error.empty())
+        error = CheckDest(run.dest);
+    if (!error.empty()) {
         WriteToErrorStream(UsageErrorText(error));
         return ExitFailure;
     }
     InstallSignalHandling();
     int exitCode = ExitCompleted;
     std::string_view endedBy;
+    MakeDirsHost host;
+    // A stop signal is taken between two folders and between the entries of a large one, never
+    // inside a DIR file's writing, so that none is left half written.
+    host.stopAsked = [] { return PendingStopSignal() != 0; };
+    host.writeDirFile = [&run](std::string_view name, std::string_view text) {
+        WriteNewDirFile(run.dest, name, text);
+    };
+    host.warn = [](std::string_view warning) { WriteToErrorStream(WarningLine(warning)); };
     try {
-        // A stop signal ends the run between two DIR files, so that none is left half written.
-        std::vector<FolderContents> folders = ListCdFolders(run);
-        for (FolderContents& folder : folders) {
-            if (PendingStopSignal() != 0)
-                RaiseRunError(ErrorCode::Stop, sites::WriteDirFile);
-            WriteNextDirFile(run, folder);
-        }
+        CountDirFiles(run, host);
+        WriteDirFiles(run, host);
         exitCode = run.dirFiles == 0 ? ExitEndedEarly : ExitCompleted;
     } catch (const RunFailure& failure) {
         endedBy = "the failure";
