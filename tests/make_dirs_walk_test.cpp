@@ -109,8 +109,10 @@ TEST(MakeDirsWalk, AFolderTooDeepForItsPathLineIsPassedOverWithAWarning) {
     // line 3 holds (73 behind "PATH ").
     std::string deep = "cd/top";
     testing::WriteFile(dir / "cd/top/top.txt", "t");
-    for (int level = 0; level < 9; ++level)
-        deep += "/" + std::string(8, static_cast<char>('a' + level));
+    for (int level = 0; level < 9; ++level) {
+        deep += '/';
+        deep.append(8, static_cast<char>('a' + level));
+    }
     testing::WriteFile(dir / (deep + "/deep.txt"), "d");
     std::filesystem::create_directories(testing::HostPath(dir / (deep + "/empty/more")));
     dir.Dir("dirs");
