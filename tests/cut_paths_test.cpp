@@ -101,6 +101,10 @@ TEST(CutPathWarnings, PathsTheBoardCannotOpen) {
          "karvex: warning: CD 1, path E:\\PCBOARD\\: download path opens in no form under DOSBox "
          "in "
          "1 of 1 DIR.LST records (names that are no 8.3 names)\n"},
+        // A blank gives the reason the list check gives for the same path.
+        {"E:\\PCBOARD\\", "E: \\UTILS\\DISK", false,
+         "karvex: warning: CD 1, path E:\\PCBOARD\\: download path opens in no form under DOSBox "
+         "in 1 of 1 DIR.LST records (a blank, which the board cannot take)\n"},
         {"PCBOARD\\", "E:\\GAMES", false,
          "karvex: warning: CD 1, path PCBOARD\\: the DIR-file path is not from a drive's root: its "
          "records open only where the board's current directory is the one this run had\n"},

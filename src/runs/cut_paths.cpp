@@ -1,5 +1,7 @@
 #include "runs/cut_paths.h"
 
+#include <utility>
+
 #include "boardfiles/dir_list_record.h"
 #include "dos/board_names.h"
 #include "dos/cp437.h"
@@ -165,8 +167,14 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
         ++tally.unopenableDirFiles;
         tally.notShort = true;
     }
-    if (!BoardCanOpenPath(downloadPath, tally.beyondAscii, tally.notShort))
+    // A blank ends the board's download path wherever it stands: that is its reason, as the
+    // list check gives it, whatever the names around it.
+    if (downloadPath.find(' ') != std::string_view::npos) {
         ++tally.unopenableDownloads;
+        tally.blank = true;
+    } else if (!BoardCanOpenPath(downloadPath, tally.beyondAscii, tally.notShort)) {
+        ++tally.unopenableDownloads;
+    }
 }
 
 std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
@@ -178,10 +186,17 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
         if (tally.cutDownloads > 0)
             parts.push_back(
                 CutPart("download", tally.cutDownloads, tally.records, DownloadPathWidth));
-        const std::string reason =
-            std::string(tally.notShort ? "names that are no 8.3 names" : "") +
-            (tally.notShort && tally.beyondAscii ? ", " : "") +
-            (tally.beyondAscii ? "bytes beyond ASCII" : "");
+        std::string reason;
+        for (const auto& [flagged, text] :
+             {std::pair{tally.blank, "a blank, which the board cannot take"},
+              std::pair{tally.notShort, "names that are no 8.3 names"},
+              std::pair{tally.beyondAscii, "bytes beyond ASCII"}}) {
+            if (!flagged)
+                continue;
+            if (!reason.empty())
+                reason += ", ";
+            reason += text;
+        }
         if (tally.unopenableDirFiles > 0)
             parts.push_back(
                 UnopenablePart("DIR-file", tally.unopenableDirFiles, tally.records, reason));

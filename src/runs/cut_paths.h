@@ -25,6 +25,7 @@ struct CutPathTally {
     std::uint32_t unopenableDownloads = 0;
     bool beyondAscii = false;  // among their reasons: bytes beyond ASCII
     bool notShort = false;     // ... names that are no 8.3 names
+    bool blank = false;        // ... a download path holding a blank, which the board cannot take
     // The DIR-file path was typed without a drive letter or not from the drive's root: its
     // records open only where the board's current directory is the one the run had.
     bool relative = false;
