@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "dirservices/entry_search.h"
+#include "dirservices/search_area.h"
 
 namespace karvex {
 
