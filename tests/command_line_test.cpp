@@ -165,6 +165,14 @@ TEST(CommandLine, TextFormOfTheListTakesItsFileAsOperand) {
 
     EXPECT_TRUE(Parse({"--graphics"}).graphics);
     EXPECT_FALSE(Parse({"--fresh"}).graphics);
+    // The sort kinds and their bytes.
+    EXPECT_FALSE(Parse({"--fresh"}).sort.has_value());
+    for (const auto& [kind, byte] :
+         {std::pair{"none", 0}, std::pair{"name", 1}, std::pair{"date", 2},
+          std::pair{"name-desc", 3}, std::pair{"date-desc", 4}}) {
+        EXPECT_EQ(Parse({"--sort", kind}).sort, byte) << kind;
+        EXPECT_EQ(Parse({std::string("--sort=") + kind}).sort, byte) << kind;
+    }
 
     const struct {
         std::vector<std::string> args;
@@ -185,6 +193,16 @@ TEST(CommandLine, TextFormOfTheListTakesItsFileAsOperand) {
         {{"--graphics", "--list"}, "option '--graphics' has no effect with '--list'"},
         {{"--make-dirs", "cd", "dirs", "--graphics"},
          "option '--graphics' does nothing with --make-dirs"},
+        {{"--sort", "Name"},
+         "option '--sort': KIND 'Name' is none of none, name, date, name-desc, date-desc"},
+        {{"--sort=1"},
+         "option '--sort': KIND '1' is none of none, name, date, name-desc, date-desc"},
+        {{"--sort"}, "option '--sort' requires an argument"},
+        {{"--sort", "name", "--sort=date"}, "option '--sort' is given twice"},
+        {{"--sort", "date", "--list"}, "option '--sort' has no effect with '--list'"},
+        {{"--check", "--sort", "date"}, "option '--sort' has no effect with '--check'"},
+        {{"--make-dirs", "cd", "dirs", "--sort", "name"},
+         "option '--sort' does nothing with --make-dirs"},
     };
     for (const auto& c : errors) {
         SCOPED_TRACE(c.error);
@@ -264,8 +282,9 @@ TEST(CommandLine, HelpListsEveryOptionWithinTheLineWidth) {
     EXPECT_EQ(help.rfind("Usage: karvex [OPTION]...\n", 0), 0u);
     for (const char* needle :
          {"\n  --advert TEXT  ", "\n  --fresh  ", "\n  --graphics  ", "\n  --list  ",
-          "\n  --from-text TEXT  ", "\n  or:  karvex --list [FILE]\n", "\n  -h, --help  ",
-          "\n  --version  ", "\n  --  ", "standard input", "Exit status", " 130 "})
+          "\n  --sort KIND  ", "\n  --from-text TEXT  ", "\n  or:  karvex --list [FILE]\n",
+          "\n  -h, --help  ", "\n  --version  ", "\n  --  ", "standard input", "Exit status",
+          " 130 "})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     // The last line names the documentation as this host has it.
     EXPECT_TRUE(

@@ -100,7 +100,8 @@ TEST(DirListTextEndToEnd, EachFaultNamedAndTheOldListUntouched) {
         std::string text;
         std::string error;
     } cases[] = {
-        {good + "2\tE:\\DIR2\tE:\\\tTwo\twords\n", "line 2, description holds a tab"},
+        {good + "2\tE:\\DIR2\tE:\\\tTwo\twords\n",
+         "line 2, sort 'words' is none of none, name, date, name-desc, date-desc"},
         {good + good + "3\tE:\\DIR3\tE:\\\n", "line 3: 3 fields where a record has 4"},
         {good + "2\tE:\\DIR2\x07\tE:\\\tx\n", "line 2, DIR file holds the control character 7"},
         {good + "2\tE:\\DIR2\tE:\\\t\xe2\x82\xac 5\n",

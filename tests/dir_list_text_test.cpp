@@ -44,13 +44,48 @@ TEST(DirListText, CodePage437AsUtf8OrAsTheBytesAre) {
 TEST(DirListText, RecordsTheTextCannotGiveBack) {
     std::string zeroByte = Record("E:\\DIR1", "E:\\", "zero");
     zeroByte[62] = '\0';
-    std::string endByte = Record("E:\\DIR2", "E:\\", "end byte");
-    endByte[95] = '\x01';
+    std::string endByte = Record("E:\\DIR2", "E:\\", "sort byte of no kind");
+    endByte[95] = '\x05';
     const std::string good = Record("E:\\DIR3", "E:\\", "good");
     const DirListListing listing = ListDirList(good + zeroByte + good + endByte, true);
     EXPECT_EQ(listing.records, 4u);
     EXPECT_EQ(listing.changedRecords, 2u);
     EXPECT_EQ(listing.firstChangedRecord, 2u);
+}
+
+TEST(DirListText, SortKindAsAFifthFieldAndBack) {
+    const struct {
+        unsigned char sortByte;
+        std::string_view line;  // record 1 as listed
+        bool faithful;
+    } cases[] = {
+        {0, "1\tE:\\DIR1\tE:\\A\tOne\n", true},
+        {1, "1\tE:\\DIR1\tE:\\A\tOne\tname\n", true},
+        {2, "1\tE:\\DIR1\tE:\\A\tOne\tdate\n", true},
+        {3, "1\tE:\\DIR1\tE:\\A\tOne\tname-desc\n", true},
+        {4, "1\tE:\\DIR1\tE:\\A\tOne\tdate-desc\n", true},
+        // A byte of no kind shows its value, and the text cannot give it back.
+        {5, "1\tE:\\DIR1\tE:\\A\tOne\t5\n", false},
+        {255, "1\tE:\\DIR1\tE:\\A\tOne\t255\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sortByte));
+        std::string bytes = Record("E:\\DIR1", "E:\\A", "One");
+        bytes[95] = static_cast<char>(c.sortByte);
+        const DirListListing listing = ListDirList(bytes, true);
+        EXPECT_EQ(listing.text, c.line);
+        EXPECT_EQ(listing.changedRecords, c.faithful ? 0u : 1u);
+        const DirListFromText back = ParseDirListText(listing.text, true);
+        if (c.faithful) {
+            ASSERT_TRUE(back.errors.empty()) << DescribeTextLineError(back.errors[0]);
+            EXPECT_EQ(back.bytes, bytes);
+        } else {
+            EXPECT_FALSE(back.errors.empty());
+        }
+    }
+    // "none" may be written out, and a line of four fields is the same.
+    std::string none = Record("E:\\DIR1", "E:\\A", "One");
+    EXPECT_EQ(ParseDirListText("1\tE:\\DIR1\tE:\\A\tOne\tnone\n", true).bytes, none);
 }
 
 TEST(DirListText, PartRecordAtTheEndIsNotListed) {
@@ -124,13 +159,21 @@ TEST(DirListText, EveryFaultNamesItsLineAndField) {
         bool utf8;
         std::string error;
     } cases[] = {
-        {"2\tE:\\DIR2\tE:\\\tdesc\twith a tab\n", true, "line 2, description holds a tab"},
+        {"2\tE:\\DIR2\tE:\\\tdesc\twith a tab\n", true,
+         "line 2, sort 'with a tab' is none of none, name, date, name-desc, date-desc (a "
+         "description cannot hold a tab)"},
+        {"2\tE:\\DIR2\tE:\\\tdesc\tname\tx\n", true,
+         "line 2, sort holds a tab: a line has at most 5 fields (a description cannot hold a "
+         "tab)"},
+        {"2\tE:\\DIR2\tE:\\\tdesc\tName\n", true,
+         "line 2, sort 'Name' is none of none, name, date, name-desc, date-desc (a description "
+         "cannot hold a tab)"},
         {"2\tE:\\DIR2\tE:\\\n", true,
          "line 2: 3 fields where a record has 4 (number, DIR file, download path, description, "
-         "separated by tabs)"},
+         "separated by tabs) or 5 (and its sort kind)"},
         {"\n", true,
          "line 2: 1 field where a record has 4 (number, DIR file, download path, description, "
-         "separated by tabs)"},
+         "separated by tabs) or 5 (and its sort kind)"},
         {"2\tE:\\DIR2\x1b[31m\tE:\\\tx\n", true, "line 2, DIR file holds the control character 27"},
         {"2\tE:\\DIR2\tE:\\\rX\tx\n", true, "line 2, download path holds the control character 13"},
         {"2\tE:\\DIR2\tE:\\\tdel\x7f\n", false,

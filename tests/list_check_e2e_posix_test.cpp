@@ -118,6 +118,15 @@ TEST(ListCheck, EachBreakageReportedWithItsNumber) {
          },
          {"DIR line 7: does not list DIR.LST record 1 ('Arcade games')",
           "DIR line 8: missing: DIR lists 1 record, DIR.LST holds 3"}},
+        {"a sort byte of no kind",
+         [](const CheckedBoard& b) {
+             std::string bytes = ReadFile(b.board + "/DIR.LST");
+             bytes[96 + 95] = '\x07';
+             bytes[2 * 96 + 95] = '\x04';  // date-desc: one PCBoard knows
+             WriteFile(b.board + "/DIR.LST", bytes);
+         },
+         {"DIR.LST record 2: sort byte 7 is none that PCBoard knows (0 none, 1 name, 2 date, "
+          "3 name-desc, 4 date-desc)"}},
         {"DLPATH.LST of another run",
          [](const CheckedBoard& b) {
              WriteFile(b.board + "/DLPATH.LST", "E:\\GAMES\\\r\nF:\\RADIO\\\r\nF:\\RADIO\\\r\n");

@@ -121,7 +121,7 @@ void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::stri
     StoreField(record.dirFile, name);
     for (char& ch : record.dirFile)
         ch = UpperLetter(ch);
-    record.endByte = 0;
+    record.endByte = files.sortByte;
     RaiseOnFailure(ReadTextLine(input, headerLine, memoryLeft), sites::ReadDirFileLine3);
 
     // Everything behind the first blank: the whole line when it has none.

@@ -30,8 +30,8 @@ void AppendDirListRecord(RunFiles& files, const DirListRecord& record);
 void CloseDirList(RunFiles& files, CallSite site);
 
 // Opens the DIR file dirFilesPath + entryName, reads its first three lines and fills the
-// record: description (line 2), dirFile (the name, upper-cased), endByte 0 and downloadPath
-// (cdDrive and the text of line 3 behind its first blank, upper-cased, trailing blanks
+// record: description (line 2), dirFile (the name, upper-cased), endByte (files.sortByte) and
+// downloadPath (cdDrive and the text of line 3 behind its first blank, upper-cased, trailing blanks
 // removed). Gives the whole download path back in downloadPath; the DIR file stays open.
 void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::string_view entryName,
                        std::string_view cdDrive, DirListRecord& record, std::string& downloadPath);

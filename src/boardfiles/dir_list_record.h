@@ -1,13 +1,16 @@
 // The 96-byte record of the directory list "DIR.LST".
 //
 // The same bytes are the record in memory and on disk: three fixed-length text fields with no
-// terminator and no length byte, then one byte that is always 0 (no sort).
+// terminator and no length byte, then the sort byte: how the board orders the entries of the
+// DIR file when it lists them (0, no sort, unless the run was given another).
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "dos/sort_kinds.h"
 
 namespace karvex {
 
@@ -20,7 +23,7 @@ struct DirListRecord {
     char dirFile[DirFileWidth];            // DIR-file path and name, upper-cased
     char downloadPath[DownloadPathWidth];  // CD drive and directory, upper-cased
     char description[DescriptionWidth];    // line 2 of the DIR file as read
-    unsigned char endByte;                 // 0 in every record written
+    unsigned char endByte;                 // the sort byte, SortKind; 0 unless --sort
 };
 static_assert(sizeof(DirListRecord) == DirListRecordSize, "the record must be 96 bytes");
 

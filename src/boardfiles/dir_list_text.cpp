@@ -15,9 +15,10 @@ namespace {
 
 constexpr std::size_t FieldCount = 4;  // number, DIR file, download path, description
 
-// The name of each column, as errors name it.
-constexpr std::array<std::string_view, FieldCount> FieldNames = {"number", "DIR file",
-                                                                 "download path", "description"};
+// The name of each column, as errors name it; the fifth, the sort kind, stands only where the
+// sort byte is not 0.
+constexpr std::array<std::string_view, FieldCount + 1> FieldNames = {
+    "number", "DIR file", "download path", "description", "sort"};
 
 bool IsControlByte(unsigned char byte) {
     return byte < 32 || byte == 127;
@@ -73,13 +74,13 @@ std::optional<std::string> FieldBytes(std::string_view text, std::size_t width, 
 // Reads one line into record; every fault found goes to errors.
 void ParseLine(std::string_view line, std::size_t lineNumber, bool utf8, DirListRecord& record,
                std::vector<TextLineError>& errors) {
-    std::array<std::string_view, FieldCount> fields;
+    std::array<std::string_view, FieldCount + 1> fields;
     std::size_t count = 0;
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        if (count == FieldCount - 1) {
-            // The description is the rest of the line: a tab in it is a fault of its own.
+        if (count == FieldCount) {
+            // The sort kind is the rest of the line: a tab in it is a fault of its own.
             fields[count++] = line.substr(start);
             break;
         }
@@ -92,12 +93,28 @@ void ParseLine(std::string_view line, std::size_t lineNumber, bool utf8, DirList
         errors.push_back({lineNumber, "",
                           std::to_string(count) + (count == 1 ? " field" : " fields") +
                               " where a record has 4 (number, DIR file, download path, "
-                              "description, separated by tabs)"});
+                              "description, separated by tabs) or 5 (and its sort kind)"});
         return;
     }
-    if (fields[3].find('\t') != std::string_view::npos) {
-        errors.push_back({lineNumber, std::string(FieldNames[3]), "holds a tab"});
-        return;
+    unsigned char sortByte = 0;
+    if (count > FieldCount) {
+        const std::string_view kind = fields[FieldCount];
+        const std::optional<unsigned char> byte = SortByteOfName(kind);
+        if (!byte) {
+            // Put together by appending: g++ warns wrongly about operator+ on temporaries.
+            std::string reason;
+            if (kind.find('\t') != std::string_view::npos) {
+                reason = "holds a tab: a line has at most 5 fields";
+            } else {
+                reason = Quoted(kind);
+                reason += " is none of ";
+                reason += SortKindNames;
+            }
+            reason += " (a description cannot hold a tab)";
+            errors.push_back({lineNumber, std::string(FieldNames[FieldCount]), std::move(reason)});
+            return;
+        }
+        sortByte = *byte;
     }
     const std::array<std::span<char>, FieldCount - 1> targets = {
         std::span<char>(record.dirFile), std::span<char>(record.downloadPath),
@@ -111,7 +128,7 @@ void ParseLine(std::string_view line, std::size_t lineNumber, bool utf8, DirList
         }
         StoreField(target, bytes);
     }
-    record.endByte = 0;
+    record.endByte = sortByte;
 }
 
 }  // namespace
@@ -129,12 +146,24 @@ DirListListing ListDirList(std::string_view bytes, bool utf8) {
         std::copy(bytesOfRecord.begin(), bytesOfRecord.end(), RecordBytes(record).begin());
         const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
         listing.text.append(digits.data(), written.ptr);
-        bool faithful = record.endByte == 0;
+        // A sort byte that is no kind has no name the text could give back.
+        bool faithful = record.endByte <= HighestSortByte;
         for (const std::span<const char> field :
              {std::span<const char>(record.dirFile), std::span<const char>(record.downloadPath),
               std::span<const char>(record.description)}) {
             listing.text.push_back('\t');
             faithful = AppendFieldText(listing.text, field, utf8) && faithful;
+        }
+        if (record.endByte != 0) {
+            listing.text.push_back('\t');
+            const std::string_view kind = SortKindName(record.endByte);
+            if (kind.empty()) {
+                const auto sortDigits = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                                      static_cast<unsigned>(record.endByte));
+                listing.text.append(digits.data(), sortDigits.ptr);
+            } else {
+                listing.text.append(kind);
+            }
         }
         listing.text.push_back('\n');
         if (!faithful) {

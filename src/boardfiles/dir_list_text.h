@@ -1,11 +1,11 @@
 // The directory list as text, and back: one line per record, its number, DIR-file path,
-// download path and description separated by tabs, so that the records can be read and mended
-// in an editor.
+// download path and description separated by tabs, and a fifth field, the sort kind, where the
+// record's sort byte is not 0; so that the records can be read and mended in an editor.
 //
 // Both directions are pure (bytes in, bytes out). In a UTF-8 locale the text holds each byte
 // of a field as the UTF-8 of its code page 437 glyph, otherwise the bytes themselves. Text
-// made from records such as runs write (printable text, the end byte 0) gives the same records
-// back byte for byte.
+// made from records such as runs write (printable text, a sort byte of a kind) gives the same
+// records back byte for byte.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +29,10 @@ struct DirListListing {
 };
 
 // Lists every whole record of bytes (the contents of a directory list): number, the three
-// fields with their trailing blanks removed, tabs between them. A record is changed by the
-// text when a field holds a byte the text cannot show as itself (a control byte; a zero byte
-// too in a UTF-8 locale, whose glyph is a blank), or when its end byte is not 0.
+// fields with their trailing blanks removed, tabs between them, and the sort byte's kind
+// (SortKindName) when it is not 0, its decimal value when it is no kind. A record is changed by
+// the text when a field holds a byte the text cannot show as itself (a control byte; a zero
+// byte too in a UTF-8 locale, whose glyph is a blank), or when its sort byte is no kind.
 DirListListing ListDirList(std::string_view bytes, bool utf8);
 
 // One line of the text that cannot become a record.
@@ -49,12 +50,13 @@ struct DirListFromText {
 };
 
 // Reads text as ListDirList writes it: one record per line, in the order of the lines, the
-// number column ignored. A line has four fields separated by tabs; a carriage return before
+// number column ignored. A line has four or five fields separated by tabs; a carriage return before
 // the line feed, a last line without one and (in a UTF-8 locale) a byte order mark at the start
-// are taken. Each field is checked: a control character, a character without a code page 437
-// form (in a UTF-8 locale: text that is not UTF-8), a tab in the description (a fifth field)
-// or a value longer than the field is an error of that line and field. Fields are stored
-// blank-filled, the end byte 0.
+// are taken. A fifth field is the sort kind, one of SortKindNames; a line of four has the sort
+// byte 0. Each field is checked: a control character, a character without a code page 437
+// form (in a UTF-8 locale: text that is not UTF-8), a fifth field that is no sort kind (a tab
+// in the description makes one) or a value longer than the field is an error of that line and
+// field. Fields are stored blank-filled.
 DirListFromText ParseDirListText(std::string_view text, bool utf8);
 
 // An error as the operator reads it: "line 3, description: ...".

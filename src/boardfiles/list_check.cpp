@@ -311,6 +311,11 @@ ListCheck CheckBoardLists() {
             const std::string_view bytes =
                 std::string_view(dirList).substr((n - 1) * DirListRecordSize, DirListRecordSize);
             std::copy(bytes.begin(), bytes.end(), RecordBytes(record).begin());
+            if (record.endByte > HighestSortByte)
+                checker.Report("DIR.LST record", n,
+                               Joined({"sort byte ", std::to_string(record.endByte),
+                                       " is none that PCBoard knows (0 none, 1 name, 2 date, "
+                                       "3 name-desc, 4 date-desc)"}));
             checker.CheckDirFile(n, record);
         }
         const std::string_view recorded =

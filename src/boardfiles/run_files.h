@@ -54,6 +54,8 @@ struct RunFiles {
     // own when none), and whether DIR.LST is emptied when the run writes its first record.
     std::optional<std::string> advertLine;
     bool emptyDirListAtFirstRecord = false;
+    // The sort byte of every record the run writes (SortKind).
+    unsigned char sortByte = 0;
     // Whether the summary is written as DIRG too, for callers with ANSI graphics.
     bool writeGraphicsSummary = false;
     ListNames names;

@@ -106,8 +106,8 @@ int RunDirListListing(const CommandLine& options) {
         Complain(Quoted(options.listFile) + ": " +
                  Plural(listing.changedRecords, "record", "records") + " (the first: record " +
                  std::to_string(listing.firstChangedRecord) +
-                 ") hold bytes the text cannot show as they are (a control or zero byte, an end "
-                 "byte other than 0): --from-text would not give them back");
+                 ") hold bytes the text cannot show as they are (a control or zero byte, a sort "
+                 "byte of no kind): --from-text would not give them back");
         exitCode = ExitListingChanged;
     }
     return exitCode;

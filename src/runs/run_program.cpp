@@ -42,6 +42,7 @@ int RunProgram(const CommandLine& options) {
     run.files.emptyDirListAtFirstRecord = options.fresh;
     run.files.allOrNothing = options.atomic;
     run.files.writeGraphicsSummary = options.graphics;
+    run.files.sortByte = options.sort.value_or(0);
     // Answers given as --cd options are read as a redirected standard input would be.
     const std::string givenAnswers = CdAnswerBytes(options.cds);
     OpenConsole(run.console, options.cds.empty() ? nullptr : &givenAnswers);

@@ -7,6 +7,7 @@
 #include "dos/cp437.h"
 #include "dos/dos_text.h"
 #include "dos/messages.h"
+#include "dos/sort_kinds.h"
 #include "host/process.h"
 
 #ifndef KARVEX_VERSION
@@ -25,7 +26,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 16> Options{{
+constexpr std::array<OptionInfo, 17> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"areas", "FILE", "--make-dirs: the folders' descriptions, one a line"},
     {"atomic", "", "replace the lists only when the run ends with 0"},
@@ -41,6 +42,7 @@ constexpr std::array<OptionInfo, 16> Options{{
     {"from-text", "TEXT", "write DIR.LST (or the FILE operand) from such text"},
     {"help", "", "show this help and exit"},
     {"make-dirs", "CDPATH DEST", "make DIR files for the CD at CDPATH in folder DEST"},
+    {"sort", "KIND", "how the board sorts each DIR file's entries (below)"},
     {"version", "", "show the version and exit"},
 }};
 
@@ -107,6 +109,14 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         line.graphics = true;
     } else if (name == "summary") {
         line.summary = true;
+    } else if (name == "sort") {
+        if (line.sort)
+            return OptionFault("sort", "is given twice");
+        const std::optional<unsigned char> byte = SortByteOfName(value);
+        if (!byte)
+            return OptionError("sort",
+                               Joined({"KIND ", Quoted(value), " is none of ", SortKindNames}));
+        line.sort = *byte;
     } else if (name == "list" || name == "from-text") {
         if (line.action == CommandAction::Check)
             return Joined({"options '--check' and '--", name, "' exclude each other"});
@@ -257,6 +267,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
                                         : !line.cds.empty() ? "cd"
                                         : line.fresh        ? "fresh"
                                         : line.summary      ? "summary"
+                                        : line.sort         ? "sort"
                                                             : "";
         if (!unused.empty())
             return UsageError(OptionFault(unused, "has no effect with '--check'"));
@@ -280,6 +291,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
         return UsageError(OptionFault("graphics", "does nothing with --make-dirs"));
     if (line.makeDirs && line.summary)
         return UsageError(OptionFault("summary", "does nothing with --make-dirs"));
+    if (line.makeDirs && line.sort)
+        return UsageError(OptionFault("sort", "does nothing with --make-dirs"));
     if (line.makeDirs && !line.cds.empty())
         return UsageError(OptionFault("cd", "does nothing with --make-dirs"));
     return line;
@@ -332,8 +345,12 @@ std::string HelpText() {
         "ISO 9660 CD image (.iso), read in place as a DOS CD-ROM driver shows the CD.\n"
         "\n"
         "--list writes one line per record: number, DIR file, download path and\n"
-        "description, separated by tabs. --from-text reads such lines back (the number\n"
-        "is ignored) and replaces DIR.LST only when every line is good.\n";
+        "description, separated by tabs, and the sort kind when it is not none.\n"
+        "--from-text reads such lines back (the number is ignored; a line of four\n"
+        "fields sorts none) and replaces DIR.LST only when every line is good.\n"
+        "--sort KIND: the board lists each DIR file's entries unsorted (none, the\n"
+        "default, byte 0) or by file name or date, ascending or descending (name 1,\n"
+        "date 2, name-desc 3, date-desc 4).\n";
     text +=
         "\n"
         "Exit status: 0 the run completed; 1 a CD had no DIR files (with --make-dirs: no\n"
@@ -341,7 +358,7 @@ std::string HelpText() {
         "understood; 130 a break (Ctrl-C); 128+N the run was ended by signal N.\n"
         "--check: 0 nothing to report; 1 problems reported; 2 a list could not be read.\n"
         "--list exits with 1 when the text does not give DIR.LST back as it is (a part\n"
-        "record at its end, a control or zero byte).\n"
+        "record at its end, a control or zero byte, a sort byte of no kind).\n"
         "\n"
         "Full documentation: ";
     text += DocumentationPlace();

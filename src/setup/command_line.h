@@ -32,6 +32,7 @@ struct CommandLine {
     bool atomic = false;                   // the lists replaced all at once, and only at exit 0
     bool graphics = false;                 // write DIRG, DIR with colour codes, beside DIR
     bool summary = false;                  // the run's totals on standard error at its end
+    std::optional<unsigned char> sort;     // --sort KIND: every record's sort byte (SortKind)
     std::vector<DriveMapping> drives;      // the --drive options, in their order
     std::optional<std::string> dosbox;     // --dosbox FILE, the configuration whose drives count
     std::optional<std::string> dosboxCwd;  // --dosbox-cwd DIR, the folder DOSBox starts in
