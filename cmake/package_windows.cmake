@@ -19,8 +19,11 @@ if(KARVEX_MANDOC)
     add_custom_target(karvex_html_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/karvex.html)
     install(FILES ${PROJECT_BINARY_DIR}/karvex.html DESTINATION .)
 else()
+    # karvex.exe builds without it, but no archive is made that lacks the manual --help names.
     message(WARNING "mandoc not found (Debian: apt-get install mandoc): the Windows release "
-                    "archive would lack the manual karvex.html that --help names")
+                    "archive cannot be made, since it must hold the manual karvex.html")
+    install(CODE "message(FATAL_ERROR \"mandoc not found (Debian: apt-get install mandoc): the \"
+                 \"Windows release archive must hold the manual karvex.html that --help names\")")
 endif()
 
 set(CPACK_PACKAGE_NAME karvex)

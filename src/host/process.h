@@ -52,4 +52,10 @@ void WaitForKey(int inFd, int outFd, std::string_view prompt);
 // hosts, the files beside karvex.exe on Windows.
 std::string_view DocumentationPlace();
 
+// Where the license of the program lies as it is installed: the copyright file of its
+// documentation folder (Debian's place, share/doc/karvex/copyright beside the program's bin
+// folder), or LICENSE.txt beside karvex.exe on Windows; "the LICENSE file of its source" when
+// the program runs where neither is, such as from its build folder.
+std::string LicensePlace();
+
 }  // namespace karvex

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "host/host_file.h"
 #include "host/signals.h"
@@ -67,6 +70,21 @@ bool StandardOutputWasClosed() {
 
 std::string_view DocumentationPlace() {
     return "man karvex";
+}
+
+std::string LicensePlace() {
+    // The program's own file, as the kernel names it, then up from its bin folder.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string folder(self, static_cast<std::size_t>(length));
+        folder.erase(folder.find_last_of('/') + 1);
+        const std::string copyright = folder + "../share/doc/karvex/copyright";
+        char resolved[4096];
+        if (access(copyright.c_str(), R_OK) == 0 && realpath(copyright.c_str(), resolved))
+            return resolved;
+    }
+    return "the LICENSE file of its source";
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

@@ -84,6 +84,26 @@ std::string_view DocumentationPlace() {
     return "karvex.html and README.txt beside karvex.exe";
 }
 
+std::string LicensePlace() {
+    std::wstring self(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        if (length == 0)
+            return "the LICENSE file of its source";
+        if (length < self.size()) {
+            self.resize(length);
+            break;
+        }
+        self.resize(self.size() * 2);
+    }
+    const std::wstring license = self.substr(0, self.find_last_of(L"\\/") + 1) + L"LICENSE.txt";
+    const DWORD attributes = GetFileAttributesW(license.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return "the LICENSE file of its source";
+    return Utf8FromWide(license);
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     // The arguments as typed, not as the ANSI code page can hold them.
     int count = 0;

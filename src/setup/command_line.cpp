@@ -370,7 +370,9 @@ std::string VersionText() {
     std::string text = "KARVEX " KARVEX_VERSION
                        "\n"
                        "Copyright (c) 2026 the KARVEX authors\n"
-                       "License MIT: the LICENSE file; this is free software without warranty.\n";
+                       "License MIT: ";
+    text += LicensePlace();
+    text += "; this is free software without warranty.\n";
     return text;
 }
 
