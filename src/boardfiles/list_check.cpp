@@ -12,11 +12,13 @@
 #include "boardfiles/file_names.h"
 #include "boardfiles/run_files.h"
 #include "boardfiles/text_input_file.h"
+#include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dos/run_error.h"
 #include "dosview/dos_file.h"
 #include "dosview/dos_fs.h"
 #include "dosview/drive_table.h"
+#include "dosview/held_directories.h"
 #include "dosview/listing.h"
 
 namespace karvex {
@@ -73,8 +75,74 @@ bool IsMissing(const DosError& error) {
 
 struct Checker {
     ListCheck check;
-    // Listings of the directories a path passes through, by their DOS path: each listed once.
-    std::map<std::string, std::shared_ptr<const DirectoryListing>> listings;
+    // A directory a path passes through, listed once: its listing, and whether its DOS names
+    // are their own upper-cased forms (the usual case), so that a name is found among them by
+    // halving the search's order instead of comparing every one.
+    struct Listed {
+        std::shared_ptr<const DirectoryListing> listing;
+        bool upperDosNames = false;
+    };
+    // By their DOS path.
+    std::map<std::string, Listed> listings;
+    // The directory listed last, which the DOS view holds open for the names in it, and the
+    // full names of the DIR files in it, made once for the directory.
+    std::string searched;
+    DirectoryNames dirFileNames;
+
+    // The listing of a directory, listed once (nullptr when it cannot be listed). With hold,
+    // the directory is listed again when another one was listed since, so that the DOS view
+    // holds it for the names in it.
+    const Listed& ListOnce(const std::string& directory, bool hold) {
+        const std::string key = UpperCased(directory);
+        auto found = listings.find(key);
+        if (found != listings.end() && (!hold || searched == directory))
+            return found->second;
+        Listed listed;
+        searched = directory;
+        if (!Succeeded(ListDosDirectory(directory, listed.listing)))
+            listed.listing = nullptr;
+        if (listed.listing != nullptr) {
+            listed.upperDosNames = true;
+            for (std::size_t i = 0; i < SearchedEntryCount(*listed.listing); ++i) {
+                const std::string_view dosName =
+                    ListedDosName(*listed.listing, SearchedEntryAt(*listed.listing, i));
+                if (UpperCased(dosName) != dosName) {
+                    listed.upperDosNames = false;
+                    break;
+                }
+            }
+        }
+        if (found != listings.end()) {
+            found->second = std::move(listed);
+            return found->second;
+        }
+        return listings.emplace(key, std::move(listed)).first->second;
+    }
+
+    // Whether an entry of the search's order has the name as its DOS name, ignoring case.
+    static bool SearchFinds(const Listed& listed, std::string_view name) {
+        const DirectoryListing& listing = *listed.listing;
+        const std::size_t count = SearchedEntryCount(listing);
+        if (!listed.upperDosNames) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (EqualIgnoringCase(ListedDosName(listing, SearchedEntryAt(listing, i)), name))
+                    return true;
+            }
+            return false;
+        }
+        // The search's order is the byte order of the DOS names.
+        const std::string wanted = UpperCased(name);
+        std::size_t low = 0;
+        std::size_t high = count;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (ListedDosName(listing, SearchedEntryAt(listing, middle)) < wanted)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low < count && ListedDosName(listing, SearchedEntryAt(listing, low)) == wanted;
+    }
 
     void Report(std::string_view where, std::size_t number, std::string_view what) {
         check.problems.push_back(Joined({where, " ", std::to_string(number), ": ", what}));
@@ -97,27 +165,21 @@ struct Checker {
                 continue;
             if (component == "." || component == "..")
                 return std::nullopt;
-            const std::string key = UpperCased(directory);
-            auto found = listings.find(key);
-            if (found == listings.end()) {
-                std::shared_ptr<const DirectoryListing> listing;
-                if (!Succeeded(ListDosDirectory(directory, listing)))
-                    listing = nullptr;
-                found = listings.emplace(key, std::move(listing)).first;
-            }
-            const DirectoryListing* listing = found->second.get();
-            if (listing == nullptr)
+            const Listed& listed = ListOnce(directory, false);
+            if (listed.listing == nullptr)
                 return std::nullopt;
+            const DirectoryListing* listing = listed.listing.get();
             const std::string_view name = WithoutTrailingBlanks(component);
-            bool known = false;
-            std::string_view boardName;
-            for (std::size_t i = 0; i < SearchedEntryCount(*listing) && !known; ++i) {
-                const std::uint32_t index = SearchedEntryAt(*listing, i);
-                known = EqualIgnoringCase(ListedDosName(*listing, index), name);
-                if (!known && EqualIgnoringCase(ListedHostName(*listing, index), name))
-                    boardName = ListedDosName(*listing, index);
-            }
+            const bool known = SearchFinds(listed, name);
             if (!known) {
+                // The entry the name is the host name of (the last in the search's order), for
+                // the message.
+                std::string_view boardName;
+                for (std::size_t i = 0; i < SearchedEntryCount(*listing); ++i) {
+                    const std::uint32_t index = SearchedEntryAt(*listing, i);
+                    if (EqualIgnoringCase(ListedHostName(*listing, index), name))
+                        boardName = ListedDosName(*listing, index);
+                }
                 std::string what = Joined({"'", component, "' is no name the board sees"});
                 if (!boardName.empty())
                     what += Joined({" (it shows that entry as '", boardName, "')"});
@@ -162,13 +224,26 @@ struct Checker {
             Report("DIR.LST record", n, "DIR-file path is empty");
             return;
         }
-        FileToOpen target = NameFileToOpen(path);
-        ErrorCode failure = target.failure;
-        if (failure == ErrorCode::None && !Succeeded(target.nameError))
-            failure = HostFailure(target.nameError, ErrorCode::FileNotFound);
+        // The DIR files of a list lie in few directories, mostly one: its full name is made
+        // once and it is held listed, so that each DIR file opens by its entry there. Only
+        // when the open fails do the full rules say why.
+        const std::string directory = path.substr(0, DirectoryPartLength(path));
+        if (directory.size() >= 3 && IsPathSeparator(directory.back()))
+            ListOnce(directory, true);
         TextInputFile input;
+        const FullName* fullName = nullptr;
+        ErrorCode failure = QualifyInDirectory(
+            dirFileNames, directory, std::string_view(path).substr(directory.size()), fullName);
         if (failure == ErrorCode::None)
-            failure = OpenTextInputFile(input, target.fullName, target.dosName);
+            failure = OpenTextInputFile(input, *fullName, path);
+        if (failure != ErrorCode::None) {
+            FileToOpen target = NameFileToOpen(path);
+            failure = target.failure;
+            if (failure == ErrorCode::None && !Succeeded(target.nameError))
+                failure = HostFailure(target.nameError, ErrorCode::FileNotFound);
+            if (failure == ErrorCode::None)
+                failure = OpenTextInputFile(input, target.fullName, target.dosName);
+        }
         if (failure != ErrorCode::None) {
             Report("DIR.LST record", n, Joined({shown, " does not open: ", MessageOf(failure)}));
             return;
@@ -271,9 +346,18 @@ struct Checker {
     }
 };
 
+// The working directory held for the length of a check, which changes nothing in it.
+struct HeldWorkingDirectoryScope {
+    HeldWorkingDirectoryScope() { HoldWorkingDirectory(); }
+    ~HeldWorkingDirectoryScope() { ReleaseWorkingDirectory(); }
+    HeldWorkingDirectoryScope(const HeldWorkingDirectoryScope&) = delete;
+    HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
+};
+
 }  // namespace
 
 ListCheck CheckBoardLists() {
+    const HeldWorkingDirectoryScope held;
     Checker checker;
     ListCheck& check = checker.check;
     std::string dirList;
