@@ -30,7 +30,18 @@ bool AppendFieldText(std::string& out, std::span<const char> field, bool utf8) {
     const std::string_view text =
         WithoutTrailingBlanks(std::string_view(field.data(), field.size()));
     bool faithful = true;
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A run of printable ASCII bytes is its own text in either form: appended at once.
+        std::size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+               static_cast<unsigned char>(text[run]) < 0x7F)
+            ++run;
+        if (run > i) {
+            out.append(text.substr(i, run - i));
+            i = run - 1;
+            continue;
+        }
+        const char ch = text[i];
         const auto byte = static_cast<unsigned char>(ch);
         if (utf8) {
             // Byte 0 shows as a blank; every other byte has a glyph of its own.

@@ -199,6 +199,9 @@ constexpr int StopCheckMilliseconds = 100;
 // The limit of WriteAllToStream that there is none: the wait lasts until a stop signal.
 constexpr int NoLimit = -1;
 
+// The most a write to a stream that takes any write gives it at once.
+constexpr std::size_t LargeStreamWrite = std::size_t{1} << 20;
+
 // Writes to a stream only once it has room, and no more than a pipe then takes at once, so
 // that the write never blocks past a stop signal or the limit.
 int WriteAllToStream(int fd, std::span<const char> bytes, int waitMs, std::size_t& count) {
@@ -206,6 +209,16 @@ int WriteAllToStream(int fd, std::span<const char> bytes, int waitMs, std::size_
     const Clock::time_point start = Clock::now();
     if (fd < 0 && !bytes.empty())
         return EBADF;  // poll would wait on it for ever
+    // A disk file, or a device that is no terminal (/dev/null), takes a write of any size
+    // without waiting: more than a pipe's share is written at once there. Only a text longer
+    // than that share asks.
+    std::size_t most = PIPE_BUF;
+    if (bytes.size() - count > PIPE_BUF) {
+        struct stat status {};
+        if (fstat(fd, &status) == 0 &&
+            (S_ISREG(status.st_mode) || (S_ISCHR(status.st_mode) && isatty(fd) == 0)))
+            most = LargeStreamWrite;
+    }
     while (count < bytes.size()) {
         int wait = StopCheckMilliseconds;
         if (waitMs >= 0) {
@@ -224,7 +237,7 @@ int WriteAllToStream(int fd, std::span<const char> bytes, int waitMs, std::size_
             continue;
         if (polled < 0)
             return errno;
-        const std::size_t chunk = std::min<std::size_t>(bytes.size() - count, PIPE_BUF);
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - count, most);
         const ssize_t n = write(fd, bytes.data() + count, chunk);
         if (n > 0) {
             count += static_cast<std::size_t>(n);
