@@ -47,6 +47,9 @@ if(KARVEX_GZIP)
 endif()
 # The copyright file goes with every install, the packages' too.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pictures of the summary as a caller sees it, plain and in colour, that the manual names.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dir.png ${PROJECT_SOURCE_DIR}/docs/dirg.png
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The tar.gz carries README and LICENSE at its top, beside bin/ and share/.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
     COMPONENT archive EXCLUDE_FROM_ALL)

@@ -1,7 +1,7 @@
 # The Windows release: `cpack` in the windows build folder (build/windows) writes
 # karvex-VERSION-win64.zip into that folder, holding one folder of that name with karvex.exe,
 # the manual page as HTML (karvex.html, made with mandoc), the README for Windows users
-# (README.txt) and the license (LICENSE.txt), the text files with CR LF line ends as Windows
+# (README.txt), the license (LICENSE.txt) and the pictures of the summary (dir.png, dirg.png), the text files with CR LF line ends as Windows
 # editors expect them. karvex.exe is linked statically: it needs nothing beside it.
 set(KARVEX_VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt ${PROJECT_BINARY_DIR}/README.txt
@@ -9,6 +9,8 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt ${PROJECT_BINARY_DI
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
     @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dir.png ${PROJECT_SOURCE_DIR}/docs/dirg.png
+    DESTINATION .)
 
 find_program(KARVEX_MANDOC mandoc)
 if(KARVEX_MANDOC)
