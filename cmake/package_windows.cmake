@@ -1,8 +1,8 @@
 # The Windows release: `cpack` in the windows build folder (build/windows) writes
 # karvex-VERSION-win64.zip into that folder, holding one folder of that name with karvex.exe,
 # the manual page as HTML (karvex.html, made with mandoc), the README for Windows users
-# (README.txt), the license (LICENSE.txt) and the pictures of the summary (dir.png, dirg.png), the text files with CR LF line ends as Windows
-# editors expect them. karvex.exe is linked statically: it needs nothing beside it.
+# (README.txt), the license (LICENSE.txt) and the pictures of the summary (dir.png, dirg.png),
+# the text files with CR LF line ends as Windows editors expect them. karvex.exe is linked statically: it needs nothing beside it.
 set(KARVEX_VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/docs/README-windows.txt ${PROJECT_BINARY_DIR}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
