@@ -129,6 +129,11 @@ TEST(CommandLine, UsageErrorsNameTheCulprit) {
         {{"--dosbox", "a.conf", "--dosbox-cwd="}, "option '--dosbox-cwd': DIR is empty"},
         {{"--dosbox-cwd=a", "--dosbox-cwd", "b", "--dosbox", "c"},
          "option '--dosbox-cwd' is given twice"},
+        {{"--emulator"}, "option '--emulator' requires an argument"},
+        {{"--emulator", "DOSBox"}, "option '--emulator': 'DOSBox' is none of 'dosbox' and 'host'"},
+        {{"--emulator="}, "option '--emulator': '' is none of 'dosbox' and 'host'"},
+        {{"--emulator=host", "--emulator", "dosbox"}, "option '--emulator' is given twice"},
+        {{"--emulator=host", "--list"}, "option '--emulator' has no effect with '--list'"},
     };
     for (const auto& c : cases) {
         std::ostringstream name;
@@ -231,6 +236,9 @@ TEST(CommandLine, DrivesInTheUsualLongOptionForms) {
     EXPECT_EQ(started.action, CommandAction::Run);
     EXPECT_EQ(started.dosboxCwd, "/srv/board");
     EXPECT_TRUE(Parse({}).drives.empty());
+    EXPECT_FALSE(Parse({}).emulator.has_value());
+    EXPECT_EQ(Parse({"--emulator", "host"}).emulator, BoardEmulator::Host);
+    EXPECT_EQ(Parse({"--emulator=dosbox", "--check"}).emulator, BoardEmulator::Dosbox);
 }
 
 TEST(CommandLine, AdvertTextBecomesCodePage437) {

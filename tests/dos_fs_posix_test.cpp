@@ -206,9 +206,10 @@ TEST(DirectoryListing, EachDosNameOnceInByteOrderOfDosNames) {
         seen.push_back(listing->entries[index].dosName + "=" + listing->entries[index].hostName);
     }
     // Every entry has a DOS name of its own, the board's (its short names numbered in the
-    // host's order, which the DOSBox test checks), but "a.b.c", whose A.B.C DOS cannot name;
-    // the search gives them in byte order.
-    ASSERT_EQ(seen.size(), 9u);
+    // host's order, which the DOSBox test checks), "a.b.c" too: DOSBox lists it as A.B.C,
+    // which no DOS program opens; the search gives them in byte order.
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "A.B.C=a.b.c"), seen.end());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
     for (const std::string kept : {"DIR10=dir10"})
         EXPECT_NE(std::find(seen.begin(), seen.end(), kept), seen.end()) << kept;

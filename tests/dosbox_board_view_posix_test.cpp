@@ -439,6 +439,11 @@ TEST(DosboxBoardView, ShortNamesAreTheNamesDosboxShows) {
         {"x y.doc", "x y.txt", "xy z"},
         {"aabb cc", "aa bb", "aab cc"},
         {"abcdefghij", "abcdefghij.t", "abcdef gh.txt"},
+        // Empty stems, and the numbers after them; names ending in a dot; names DOSBox lists
+        // as they are but its path parser refuses.
+        {".ABC", ".abc", "x.y.z.w", ".Abc", "x.y.z.v"},
+        {"trail.", "DIR1.", "DIR7.", "DIR+8", "dir1", "a.b.", "longer name."},
+        {"a=b", "x;y", "a,b", "[1]", "q\"r", "dir=1", "DIR,2"},
     };
     std::vector<std::string> numbered;
     for (char ch = 'a'; ch <= 'l'; ++ch)

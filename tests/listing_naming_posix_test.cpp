@@ -22,14 +22,15 @@ namespace {
 
 using testing::TempTree;
 
-// Each host name's DOS name as naming them in the host's order gives it ("" for none).
+// Each host name's DOS name as naming them in the host's order gives it ("" for none): the
+// name DOSBox lists, whether or not DOS's own rule could name it (A+B, X.Y.Z).
 std::map<std::string, std::string> NamedInHostOrder(const std::string& folder) {
     std::map<std::string, std::string> names;
     BoardNaming naming;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string host = entry.path().filename().string();
         const std::optional<std::string> board = BoardNameOf(naming, host);
-        names[host] = board && DosNameOf(*board) == *board ? *board : "";
+        names[host] = board ? *board : "";
     }
     return names;
 }

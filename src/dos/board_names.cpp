@@ -1,6 +1,7 @@
 #include "dos/board_names.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dos/dos_text.h"
 
@@ -23,30 +24,40 @@ std::string WithoutBlanks(std::string_view text) {
     return kept;
 }
 
-std::size_t DigitsOf(std::uint32_t number) {
-    std::size_t digits = 1;
-    while (number >= 10) {
-        number /= 10;
-        ++digits;
-    }
-    return digits;
-}
-
 bool HasByteBeyondAscii(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
 }
 
-// How a short name's NAME (cut to 8) stands to an earlier short name: 0 when the earlier one
-// answers to it, else the byte order of NAME against it.
-int CompareNumbered(std::string_view base, const BoardNaming::Numbered& earlier) {
-    const std::string_view name = earlier.name;
-    const std::string_view stem = name.substr(0, name.find('~'));
-    if (base.substr(0, stem.size()) == stem &&
-        base.size() <= stem.size() + 1 + DigitsOf(earlier.number))
-        return 0;
-    const int order = base.compare(name);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+// strncmp over texts that hold no zero byte: a text ends where it ends.
+int CompareFirst(std::string_view a, std::string_view b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+        const int y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
+    return 0;
+}
+
+// How a new name stands to an earlier short name: 0 when the earlier one answers to it, else
+// their order. name is the whole new name as DOSBox compares it (upper-cased, blanks gone,
+// leading dots dropped where they are), nameLength its part before the first dot cut to 8.
+// The earlier one's stem (before its first "~") is compared, or, when the new name's part is
+// longer than the stem and the earlier one's number together, that many bytes of the part.
+int CompareNumbered(std::string_view name, std::size_t nameLength,
+                    const BoardNaming::Numbered& earlier) {
+    const std::string_view shortName = earlier.name;
+    const std::size_t stemLength = shortName.find('~');
+    const std::size_t numberSize = shortName.substr(stemLength).find('.');
+    const std::size_t numberLength =
+        numberSize == std::string_view::npos ? shortName.size() - stemLength : numberSize;
+    std::size_t count = stemLength;
+    if (nameLength > stemLength + numberLength)
+        count = nameLength - numberLength;
+    return CompareFirst(name, shortName, count);
 }
 
 const BoardNaming::Numbered& NumberedAt(const BoardNaming& folder, std::size_t position) {
@@ -75,13 +86,13 @@ std::size_t PositionAfter(const BoardNaming& folder, const std::string& key) {
 
 // The number of the next short name of NAME base: the search of the folder's earlier short
 // names that DOSBox makes.
-std::uint32_t NumberFor(const BoardNaming& folder, std::string_view base) {
+std::uint32_t NumberFor(const BoardNaming& folder, std::string_view name, std::size_t nameLength) {
     std::ptrdiff_t low = 0;
     std::ptrdiff_t high = static_cast<std::ptrdiff_t>(folder.numbered) - 1;
     while (low <= high) {
         std::ptrdiff_t middle = (low + high) / 2;
         const int order =
-            CompareNumbered(base, NumberedAt(folder, static_cast<std::size_t>(middle)));
+            CompareNumbered(name, nameLength, NumberedAt(folder, static_cast<std::size_t>(middle)));
         if (order > 0) {
             low = middle + 1;
         } else if (order < 0) {
@@ -94,13 +105,13 @@ std::uint32_t NumberFor(const BoardNaming& folder, std::string_view base) {
             auto position = static_cast<std::size_t>(middle);
             while (position < folder.numbered) {
                 const BoardNaming::Numbered& at = NumberedAt(folder, position);
-                if (CompareNumbered(base, at) != 0)
+                if (CompareNumbered(name, nameLength, at) != 0)
                     break;
-                const std::string_view name = at.name;
-                const std::string_view stem = name.substr(0, name.find('~'));
+                const std::string_view atName = at.name;
+                const std::string_view stem = atName.substr(0, atName.find('~'));
                 const auto fewest = folder.fewestDigits.find(std::string(stem));
                 if (fewest != folder.fewestDigits.end() &&
-                    base.size() <= stem.size() + 1 + fewest->second) {
+                    nameLength <= stem.size() + 1 + fewest->second) {
                     const std::size_t end = PositionAfter(folder, std::string(stem) + '\x7F');
                     found = NumberedAt(folder, end - 1).number;
                     position = end;
@@ -173,6 +184,76 @@ std::size_t SlotOf(const CompactNameSet& set, std::string_view name) {
     return slot;
 }
 
+// The bytes DOSBox's path parser takes in a name: letters, digits, the separators, and the
+// punctuation below, and a few bytes beyond ASCII; a blank it drops. Any other byte fails the
+// open ("path not found").
+constexpr std::array<bool, 256> ParserTakes = [] {
+    std::array<bool, 256> takes{};
+    for (int ch = 'A'; ch <= 'Z'; ++ch)
+        takes[static_cast<std::size_t>(ch)] = takes[static_cast<std::size_t>(ch + 32)] = true;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        takes[static_cast<std::size_t>(ch)] = true;
+    for (const char ch : std::string_view("\\/ $#@()!%{}`~_-.*?&'+^"))
+        takes[static_cast<unsigned char>(ch)] = true;
+    for (const int ch : {246, 255, 0xA0, 0xE5, 0xBD, 0x9D})
+        takes[static_cast<std::size_t>(ch)] = true;
+    return takes;
+}();
+
+// The name DOSBox 0.74 shows for a host name: see the header.
+std::optional<std::string> DosboxNameOf(BoardNaming& folder, std::string_view hostName) {
+    if (hostName.empty() || HasByteBeyondAscii(hostName))
+        return std::nullopt;
+    std::string name = UpperCasedAscii(WithoutBlanks(hostName));
+    bool shortName = name.size() != hostName.size();
+    std::size_t dot = name.find('.');
+    std::size_t length = name.size();
+    if (dot != std::string::npos) {
+        // Leading dots go only where the part from the first dot on is no extension.
+        if (name.size() - dot > 4) {
+            name.erase(0, name.find_first_not_of('.'));
+            if (name.find_first_not_of('.') == std::string::npos)
+                name.clear();
+            shortName = true;
+        }
+        dot = name.find('.');
+        length = dot != std::string::npos ? dot : name.size();
+    }
+    shortName = shortName || length > 8;
+    if (!shortName) {
+        std::string_view plain = name;
+        if (!plain.empty() && plain.back() == '.')
+            plain.remove_suffix(1);
+        shortName = folder.given.contains(std::string(plain));
+    }
+    if (shortName) {
+        const std::uint32_t number = NumberFor(folder, name, std::min<std::size_t>(length, 8));
+        const std::string digits = std::to_string(number);
+        const std::size_t kept = length + digits.size() + 1 > 8
+                                     ? 8 - std::min<std::size_t>(digits.size() + 1, 8)
+                                     : length;
+        const std::string prefix = name.substr(0, kept);
+        std::string numbered = prefix + "~" + digits;
+        if (dot != std::string::npos)
+            numbered += name.substr(name.rfind('.'), 4);
+        if (numbered.size() > 12)
+            numbered.resize(12);
+        const auto digitCount = static_cast<std::uint8_t>(digits.size());
+        const auto [fewest, first] = folder.fewestDigits.try_emplace(prefix, digitCount);
+        if (!first)
+            fewest->second = std::min(fewest->second, digitCount);
+        InsertNumbered(folder, BoardNaming::Numbered{numbered, number});
+        name = std::move(numbered);
+    }
+    // One dot at the end is dropped, as DOS drops an empty extension.
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    folder.given.insert(name);
+    if (name.empty())
+        return std::nullopt;
+    return name;
+}
+
 }  // namespace
 
 bool CompactNameSet::contains(std::string_view name) const {
@@ -200,6 +281,24 @@ bool BoardNameIsOwnUpperCase(std::string_view hostName) {
            hostName.find('~') == std::string_view::npos && DosboxKeepsName(hostName);
 }
 
+std::optional<BoardEmulator> EmulatorNamed(std::string_view name) {
+    if (name == "dosbox")
+        return BoardEmulator::Dosbox;
+    if (name == "host")
+        return BoardEmulator::Host;
+    return std::nullopt;
+}
+
+std::string_view EmulatorName(BoardEmulator emulator) {
+    switch (emulator) {
+        case BoardEmulator::Host:
+            return "host";
+        case BoardEmulator::Dosbox:
+            break;
+    }
+    return "dosbox";
+}
+
 bool DosboxKeepsName(std::string_view hostName) {
     if (hostName.empty() || hostName.find(' ') != std::string_view::npos)
         return false;
@@ -210,44 +309,34 @@ bool DosboxKeepsName(std::string_view hostName) {
 }
 
 std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hostName) {
-    if (hostName.empty() || hostName.back() == '.' || HasByteBeyondAscii(hostName))
-        return std::nullopt;
-    if (DosboxKeepsName(hostName)) {
-        std::string name = UpperCasedAscii(hostName);
-        if (folder.given.insert(name).second)
-            return name;
-    }
-    // A short name: NAME up to the first dot (leading dots dropped), EXT behind the last.
-    std::string_view rest = hostName;
-    while (!rest.empty() && rest.front() == '.')
-        rest.remove_prefix(1);
-    const std::size_t firstDot = rest.find('.');
-    const std::size_t lastDot = rest.rfind('.');
-    std::string base = UpperCasedAscii(WithoutBlanks(rest.substr(0, firstDot)));
-    std::string extension;
-    if (lastDot != std::string_view::npos)
-        extension = UpperCasedAscii(WithoutBlanks(rest.substr(lastDot + 1))).substr(0, 3);
-    if (base.size() > 8)
-        base.resize(8);
-    const std::uint32_t number = NumberFor(folder, base);
-    const std::string digits = std::to_string(number);
-    const std::size_t kept = std::min(base.size(), 8 - 1 - std::min<std::size_t>(digits.size(), 7));
-    const std::string prefix = base.substr(0, kept);
-    std::string name = prefix + "~" + digits;
-    if (!extension.empty())
-        name += "." + extension;
-    folder.given.insert(name);
-    const auto digitCount = static_cast<std::uint8_t>(digits.size());
-    const auto [fewest, first] = folder.fewestDigits.try_emplace(prefix, digitCount);
-    if (!first)
-        fewest->second = std::min(fewest->second, digitCount);
-    InsertNumbered(folder, BoardNaming::Numbered{name, number});
-    return name;
+    return DosboxNameOf(folder, hostName);
 }
 
-bool BoardCanOpenName(std::string_view name) {
-    return !name.empty() && !HasByteBeyondAscii(name) && name.back() != '.' &&
-           std::count(name.begin(), name.end(), '.') <= 1 && DosboxKeepsName(name);
+NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator) {
+    if (name.empty())
+        return NameRefusal::NotShort;
+    if (HasByteBeyondAscii(name))
+        return NameRefusal::BeyondAscii;
+    if (emulator == BoardEmulator::Host)
+        return NameRefusal::None;
+    // A blank the parser drops, so that the name opens as another: no 8.3 name.
+    if (name.find(' ') != std::string_view::npos)
+        return NameRefusal::NotShort;
+    for (const char ch : name) {
+        if (!ParserTakes[static_cast<unsigned char>(ch)] || ch == '\\' || ch == '/')
+            return NameRefusal::RefusedCharacter;
+    }
+    // A dot at the end is an empty extension ("TRAIL." opens TRAIL); a second dot is none.
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos)
+        return name.size() <= 8 ? NameRefusal::None : NameRefusal::NotShort;
+    if (dot > 8 || name.size() - dot - 1 > 3 || name.find('.', dot + 1) != std::string_view::npos)
+        return NameRefusal::NotShort;
+    return NameRefusal::None;
+}
+
+bool BoardCanOpenName(std::string_view name, BoardEmulator emulator) {
+    return BoardRefusalOf(name, emulator) == NameRefusal::None;
 }
 
 }  // namespace karvex

@@ -4,34 +4,44 @@
 // the board can open (the lists, a check of them, folders made for the board) takes them from
 // the DOS view, never from the host names.
 //
+// The board runs under one of these (--emulator): DOSBox 0.74 and the Staging releases, which
+// name host entries alike, or a board that runs natively and reads the host names themselves.
+//
 // The rules, as DOSBox 0.74 shows names (learnt by running it on folders made for the purpose):
 //
-//   - A name DOSBox keeps: no blank in it, and split at its first dot, at most 8 bytes before
-//     and at most 3 after (which may hold further dots: "a.b.c"). It is the board's name
-//     upper-cased (a to z only): "lower.txt" is LOWER.TXT, "ReadMe" README.
-//   - Every other name gets a short name NAME~N.EXT: leading dots dropped; NAME the part up to
-//     the first dot with its blanks removed, cut so that NAME~N has at most 8 characters
-//     (PCBOAR~1, LONGN~10); EXT the part behind the last dot, blanks removed, its first 3.
-//     "PCBoardFiles" PCBOAR~1, "my cd" MYCD~1, "cd.v1.0" CD~1.0, "pcboard.files" PCBOAR~2.FIL.
-//   - A name that an entry met earlier in the folder has already (ignoring case) is a case
-//     duplicate and gets a short name too: of "DIR1" and "dir1" the first listed keeps DIR1,
-//     the other is DIR1~1.
-//   - N: DOSBox looks the new name's NAME (before its cut, at most 8 characters) up among the
-//     folder's earlier short names, in their byte order, by halving the range; an earlier E~n
-//     answers to it when NAME begins with E and is no longer than E~n, else the search goes
-//     on by byte order of NAME against E~N.EXT. On an answer it moves on through the names
-//     that answer after it, and N is one more than the number of the last of them; no answer
-//     gives N = 1. Mostly this is one more than the highest number of that NAME; names with
-//     short NAMEs that begin one another can make it otherwise, and the halving decides, as it
-//     does in DOSBox. Numbers are shared across extensions.
+//   - The name is upper-cased (a to z only) and its blanks are removed. Where the part from its
+//     first dot on is longer than a dot and three characters, its leading dots go.
+//   - It is shown as it stands when nothing was removed, the part before its first dot has at
+//     most 8 characters and no earlier entry has the name (ignoring case): "lower.txt" is
+//     LOWER.TXT, ".abc" .ABC, "a.b.c" A.B.C (which no DOS program can open: a second dot).
+//   - Every other name gets a short name NAME~N.EXT: NAME the part up to the first dot, cut
+//     so that NAME~N has at most 8 characters (PCBOAR~1, LONGN~10), and empty for a name that
+//     begins with a dot (~1.ABC for a second ".abc"); EXT the part behind the last dot, its
+//     first 3. "PCBoardFiles" PCBOAR~1, "my cd" MYCD~1, "cd.v1.0" CD~1.0, "x.y.z.w" X~1.W.
+//   - One dot at the end of the name it shows is dropped: "trail." is TRAIL, "DIR1." DIR1.
+//   - N: DOSBox looks the new name (whole) up among the folder's earlier short names, in their
+//     byte order, by halving the range; an earlier E~n answers to it when the new name begins
+//     with E, and its part before the first dot (cut to 8) is no longer than E~n; else the
+//     search goes on by byte order of the new name against E~n.EXT over as many bytes. On an
+//     answer it moves on through the names that answer after it, and N is one more than the
+//     number of the last of them; no answer gives N = 1. Mostly this is one more than the
+//     highest number of that NAME; an empty NAME answers to every short name (so that after
+//     ~1.ABC the next "x.y.z.w" is X~2.W), and names with short NAMEs that begin one another
+//     can make it otherwise, as they do in DOSBox. Numbers are shared across extensions.
+//   - DOSBox lists every such name, but its path parser refuses a name holding a character
+//     other than letters, digits and $#@()!%{}`~_-'+^&*? (and a few bytes beyond ASCII): such
+//     a name (A=B, X;Y, [1]) opens in no form.
 //
 // "Earlier" is the order in which the host lists the folder (readdir on POSIX, FindFirstFile on
 // Windows), as DOSBox meets the entries: it differs between file systems, and between two
 // copies of one folder, so that adding entries or copying a folder to another disk can
 // renumber its short names, on the board as here.
 //
-// Names with bytes beyond ASCII, and names ending in a dot, have no name the board can open
-// under DOSBox 0.74: BoardNameOf leaves them to the caller (nullopt).
+// Names with bytes beyond ASCII have no name the board can open under DOSBox 0.74: BoardNameOf
+// leaves them to the caller (nullopt).
+//
+// A board reading host names sees every entry by its host name, upper-cased, and finds it
+// ignoring case: no short names.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +52,21 @@
 #include <vector>
 
 namespace karvex {
+
+// What the board runs under, which decides the names it sees.
+enum class BoardEmulator : std::uint8_t {
+    Dosbox,  // DOSBox 0.74 and the DOSBox Staging releases
+    Host,    // a board that runs natively and reads host names, ignoring case
+};
+
+// The board's view of names: what it runs under. The DOS view holds the run's (dos_fs.h).
+struct BoardView {
+    BoardEmulator emulator = BoardEmulator::Dosbox;
+};
+
+// The emulator of an --emulator value, nullopt for an unknown one; and the value's name.
+std::optional<BoardEmulator> EmulatorNamed(std::string_view name);
+std::string_view EmulatorName(BoardEmulator emulator);
 
 // A set of names kept compactly: the names back to back in one text, and an open-addressed
 // table of their places in it. About 20 bytes per name of up to 12 bytes, where a set of
@@ -84,15 +109,22 @@ bool BoardNameIsOwnUpperCase(std::string_view hostName);
 // Whether DOSBox shows a host name as it is (upper-cased): the first rule above.
 bool DosboxKeepsName(std::string_view hostName);
 
-// The board's name of the next entry of the folder (the host's order), and what it takes of
-// the folder's names; nullopt for a name the board cannot open (bytes beyond ASCII, a name
-// ending in a dot, an empty one), which takes nothing.
+// The board's name under DOSBox of the next entry of the folder (the host's order), and what it
+// takes of the folder's names; nullopt for a name the board cannot open (bytes beyond ASCII,
+// an empty one), which takes nothing. A board reading host names needs no naming: its name of
+// an entry is the host name upper-cased.
 std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hostName);
 
-// Whether a name is one the board can open as it stands: ASCII only, a name DOSBox keeps, and
-// at most one dot (a DOS program's own name rule refuses a second).
-// Every board name of a host entry is one; a name inside a CD image (where entries keep the
-// names the image gives them) or a path's component may not be.
-bool BoardCanOpenName(std::string_view name);
+// Why the board cannot open a name as it stands under an emulator: None when it can.
+// Under DOSBox: bytes beyond ASCII, a character its path parser refuses, or no 8.3 name (a
+// name part past 8 characters, an extension past 3, a second dot, a blank); a dot at the end
+// is an empty extension. A board reading host names opens every ASCII name.
+enum class NameRefusal : std::uint8_t { None, BeyondAscii, RefusedCharacter, NotShort };
+NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator);
+
+// Whether a name is one the board can open as it stands (BoardRefusalOf gives None). A board
+// name of a host entry may not be (A=B, A.B.C), nor may a name inside a CD image (where
+// entries keep the names the image gives them) or a path's component.
+bool BoardCanOpenName(std::string_view name, BoardEmulator emulator = BoardEmulator::Dosbox);
 
 }  // namespace karvex

@@ -39,6 +39,7 @@ struct FoundEntry {
     std::string hostName;
     std::string dosName;
     bool beyondBoard = false;
+    bool caseDuplicate = false;
     const CdEntry* imageEntry = nullptr;
     const CdDirectory* imageDirectory = nullptr;
 };
@@ -85,6 +86,7 @@ Lookup FindComponent(KeptListings& kept, CdImage* image, const std::string& host
     found.hostName = ListedHostName(*listing, *index);
     found.dosName = ListedDosName(*listing, *index);
     found.beyondBoard = ListedBeyondBoard(*listing, *index);
+    found.caseDuplicate = ListedCaseDuplicate(*listing, *index);
     return Lookup::Found;
 }
 
@@ -211,6 +213,21 @@ void WalkComponents(KeptListings& kept, const std::vector<Component>& components
         hostPath = JoinPath(image, hostPath, entry.hostName);
         resolved.imageEntry = entry.imageEntry;
         resolved.imageDirectory = entry.imageDirectory;
+        if (image == nullptr && kept.view.emulator == BoardEmulator::Host) {
+            // A board reading host names finds what is typed when it is the host name, in any
+            // case: the typed name stands, upper-cased.
+            resolved.beyondBoard = resolved.beyondBoard || entry.caseDuplicate ||
+                                   !EqualIgnoringCase(component.name, entry.hostName);
+            if (component.offset != std::string_view::npos) {
+                std::string upper = component.name;
+                for (char& ch : upper)
+                    ch = UpperLetter(ch);
+                if (upper != component.written)
+                    resolved.renamed.push_back(
+                        {component.offset, component.written.size(), std::move(upper)});
+            }
+            continue;
+        }
         resolved.beyondBoard = resolved.beyondBoard || entry.beyondBoard;
         // A component typed otherwise than the board names its entry (by its host name) is
         // the board's name in the board's form of the path; in a CD image names stand.
@@ -238,6 +255,16 @@ void SetHostNamesInCodePage437(bool cp437) {
     if (SetListedNamesInCodePage437(dosView.kept, cp437))
         DropSearchDirectory(dosView.search);
     RetakeWorkingDosForm(dosView);
+}
+
+void SetBoardNames(BoardView view) {
+    if (SetListedBoardView(dosView.kept, view))
+        DropSearchDirectory(dosView.search);
+    RetakeWorkingDosForm(dosView);
+}
+
+BoardView BoardNames() {
+    return dosView.kept.view;
 }
 
 DosCurrentDirectory GetDosCurrentDirectory(char driveLetter) {

@@ -26,8 +26,8 @@
 // State: these functions read the DOS view's state (DosViewState, dosview/view_state.h): the
 // drive table, the held working directory, and the kept listings, to which they add what they
 // list. ListDosDirectory also holds the directory it lists (and lets go of the one before);
-// SetHostNamesInCodePage437 and ForgetDirectoryListings change how names are seen and what is
-// kept.
+// SetHostNamesInCodePage437, SetBoardNames and ForgetDirectoryListings change how names are
+// seen and what is kept.
 #pragma once
 
 #include <memory>
@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/board_names.h"
 #include "dos/dos_errors.h"
 #include "dosview/cd_image.h"
 #include "dosview/listing.h"
@@ -48,6 +49,11 @@ char CurrentDosDrive();
 // bytes of their glyphs (a name holding a character without one keeps its own bytes). Set
 // when the locale's character set is UTF-8; otherwise host names are taken as they are.
 void SetHostNamesInCodePage437(bool cp437);
+
+// The emulator the board runs under (--emulator), whose names every host entry gets
+// (dos/board_names.h): the search, resolution, the records and their check. DOSBox until set.
+void SetBoardNames(BoardView view);
+BoardView BoardNames();
 
 // The current directory of a drive as DOS gives it.
 struct DosCurrentDirectory {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "dos/board_names.h"
 #include "dos/cp437.h"
@@ -287,10 +288,24 @@ void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string
     std::optional<std::string> dosName;
     if (hostName && plain) {
         // Every entry takes its part of the folder's names, whether or not DOS can name it.
-        if (const std::optional<std::string> boardName =
+        if (std::optional<std::string> boardName =
                 naming != nullptr ? BoardNameOf(*naming, name) : UpperCased(name)) {
-            if (DosNameOf(*boardName) == *boardName)
-                dosName = boardName;
+            if (kept.view.emulator == BoardEmulator::Host) {
+                // The board knows the entry by its host name: the search gives it where the
+                // transfer area holds it and the search's pattern can match it (no blank, at
+                // most one dot), else its DOS name, which names nothing there.
+                const bool fits = !boardName->empty() && boardName->size() <= 12 &&
+                                  boardName->find(' ') == std::string::npos &&
+                                  std::count(boardName->begin(), boardName->end(), '.') <= 1 &&
+                                  boardName->front() != '.' && boardName->back() != '.';
+                dosName = fits ? boardName : DosNameOf(name);
+                listed.beyondBoard = dosName != boardName;
+            } else {
+                // DOSBox lists the name as it shows it, whether or not DOS programs can open
+                // it (A=B, A.B.C).
+                listed.beyondBoard = !BoardCanOpenName(*boardName);
+                dosName = std::move(boardName);
+            }
         } else {
             listed.beyondBoard = true;
         }
@@ -335,7 +350,7 @@ void NameInOrder(const KeptListings& kept, ListedEntries& entries, BoardNaming& 
 bool HasCaseTwins(const ListedEntries& entries) {
     std::vector<std::uint32_t> named;
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        if (!entries.names[i].beyondBoard)
+        if (IsAscii(HostNameAt(entries, i)))
             named.push_back(i);
     }
     std::sort(named.begin(), named.end(), [&entries](std::uint32_t a, std::uint32_t b) {
@@ -347,6 +362,24 @@ bool HasCaseTwins(const ListedEntries& entries) {
             return true;
     }
     return false;
+}
+
+// A board that reads host names and ignores case cannot tell entries apart whose names differ
+// in case only: none of them opens surely there.
+void MarkCaseDuplicates(ListedEntries& entries) {
+    std::unordered_map<std::string, std::uint32_t> seen;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        std::string upper(HostNameAt(entries, i));
+        for (char& ch : upper)
+            ch = UpperLetter(ch);
+        const auto [at, first] = seen.try_emplace(std::move(upper), i);
+        if (!first) {
+            for (const std::uint32_t one : {at->second, i}) {
+                entries.names[one].beyondBoard = true;
+                entries.names[one].caseDuplicate = true;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -374,7 +407,9 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
                                       : kind == HostEntryKind::Directory ? ListedKind::Directory
                                                                          : ListedKind::Unknown;
         if (!naming) {
-            if (!IsAscii(name) || BoardNameIsOwnUpperCase(name)) {
+            // A board reading host names names nothing in order: every name is its own.
+            if (!IsAscii(name) || BoardNameIsOwnUpperCase(name) ||
+                kept.view.emulator == BoardEmulator::Host) {
                 mayHaveCaseTwins = mayHaveCaseTwins || HasLowerLetter(name);
                 AddListedName(kept, entries, name, listedKind, true, nullptr, 0, viewsDiffer);
                 return;
@@ -408,6 +443,9 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     const bool namedInOrder = naming.has_value();
     naming.reset();
     listing->viewsDiffer = viewsDiffer;
+    listing->emulator = kept.view.emulator;
+    if (kept.view.emulator == BoardEmulator::Host)
+        MarkCaseDuplicates(entries);
     entries.text.shrink_to_fit();
     entries.names.shrink_to_fit();
     // Names that differ in case only would be named apart in order: only where the order of
@@ -416,8 +454,8 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     if (!namedInOrder && mayHaveCaseTwins)
         hostOrder = entries.names;
     OrderListing(*listing);
-    if (!namedInOrder && mayHaveCaseTwins && !listing->dosOrder.inOwnOrder &&
-        HasCaseTwins(entries)) {
+    if (!namedInOrder && mayHaveCaseTwins && kept.view.emulator != BoardEmulator::Host &&
+        !listing->dosOrder.inOwnOrder && HasCaseTwins(entries)) {
         entries.names = std::move(hostOrder);
         listing->dosOrder = SearchOrder{};
         listing->byDosName = LookupOrder{};
@@ -521,7 +559,15 @@ std::shared_ptr<const DirectoryListing> ListingOf(KeptListings& kept, CdImage* i
 std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string_view name) {
     // The board's name first, as the board finds it: of two host entries that differ in case
     // only, the one DOSBox gives the plain name; then the host names, for the operator.
-    if (const std::optional<std::string> dosName = DosNameOf(name)) {
+    // A component the rule refuses may still be a name DOSBox shows (.ABC, DIR+8).
+    std::optional<std::string> dosName = DosNameOf(name);
+    if (!dosName && listing.image == nullptr && !name.empty() &&
+        listing.emulator != BoardEmulator::Host) {
+        dosName.emplace(name);
+        for (char& ch : *dosName)
+            ch = UpperLetter(ch);
+    }
+    if (dosName) {
         const ListedEntries& entries = listing.entries;
         const auto dosKey = [&entries](std::uint32_t i) { return DosNameAt(entries, i); };
         if (const auto found =
@@ -529,6 +575,14 @@ std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string
             return found;
     }
     return LookUpByName(listing, name);
+}
+
+bool SetListedBoardView(KeptListings& kept, BoardView view) {
+    const bool changed = kept.view.emulator != view.emulator;
+    if (changed)
+        kept.listings.clear();
+    kept.view = view;
+    return changed;
 }
 
 void ForgetKeptListings(KeptListings& kept) {
@@ -603,6 +657,10 @@ std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t i
 
 std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index) {
     return DosNameAt(listing.entries, index);
+}
+
+bool ListedCaseDuplicate(const DirectoryListing& listing, std::uint32_t index) {
+    return listing.entries.names[index].caseDuplicate;
 }
 
 bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index) {

@@ -48,6 +48,10 @@ std::string_view ListedViewName(const DirectoryListing& listing, std::uint32_t i
 // a DOS name here all the same, so that the lists name it; the run warns of it.
 bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index);
 
+// Whether another entry's host name differs from an entry's in case only: a board reading host
+// names tells them apart in no form. Known of host directories listed for such a board.
+bool ListedCaseDuplicate(const DirectoryListing& listing, std::uint32_t index);
+
 // What the listing knows of an entry's kind.
 ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index);
 

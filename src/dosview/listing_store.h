@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/board_names.h"
 #include "dos/dos_errors.h"
 #include "dosview/cd_image.h"
 #include "dosview/listing.h"
@@ -32,8 +33,9 @@ struct ListedName {
     bool viewDiffers : 1 = false;
     bool dosDiffers : 1 = false;
     ListedKind kind : 2 = ListedKind::Unknown;
-    bool beyondBoard : 1 = false;  // no form of its name opens on the board (BoardCanOpenName)
-    std::uint32_t imageIndex = 0;  // in a directory of a CD image: its entry there
+    bool beyondBoard : 1 = false;    // no form of its name opens on the board (BoardCanOpenName)
+    bool caseDuplicate : 1 = false;  // another entry's host name differs from it in case only
+    std::uint32_t imageIndex = 0;    // in a directory of a CD image: its entry there
 };
 static_assert(sizeof(ListedName) == 12);
 
@@ -87,6 +89,7 @@ struct LookupOrder {
 struct DirectoryListing {
     std::string hostDirectory;  // the directory's host path; in a CD image, its path there
     CdImage* image = nullptr;   // the CD image that holds the directory, if one does
+    BoardEmulator emulator = BoardEmulator::Dosbox;     // whose names its host entries got
     std::shared_ptr<const CdDirectory> imageDirectory;  // the image's own listing of it
     ListedEntries entries;
     SearchOrder dosOrder;
@@ -111,6 +114,10 @@ struct DirectoryListing {
 // Returns whether the setting changed, the kept listings then forgotten: their DOS names were
 // made the other way.
 bool SetListedNamesInCodePage437(KeptListings& kept, bool cp437);
+
+// The emulator whose names the listings give (SetBoardNames, dos_fs.h). Returns whether it
+// changed, the kept listings then forgotten.
+bool SetListedBoardView(KeptListings& kept, BoardView view);
 
 // A host name as the DOS view sees it, by that setting.
 std::string ViewOfHostName(const KeptListings& kept, std::string_view hostName);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/board_names.h"
 #include "dosview/drive_table.h"
 #include "dosview/listing.h"
 #include "host/host_file.h"
@@ -21,6 +22,7 @@ struct KeptListings {
     std::vector<std::shared_ptr<const DirectoryListing>> listings;
     std::uint64_t scans = 0;    // directory scans made so far (DirectoryScans)
     bool namesInCp437 = false;  // host names are seen as code page 437 text
+    BoardView view;             // what the board runs under, whose names the entries get
 };
 
 // Where the working directory lies, as a run holds it: taken once, with its DOS form.

@@ -8,6 +8,7 @@
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dos/messages.h"
+#include "dosview/dos_fs.h"
 
 namespace karvex {
 namespace {
@@ -20,8 +21,11 @@ std::string CutPart(std::string_view field, std::uint32_t cut, std::uint32_t rec
 
 std::string UnopenablePart(std::string_view field, std::uint32_t count, std::uint32_t records,
                            const std::string& reason) {
-    return std::string(field) + " path opens in no form under DOSBox in " + std::to_string(count) +
-           " of " + std::to_string(records) + " DIR.LST records (" + reason + ")";
+    const std::string_view board = BoardNames().emulator == BoardEmulator::Host
+                                       ? "on a board reading host names"
+                                       : "under DOSBox";
+    return Joined({field, " path opens in no form ", board, " in ", std::to_string(count), " of ",
+                   std::to_string(records), " DIR.LST records (", reason, ")"});
 }
 
 }  // namespace
@@ -65,8 +69,10 @@ bool IsPlainShortName(std::string_view name) {
 
 // What the board makes of one component of a path, by the rule of BoardCanOpenPath: a name
 // with a byte beyond ASCII counts as such wherever it stands; the first name that fails
-// decides whether the path's reason is a name that is no 8.3 name.
-void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, bool& notShort) {
+// decides whether the path's reason is a name that is no 8.3 name or a character the
+// emulator refuses.
+void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, bool& notShort,
+                    bool& refused) {
     const std::string_view name = WithoutTrailingBlanks(component);
     if (name == "." || name == "..")
         return;
@@ -77,10 +83,22 @@ void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, 
             return;
         }
     }
-    if (opens && !IsPlainShortName(name) && !BoardCanOpenName(name)) {
-        notShort = true;
-        opens = false;
+    if (!opens || IsPlainShortName(name))
+        return;
+    switch (BoardRefusalOf(name, BoardNames().emulator)) {
+        case NameRefusal::None:
+            return;
+        case NameRefusal::BeyondAscii:
+            beyondAscii = true;
+            break;
+        case NameRefusal::RefusedCharacter:
+            refused = true;
+            break;
+        case NameRefusal::NotShort:
+            notShort = true;
+            break;
     }
+    opens = false;
 }
 
 // The components of a path in their order, found in place: no copy, no list of them.
@@ -112,17 +130,19 @@ void JudgeTypedPath(CutPathTally& tally, std::string_view dirFilesPath) {
     tally.typedOpens = true;
     tally.typedBeyondAscii = false;
     tally.typedNotShort = false;
+    tally.typedRefused = false;
     ForEachComponent(path.substr(0, folders), [&tally](std::string_view component) {
-        JudgeComponent(component, tally.typedOpens, tally.typedBeyondAscii, tally.typedNotShort);
+        JudgeComponent(component, tally.typedOpens, tally.typedBeyondAscii, tally.typedNotShort,
+                       tally.typedRefused);
     });
 }
 
 }  // namespace
 
-bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort) {
+bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, bool& refused) {
     bool opens = true;
     ForEachComponent(WithoutDriveLetter(path), [&](std::string_view component) {
-        JudgeComponent(component, opens, beyondAscii, notShort);
+        JudgeComponent(component, opens, beyondAscii, notShort, refused);
     });
     return opens;
 }
@@ -149,15 +169,16 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
     bool opens = tally.typedOpens;
     tally.beyondAscii = tally.beyondAscii || tally.typedBeyondAscii;
     tally.notShort = tally.notShort || tally.typedNotShort;
+    tally.refused = tally.refused || tally.typedRefused;
     const std::string_view name = WithoutTrailingBlanks(entryName);
     if (tally.typedTail.empty()) {
         ForEachComponent(name, [&](std::string_view component) {
-            JudgeComponent(component, opens, tally.beyondAscii, tally.notShort);
+            JudgeComponent(component, opens, tally.beyondAscii, tally.notShort, tally.refused);
         });
     } else {
         const std::string last = tally.typedTail + std::string(name);
         ForEachComponent(last, [&](std::string_view component) {
-            JudgeComponent(component, opens, tally.beyondAscii, tally.notShort);
+            JudgeComponent(component, opens, tally.beyondAscii, tally.notShort, tally.refused);
         });
     }
     // The text tells its reasons; what only the DOS view saw is a cut long name of an image.
@@ -172,7 +193,7 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
     if (downloadPath.find(' ') != std::string_view::npos) {
         ++tally.unopenableDownloads;
         tally.blank = true;
-    } else if (!BoardCanOpenPath(downloadPath, tally.beyondAscii, tally.notShort)) {
+    } else if (!BoardCanOpenPath(downloadPath, tally.beyondAscii, tally.notShort, tally.refused)) {
         ++tally.unopenableDownloads;
     }
 }
@@ -190,6 +211,7 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
         for (const auto& [flagged, text] :
              {std::pair{tally.blank, "a blank, which the board cannot take"},
               std::pair{tally.notShort, "names that are no 8.3 names"},
+              std::pair{tally.refused, "characters DOS refuses"},
               std::pair{tally.beyondAscii, "bytes beyond ASCII"}}) {
             if (!flagged)
                 continue;

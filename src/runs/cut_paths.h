@@ -26,6 +26,7 @@ struct CutPathTally {
     bool beyondAscii = false;  // among their reasons: bytes beyond ASCII
     bool notShort = false;     // ... names that are no 8.3 names
     bool blank = false;        // ... a download path holding a blank, which the board cannot take
+    bool refused = false;      // ... characters the emulator's path parser refuses
     // The DIR-file path was typed without a drive letter or not from the drive's root: its
     // records open only where the board's current directory is the one the run had.
     bool relative = false;
@@ -34,6 +35,7 @@ struct CutPathTally {
     bool typedOpens = true;
     bool typedBeyondAscii = false;
     bool typedNotShort = false;
+    bool typedRefused = false;
     std::string typedTail = {};
 };
 
@@ -44,9 +46,10 @@ bool DirFilePathIsCut(std::string_view dirFilesPath, std::string_view entryName)
 // The download path (drive and path) is cut when it exceeds the field.
 bool DownloadPathIsCut(std::string_view downloadPath);
 
-// Whether the board can open a DOS path as its text stands: ASCII only, and every component
-// behind the drive an 8.3 name that DOSBox keeps (dos/board_names.h). Gives the reason's flags.
-bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort);
+// Whether the board can open a DOS path as its text stands, under the emulator it runs under:
+// every component behind the drive a name it opens (dos/board_names.h). Gives the reason's
+// flags of its components that do not open.
+bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, bool& refused);
 
 // Counts one record written for CD cdNumber; a CD met for the first time gets its tally.
 // dirFileBeyond: the DOS view found an entry of the DIR-file path whose name the board cannot

@@ -26,7 +26,7 @@ struct OptionInfo {
     std::string_view help;
 };
 
-constexpr std::array<OptionInfo, 17> Options{{
+constexpr std::array<OptionInfo, 18> Options{{
     {"advert", "TEXT", "DIR's advertisement line, at most 79 characters"},
     {"areas", "FILE", "--make-dirs: the folders' descriptions, one a line"},
     {"atomic", "", "replace the lists only when the run ends with 0"},
@@ -35,6 +35,7 @@ constexpr std::array<OptionInfo, 17> Options{{
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
+    {"emulator", "NAME", "the board runs under dosbox (the default) or host"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
     {"graphics", "", "also write DIRG, DIR with PCBoard @X colour codes"},
     {"summary", "", "end standard error with the run's totals and time"},
@@ -156,6 +157,14 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         if (value.empty())
             return OptionError("dosbox-cwd", "DIR is empty");
         line.dosboxCwd = std::string(value);
+    } else if (name == "emulator") {
+        if (line.emulator)
+            return std::string("option '--emulator' is given twice");
+        const std::optional<BoardEmulator> emulator = EmulatorNamed(value);
+        if (!emulator)
+            return Joined(
+                {"option '--emulator': ", Quoted(value), " is none of 'dosbox' and 'host'"});
+        line.emulator = *emulator;
     } else if (name == "areas") {
         if (line.areas)
             return OptionFault("areas", "is given twice");
@@ -340,6 +349,10 @@ std::string HelpText() {
         "precedence over a mount of its letter in the DOSBox configuration. Host names\n"
         "that are no 8.3 names are seen as DOSBox shows them (PCBoardFiles is PCBOAR~1),\n"
         "and may be typed either way.\n"
+        "\n"
+        "--emulator names what the board runs under, whose names the lists hold: dosbox\n"
+        "for DOSBox 0.74 and DOSBox Staging (the default), host for a board that runs\n"
+        "natively and reads the host names, ignoring case (no ~N names).\n"
         "\n"
         "A PATH that is a regular file, like the image of an imgmount line, is an\n"
         "ISO 9660 CD image (.iso), read in place as a DOS CD-ROM driver shows the CD.\n"

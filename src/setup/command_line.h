@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/board_names.h"
 #include "setup/cd_answers.h"
 #include "setup/drive_options.h"
 
@@ -27,18 +28,19 @@ enum class CommandAction {
 // The options of one run, as the command line gave them.
 struct CommandLine {
     CommandAction action = CommandAction::Run;
-    std::optional<std::string> advert;     // DIR's advertisement line, code page 437 bytes
-    bool fresh = false;                    // empty DIR.LST when the first record is written
-    bool atomic = false;                   // the lists replaced all at once, and only at exit 0
-    bool graphics = false;                 // write DIRG, DIR with colour codes, beside DIR
-    bool summary = false;                  // the run's totals on standard error at its end
-    std::optional<unsigned char> sort;     // --sort KIND: every record's sort byte (SortKind)
-    std::vector<DriveMapping> drives;      // the --drive options, in their order
-    std::optional<std::string> dosbox;     // --dosbox FILE, the configuration whose drives count
-    std::optional<std::string> dosboxCwd;  // --dosbox-cwd DIR, the folder DOSBox starts in
-    std::vector<CdAnswer> cds;             // the --cd options: the dialogue's answers, one per CD
-    std::string textFile;                  // for FromText: the text to read, a host path
-    std::string listFile = "DIR.LST";      // for List and FromText: the directory list, a host path
+    std::optional<std::string> advert;      // DIR's advertisement line, code page 437 bytes
+    bool fresh = false;                     // empty DIR.LST when the first record is written
+    bool atomic = false;                    // the lists replaced all at once, and only at exit 0
+    bool graphics = false;                  // write DIRG, DIR with colour codes, beside DIR
+    bool summary = false;                   // the run's totals on standard error at its end
+    std::optional<unsigned char> sort;      // --sort KIND: every record's sort byte (SortKind)
+    std::vector<DriveMapping> drives;       // the --drive options, in their order
+    std::optional<std::string> dosbox;      // --dosbox FILE, the configuration whose drives count
+    std::optional<std::string> dosboxCwd;   // --dosbox-cwd DIR, the folder DOSBox starts in
+    std::vector<CdAnswer> cds;              // the --cd options: the dialogue's answers, one per CD
+    std::optional<BoardEmulator> emulator;  // --emulator NAME: what the board runs under
+    std::string textFile;                   // for FromText: the text to read, a host path
+    std::string listFile = "DIR.LST";  // for List and FromText: the directory list, a host path
     // --make-dirs CDPATH DEST: DIR files made for a CD, in place of the dialogue and the lists.
     bool makeDirs = false;
     std::string makeDirsCd;            // CDPATH, as typed

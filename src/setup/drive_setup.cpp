@@ -13,7 +13,7 @@ namespace karvex {
 std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
                          const std::optional<std::string>& dosboxFile,
                          const std::optional<std::string>& dosboxStartFolder, bool utf8,
-                         std::string& notes) {
+                         std::string& notes, std::optional<BoardEmulator> emulator) {
     notes.clear();
     std::vector<ConfigDrive> configDrives;
     std::vector<DriveMapping> configMounts;
@@ -61,6 +61,7 @@ std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
             return error;
     }
     SetHostNamesInCodePage437(utf8);
+    SetBoardNames(BoardView{emulator.value_or(BoardEmulator::Dosbox)});
     return {};
 }
 

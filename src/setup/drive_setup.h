@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "dos/board_names.h"
 #include "setup/drive_options.h"
 
 namespace karvex {
@@ -17,10 +18,11 @@ namespace karvex {
 // Gives the text of a usage error (without "karvex: "), empty when the run can start; notes
 // gets the lines for standard error that the operator should read before the run (each
 // "karvex: note: ..." ended by a line feed). Without options the table stays as it is: C: is
-// the host's root folder.
+// the host's root folder. emulator: the --emulator NAME, what the board runs under (DOSBox
+// when not given), whose names the DOS view gives host entries.
 std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
                          const std::optional<std::string>& dosboxFile,
                          const std::optional<std::string>& dosboxStartFolder, bool utf8,
-                         std::string& notes);
+                         std::string& notes, std::optional<BoardEmulator> emulator = std::nullopt);
 
 }  // namespace karvex

@@ -1,0 +1,456 @@
+// Each emulator judges its own names. A table of CDs of awkward names (long stems past ~9 and
+// ~99, blanks, several dots, leading and trailing dots, case duplicates of folders and of DIR
+// files, characters DOS refuses, bytes beyond ASCII, long extensions) is run through karvex
+// once per --emulator; then the emulator itself, headless and bounded in time, opens every
+// record's DIR file with INT 21h function 3Dh from a small DOS program assembled here with nasm,
+// and the first bytes it reads tell which DIR file opened. Each record must open the DIR file
+// the run read for it, or the run must have warned of its CD; a CD whose records all open gets
+// no warning. A board reading host names is judged by a reader of host names that ignores case.
+//
+// The judges: DOSBox 0.74 (the Debian package dosbox); they report themselves skipped, with
+// the reason, where the emulator or nasm cannot be had.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cd_images.h"
+#include "expected_output.h"
+#include "program_runner.h"
+#include "temp_dir.h"
+
+namespace karvex {
+namespace {
+
+using testing::Answers;
+using testing::OnPath;
+using testing::ProgramResult;
+using testing::Quoted;
+using testing::ReadFile;
+using testing::RunKarvex;
+using testing::TempDir;
+using testing::WriteFile;
+
+// The DOS program: opens every path of the list named on its command line, one a line, with
+// INT 21h function 3Dh, and writes a line per path to standard output: "+" and the first bytes
+// read (line ends as "|"), or "-" and the open's error code in two digits.
+constexpr const char* OpenerSource = R"(        org 100h
+        mov si, 81h
+skip:   lodsb
+        cmp al, ' '
+        je skip
+        dec si
+        mov di, name
+tail:   lodsb
+        cmp al, 13
+        je tailend
+        cmp al, ' '
+        je tailend
+        stosb
+        jmp tail
+tailend:
+        mov byte [di], 0
+        mov dx, name
+        mov ax, 3D00h
+        int 21h
+        jc quit
+        mov bx, ax
+        mov ah, 3Fh
+        mov cx, 8000h
+        mov dx, list
+        int 21h
+        jc quit
+        add ax, list
+        mov [listend], ax
+        mov ah, 3Eh
+        int 21h
+        mov si, list
+nextline:
+        cmp si, [listend]
+        jae quit
+        mov di, path
+copy:   cmp si, [listend]
+        jae endline
+        lodsb
+        cmp al, 13
+        je endline
+        cmp al, 10
+        je endline
+        stosb
+        jmp copy
+endline:
+        cmp di, path
+        je nextline
+        mov byte [di], 0
+        mov dx, path
+        mov ax, 3D00h
+        int 21h
+        jc openfail
+        mov bx, ax
+        mov ah, 3Fh
+        mov cx, 200
+        mov dx, filebuf
+        int 21h
+        jc readfail
+        mov cx, ax
+        mov ah, 3Eh
+        int 21h
+        mov di, outbuf
+        mov byte [di], '+'
+        inc di
+        mov bx, filebuf
+form:   jcxz formed
+        mov al, [bx]
+        inc bx
+        dec cx
+        cmp al, 13
+        je form
+        cmp al, 10
+        jne keep
+        mov al, '|'
+keep:   mov [di], al
+        inc di
+        jmp form
+formed: call putline
+        jmp nextline
+readfail:
+        mov ah, 3Eh
+        int 21h
+        mov ax, 99
+openfail:
+        mov di, outbuf
+        mov byte [di], '-'
+        inc di
+        mov bl, 10
+        div bl
+        add ax, 3030h
+        mov [di], al
+        mov [di+1], ah
+        add di, 2
+        call putline
+        jmp nextline
+quit:   mov ax, 4C00h
+        int 21h
+putline:
+        mov byte [di], 13
+        mov byte [di+1], 10
+        add di, 2
+        mov cx, di
+        sub cx, outbuf
+        mov dx, outbuf
+        mov bx, 1
+        mov ah, 40h
+        int 21h
+        ret
+listend dw 0
+name    equ 1000h
+path    equ 1100h
+filebuf equ 1200h
+outbuf  equ 1400h
+list    equ 2000h
+)";
+
+// Assembles the DOS program into folder/OPEN.COM; gives whether nasm made it.
+bool AssembleOpener(const std::string& folder) {
+    WriteFile(folder + "/open.asm", OpenerSource);
+    const std::string command = "nasm -f bin -o " + Quoted(folder + "/OPEN.COM") + " " +
+                                Quoted(folder + "/open.asm") + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+struct JudgeCase {
+    std::string name;                   // its line in the table
+    std::vector<std::string> dirFiles;  // the DIR files, host paths below the CD's root
+    std::vector<std::string> typed;     // the DIR-file paths typed, one per CD, on drive E
+};
+
+std::vector<JudgeCase> Cases() {
+    std::vector<JudgeCase> cases = {
+        {"blanks", {"my cd/DIR1", "my cd/DIR 2"}, {"E:\\my cd"}},
+        {"several dots",
+         {"cd.v1.0/DIR1", "cd.v1.0/DIR2.txt.bak", "cd.v1.0/DIR3.a.b"},
+         {"E:\\cd.v1.0"}},
+        {"leading dots",
+         {".abc/DIR1", ".ABC/DIR1", ".hidden/DIR1", "x.y.z.w/DIR1"},
+         {"E:\\.abc", "E:\\.ABC", "E:\\.hidden", "E:\\x.y.z.w"}},
+        {"trailing dots", {"trail./DIR1.", "trail./DIR7.", "trail./DIR+8"}, {"E:\\trail."}},
+        {"case duplicate folders",
+         {"data/DIR1", "Data/DIR1", "DATA/DIR1"},
+         {"E:\\data", "E:\\Data", "E:\\DATA"}},
+        {"case duplicate DIR files", {"pcb/DIR1", "pcb/dir1", "pcb/Dir1"}, {"E:\\pcb"}},
+        {"refused characters",
+         {"a=b/DIR1", "pcb/DIR;1", "pcb/DIR,2", "pcb/DIR3"},
+         {"E:\\a=b", "E:\\pcb"}},
+        {"beyond ASCII", {"caf\xc3\xa9/DIR1", "pcb/DIR\xc3\xa9"}, {"E:\\caf\xc3\xa9", "E:\\pcb"}},
+        {"long extensions",
+         {"files.longext/DIR1.text", "files.longext/DIR2"},
+         {"E:\\files.longext"}},
+    };
+    JudgeCase past9{"long stems past ~9", {}, {"E:\\PCBoardFiles"}};
+    for (int i = 1; i <= 12; ++i)
+        past9.dirFiles.push_back("PCBoardFiles/DIRECTORY" + std::to_string(i));
+    cases.push_back(past9);
+    JudgeCase past99{"long stems past ~99", {}, {"E:\\many"}};
+    for (int i = 1; i <= 104; ++i)
+        past99.dirFiles.push_back("many/DIR_FILE_" + std::to_string(i));
+    cases.push_back(past99);
+    return cases;
+}
+
+// A DIR file's bytes: its first line names it, so that what an emulator reads tells which
+// one opened; its second is the description the record takes.
+std::string DirFileText(const std::string& hostPath, std::size_t index) {
+    return "Header " + hostPath + "\r\nD" + std::to_string(index) + "\r\nPATH \\GAMES\r\n";
+}
+
+struct Record {
+    std::string dirFile, description;
+};
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return text;
+}
+
+std::vector<Record> RecordsOf(const std::string& dirList) {
+    std::vector<Record> records;
+    for (std::size_t at = 0; at + 96 <= dirList.size(); at += 96)
+        records.push_back({Trimmed(dirList.substr(at, 30)), Trimmed(dirList.substr(at + 60, 35))});
+    return records;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char ch : text) {
+        if (ch == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (ch != '\r') {
+            line.push_back(ch);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// One case made and run through karvex under one emulator.
+struct CaseRun {
+    std::string cd;  // the CD's host folder
+    std::vector<Record> records;
+    std::vector<bool> warnedCd;  // per record: the run warned of its CD
+    std::string err;
+};
+
+// The board's path as text fit for the table: bytes beyond ASCII as \xNN.
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown.push_back(ch);
+        } else {
+            const char* digits = "0123456789ABCDEF";
+            shown += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+        }
+    }
+    return shown;
+}
+
+CaseRun RunCase(const JudgeCase& c, const std::string& dir, const std::string& emulator) {
+    CaseRun run;
+    run.cd = dir + "/cd";
+    for (std::size_t i = 0; i < c.dirFiles.size(); ++i)
+        WriteFile(run.cd + "/" + c.dirFiles[i], DirFileText(c.dirFiles[i], i));
+    std::filesystem::create_directories(run.cd + "/GAMES");
+    WriteFile(dir + "/dosbox.conf", "[autoexec]\nmount e \"" + run.cd + "\"\n");
+    std::vector<std::pair<std::string, std::string>> answers;
+    for (const std::string& typed : c.typed)
+        answers.push_back({typed, "E"});
+    const std::string board = dir + "/board-" + emulator;
+    std::filesystem::create_directories(board);
+    const ProgramResult result = RunKarvex(
+        Answers(answers), board, {"--dosbox", dir + "/dosbox.conf", "--emulator", emulator});
+    EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.out << result.err;
+    run.err = result.err;
+    run.records = RecordsOf(ReadFile(board + "/DIR.LST"));
+    // The records of each CD follow one another; a CD's warning line names its number.
+    std::size_t cd = 0;
+    std::string lastFolder;
+    for (const Record& record : run.records) {
+        const std::string folder = record.dirFile.substr(0, record.dirFile.rfind('\\'));
+        if (folder != lastFolder) {
+            ++cd;
+            lastFolder = folder;
+        }
+        run.warnedCd.push_back(result.err.find("karvex: warning: CD " + std::to_string(cd) + ",") !=
+                               std::string::npos);
+    }
+    return run;
+}
+
+// What one emulator made of a record: the header it read, or the open's failure.
+struct Opened {
+    bool opens = false;
+    std::string header;  // the first line read
+    std::string error;   // the open's error code
+};
+
+Opened OpenedOf(const std::string& line) {
+    Opened opened;
+    if (line.starts_with("+")) {
+        opened.opens = true;
+        opened.header = line.substr(1, line.find('|') - 1);
+    } else {
+        opened.error = line.substr(1);
+    }
+    return opened;
+}
+
+// Runs DOSBox 0.74 headless on the cases: drive O holds the opener and the lists of paths,
+// drive E each case's CD in turn. Gives each case's lines, or nothing when DOSBox failed.
+std::optional<std::vector<std::vector<std::string>>> OpenInDosbox(
+    const std::string& scratch, const std::vector<CaseRun>& runs) {
+    const std::string out = scratch + "/out";
+    std::string batch;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::string paths;
+        for (const Record& record : runs[i].records)
+            paths += record.dirFile + "\r\n";
+        WriteFile(out + "/P" + std::to_string(i) + ".TXT", paths);
+        batch += "mount e \"" + runs[i].cd + "\"\r\no:\\open.com o:\\p" + std::to_string(i) +
+                 ".txt > o:\\r" + std::to_string(i) + ".txt\r\nmount -u e\r\n";
+    }
+    WriteFile(out + "/RUN.BAT", batch);
+    WriteFile(scratch + "/run.conf", "[sdl]\noutput=surface\n[autoexec]\nmount o \"" + out +
+                                         "\"\ncall o:\\run.bat\nexit\n");
+    const std::string command =
+        "cd " + Quoted(scratch) +
+        " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + Quoted(scratch) +
+        " timeout -k 5 120 dosbox -conf " + Quoted(scratch + "/run.conf") + " -exit >" +
+        Quoted(scratch + "/dosbox.log") + " 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
+    std::vector<std::vector<std::string>> lines;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        lines.push_back(Lines(ReadFile(out + "/R" + std::to_string(i) + ".TXT")));
+    return lines;
+}
+
+// A board that reads host names and ignores case: each component of the record's path (drive
+// E is the CD's folder) finds the one host entry equal to it ignoring case; none or several
+// is a failure.
+Opened OpenAsHostReader(const std::string& cd, const std::string& dirFile) {
+    Opened opened;
+    std::filesystem::path at = cd;
+    const auto upper = [](std::string text) {
+        for (char& ch : text)
+            if (ch >= 'a' && ch <= 'z')
+                ch = static_cast<char>(ch - 'a' + 'A');
+        return text;
+    };
+    std::string rest = dirFile.substr(3);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('\\');
+        const std::string component = rest.substr(0, slash);
+        rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(at)) {
+            if (upper(entry.path().filename().string()) == upper(component))
+                found.push_back(entry.path());
+        }
+        if (found.size() != 1) {
+            opened.error = found.empty() ? "not found" : "several entries";
+            return opened;
+        }
+        at = found.front();
+    }
+    const std::vector<std::string> lines = Lines(ReadFile(at.string()));
+    opened.opens = !lines.empty();
+    opened.header = opened.opens ? lines.front() : "";
+    return opened;
+}
+
+// Judges the records of every case by what the emulator opened; prints the table's lines.
+void Judge(const std::string& emulator, const std::vector<JudgeCase>& cases,
+           const std::vector<CaseRun>& runs, const std::vector<std::vector<Opened>>& openedOfCase) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const JudgeCase& c = cases[i];
+        SCOPED_TRACE(emulator + ": " + c.name);
+        const CaseRun& run = runs[i];
+        ASSERT_EQ(openedOfCase[i].size(), run.records.size());
+        bool allOpen = true;
+        for (std::size_t r = 0; r < run.records.size(); ++r) {
+            const Record& record = run.records[r];
+            const std::size_t index = std::stoul(record.description.substr(1));
+            ASSERT_LT(index, c.dirFiles.size());
+            const std::string& hostPath = c.dirFiles[index];
+            const Opened& opened = openedOfCase[i][r];
+            const bool right = opened.opens && opened.header == "Header " + hostPath;
+            allOpen = allOpen && right;
+            const std::string verdict = right          ? "opens it"
+                                        : opened.opens ? "opens another: " + opened.header.substr(7)
+                                                       : "does not open (" + opened.error + ")";
+            std::cout << "| " << c.name << " | " << Shown(hostPath) << " | " << emulator << " | "
+                      << Shown(record.dirFile) << " | " << verdict
+                      << (run.warnedCd[r] ? ", warned" : "") << " |\n";
+            EXPECT_TRUE(right || run.warnedCd[r])
+                << Shown(record.dirFile) << " for " << Shown(hostPath) << ": " << verdict
+                << " and no warning\n"
+                << run.err;
+        }
+        if (allOpen) {
+            EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(EmulatorJudges, DosboxOpensEveryRecordAsRecordedOrTheRunWarns) {
+    if (!OnPath("dosbox"))
+        GTEST_SKIP() << "DOSBox is not installed (Debian package dosbox): its names cannot be "
+                        "judged here";
+    if (!OnPath("nasm"))
+        GTEST_SKIP() << "nasm is not installed (Debian package nasm): the DOS program that "
+                        "opens the records cannot be made";
+    if (!OnPath("timeout"))
+        GTEST_SKIP() << "timeout (coreutils) is not installed: DOSBox cannot be run bounded";
+    TempDir scratch;
+    ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
+    const std::vector<JudgeCase> cases = Cases();
+    std::vector<CaseRun> runs;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        runs.push_back(RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox"));
+    const auto lines = OpenInDosbox(scratch.path, runs);
+    ASSERT_TRUE(lines) << ReadFile(scratch.path + "/dosbox.log");
+    std::vector<std::vector<Opened>> opened(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (const std::string& line : (*lines)[i])
+            opened[i].push_back(OpenedOf(line));
+    }
+    Judge("dosbox", cases, runs, opened);
+}
+
+TEST(EmulatorJudges, AHostReaderOpensEveryRecordAsRecordedOrTheRunWarns) {
+    TempDir scratch;
+    const std::vector<JudgeCase> cases = Cases();
+    std::vector<CaseRun> runs;
+    std::vector<std::vector<Opened>> opened;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        runs.push_back(RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "host"));
+        opened.emplace_back();
+        for (const Record& record : runs.back().records)
+            opened.back().push_back(OpenAsHostReader(runs.back().cd, record.dirFile));
+    }
+    Judge("host", cases, runs, opened);
+}
+
+}  // namespace
+}  // namespace karvex
