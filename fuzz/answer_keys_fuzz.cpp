@@ -79,6 +79,17 @@ void ApplyToModel(Model& model, const karvex::Key& key) {
         case KeyKind::DeleteToEnd:
             model.after.clear();
             break;
+        case KeyKind::DeleteWord: {
+            // Back over the separators right before the cursor, then over the word.
+            const auto separates = [](char ch) {
+                return ch == '\\' || ch == '/' || ch == ':' || ch == ' ';
+            };
+            while (!model.before.empty() && separates(model.before.back()))
+                model.before.pop_back();
+            while (!model.before.empty() && !separates(model.before.back()))
+                model.before.pop_back();
+            break;
+        }
         default:
             break;
     }

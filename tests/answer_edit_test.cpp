@@ -56,7 +56,8 @@ TEST(AnswerEdit, KeySequences) {
         {"left at the start, right at the end", "ab\x1b[H\x1b[D\x1b[F\x1b[C", "ab", 2, 0},
         // Esc and a key in one read is that key with Alt: refused, the answer kept.
         {"an Alt key is refused", "abc\x1b[D\x1bxy", "aby", 3, 1},
-        {"Alt-Backspace is refused", "abc\x1b\x7f", "abc", 3, 1},
+        {"Alt-Backspace deletes the word before the cursor", "e:\\pcb\\cd1\x1b\x7f", "e:\\pcb\\", 7,
+         0},
         {"Alt with an arrow or a UTF-8 character", "ab\x1b\x1b[D\x1b\xc3\xa9", "ab", 2, 2},
         {"Ctrl-U deletes the whole answer", "abc\x1b[D\x15xy", "xy", 2, 0},
         {"X10 mouse reports are swallowed", "a\x1b[M !!b\x1b[M\xff\x80\x80", "ab", 2, 0},
@@ -148,9 +149,11 @@ TEST(DecodeKey, SequencesAndTheirPrefixes) {
         // Esc with another key behind it at once: an Alt key, refused as a whole.
         {"\x1b\x1b[A", false, KeyKind::Useless, 4},
         {"\x1b\x1b[", false, KeyKind::Useless, 0},
-        {"\x1b\x1b", false, KeyKind::Useless, 2},
+        {"\x1b\x1b", false, KeyKind::Useless, 0},
+        {"\x1b\x1b", true, KeyKind::Useless, 2},
         {"\x1bx", false, KeyKind::Useless, 2},
-        {"\x1b\x7f", false, KeyKind::Useless, 2},
+        {"\x1b\x7f", false, KeyKind::DeleteWord, 2},
+        {"\x1b\b", false, KeyKind::DeleteWord, 2},
         {"\x1b\xc3", false, KeyKind::Useless, 0},
         {"\x1b\xc3\xa9", false, KeyKind::Useless, 3},
         // Mouse reports: swallowed whole, without a bell.

@@ -329,7 +329,8 @@ std::vector<EditingCase> EditingCases() {
          "\x1b"
          "d",
          "abc", "abc", 32, 1},
-        {"Alt-Backspace refused, the answer kept", "abc", "\x1b\x7f", "abc", "abc", 32, 1},
+        {"Alt-Backspace deletes the word before the cursor", "c:\\pcb\\cd1", "\x1b\x7f",
+         "c:\\pcb\\", "c:\\pcb\\", 36, 0},
         {"Ctrl-U deletes the answer", "abc",
          "\x15"
          "de",

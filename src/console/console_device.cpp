@@ -50,6 +50,7 @@ void LayOutConsoleScreen(ConsoleDevice& device) {
     TerminalScreen& screen = device.screen;
     screen = TerminalScreen{};
     screen.utf8 = device.utf8;
+    screen.columnMoves = TerminalMovesToColumn();
     TerminalSize size;
     if (device.plainTerminal) {
         // Plain lines at the terminal's width; the answer is echoed on the terminal as typed.
@@ -266,7 +267,11 @@ int DeviceReadByte(ConsoleDevice& device) {
 }
 
 bool DeviceKeysWaiting(const ConsoleDevice& device) {
-    return device.inPos < device.inBuffer.size();
+    if (device.inPos < device.inBuffer.size())
+        return true;
+    if (!device.inputIsTerminal || device.inEnded || device.inFd < 0)
+        return false;
+    return TerminalBytesWaiting(device.inFd);
 }
 
 void DeviceGiveInput(ConsoleDevice& device, std::string_view bytes) {

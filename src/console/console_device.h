@@ -95,8 +95,9 @@ int DeviceReadByte(ConsoleDevice& device);
 // output keeps 80) and the screen is drawn again at that size. Returns whether either came.
 bool DeviceTakeScreenChange(ConsoleDevice& device);
 
-// Whether bytes read ahead wait to be taken: keys typed that have already arrived. Nothing is
-// read to find out.
+// Whether keys typed wait to be taken: bytes read ahead, or bytes the terminal on standard
+// input holds (the keys of the answer are taken from it one by one). Nothing is read to find
+// out.
 bool DeviceKeysWaiting(const ConsoleDevice& device);
 
 // Gives the device the bytes of the answers as the input read ahead, in place of any not yet

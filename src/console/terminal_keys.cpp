@@ -1,6 +1,8 @@
 // Keys as a terminal sends them, taken apart from their bytes: the same on every host.
 #include "console/terminal_keys.h"
 
+#include <cstdlib>
+
 #include "dos/cp437.h"
 #include "host/console_host.h"
 
@@ -131,15 +133,20 @@ DecodedKey DecodeCsi(std::string_view bytes, bool final) {
 DecodedKey DecodeUtf8(std::string_view bytes, bool final);
 DecodedKey DecodeEscape(std::string_view bytes, bool utf8, bool final);
 
-// Esc and the key that follows it at once (in the same read, or before Esc's time is out):
-// that key with Alt (Meta), as terminals send it. No key of an answer: it is refused as a
-// whole, and the key behind Esc does nothing either (Alt-Backspace deletes nothing).
+// Esc and the key that follows it at once (within KeyRestMilliseconds): that key with Alt
+// (Meta), as terminals send it. Alt-Backspace deletes the word before the cursor, as Ctrl-W
+// does; every other one is no key of an answer: it is refused as a whole, and the key behind
+// Esc does nothing either.
 DecodedKey DecodeAltKey(std::string_view bytes, bool utf8, bool final) {
     const std::string_view rest = bytes.substr(1);
     const auto byte = static_cast<unsigned char>(rest[0]);
     std::size_t length = 1;
+    if (byte == 127 || byte == 8)
+        return Decoded(KeyKind::DeleteWord, 2);
     if (byte == Esc) {
         // Alt with a key that is itself an escape sequence (ESC ESC [ A), or Alt-Esc.
+        if (rest.size() == 1 && !final)
+            return {};
         if (rest.size() >= 2 && (rest[1] == '[' || rest[1] == 'O')) {
             const DecodedKey sequence = DecodeEscape(rest, utf8, final);
             if (sequence.length == 0)
@@ -222,19 +229,61 @@ DecodedKey DecodeKey(std::string_view bytes, bool utf8, bool final) {
     return DecodeUtf8(bytes, final);
 }
 
+int KeySequenceTimeoutOf(const char* value) {
+    if (value == nullptr || *value == '\0')
+        return KeySequenceMilliseconds;
+    long milliseconds = 0;
+    for (const char* p = value; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            return KeySequenceMilliseconds;
+        milliseconds = milliseconds * 10 + (*p - '0');
+        if (milliseconds > LongestKeySequenceMilliseconds)
+            return LongestKeySequenceMilliseconds;
+    }
+    return milliseconds > KeySequenceMilliseconds ? static_cast<int>(milliseconds)
+                                                  : KeySequenceMilliseconds;
+}
+
+int KeySequenceTimeout() {
+    static const int timeout = KeySequenceTimeoutOf(std::getenv("KARVEX_KEY_TIMEOUT"));
+    return timeout;
+}
+
 Key ReadKey(ConsoleDevice& device) {
     if (device.inPos >= device.inBuffer.size()) {
         device.inBuffer.clear();
         device.inPos = 0;
     }
+    // The byte behind a lone Esc came only after KeyRestMilliseconds: no Alt key then. [ or O
+    // still start a sequence; any other key leaves Esc to act first.
+    bool afterLateEscape = false;
     for (;;) {
         if (device.inPos < device.inBuffer.size()) {
             const std::string_view rest = std::string_view(device.inBuffer).substr(device.inPos);
+            if (afterLateEscape && rest.size() >= 2 && rest[1] != '[' && rest[1] != 'O') {
+                ++device.inPos;
+                return {KeyKind::Escape, 0};
+            }
             DecodedKey decoded = DecodeKey(rest, device.utf8, false);
-            if (decoded.length == 0 && !MoreKeyBytesWithin(device.inFd, KeyRestMilliseconds))
-                decoded = DecodeKey(rest, device.utf8, true);
+            if (decoded.length == 0) {
+                const bool loneEscape = rest.size() == 1 && rest[0] == static_cast<char>(Esc);
+                int wait = KeySequenceTimeout();
+                if (loneEscape && !afterLateEscape) {
+                    if (MoreKeyBytesWithin(device.inFd, KeyRestMilliseconds))
+                        wait = -1;  // the key behind Esc has come: read it
+                    else
+                        afterLateEscape = true;
+                    wait = wait < 0 ? wait : wait - KeyRestMilliseconds;
+                }
+                if (wait >= 0 && !MoreKeyBytesWithin(device.inFd, wait))
+                    decoded = DecodeKey(rest, device.utf8, true);
+            }
             if (decoded.length > 0) {
                 device.inPos += decoded.length;
+                if (device.inPos >= device.inBuffer.size()) {
+                    device.inBuffer.clear();
+                    device.inPos = 0;
+                }
                 return decoded.key;
             }
         } else {

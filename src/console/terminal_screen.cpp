@@ -125,8 +125,16 @@ void ScreenMoveTo(TerminalScreen& screen, int row, int column) {
     else if (row > screen.row)
         AppendSequence(screen.pending, row - screen.row, 'B');
     // A cursor behind the last column stands on it until the next glyph takes a new line.
-    if (column != screen.column)
-        AppendSequence(screen.pending, std::min(column, screen.width), 'G');
+    if (column != screen.column) {
+        const int target = std::min(column, screen.width);
+        if (screen.columnMoves) {
+            AppendSequence(screen.pending, target, 'G');
+        } else {
+            screen.pending.push_back('\r');
+            if (target > 1)
+                AppendSequence(screen.pending, target - 1, 'C');
+        }
+    }
     screen.row = row;
     screen.column = column;
     StartLine(screen);

@@ -30,6 +30,9 @@ struct TerminalScreen {
     // of rows it has wrapped onto: what lays a prompt out again at another width.
     std::string line;
     int lineWraps = 0;
+    // The terminal moves its cursor to a column (CSI n G); else a column is reached by a
+    // carriage return and a move forward (CSI n C), as on a VT100.
+    bool columnMoves = true;
 };
 
 // The last row that output uses: the bottom of the scroll region, one above the screen's last

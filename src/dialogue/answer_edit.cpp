@@ -37,6 +37,28 @@ void DeleteToEnd(AnswerEdit& edit) {
     edit.text.erase(edit.cursor);
 }
 
+namespace {
+
+// The characters that end a word of a path: its separators, the drive's colon, a blank.
+bool EndsWord(char ch) {
+    return ch == '\\' || ch == '/' || ch == ':' || ch == ' ';
+}
+
+}  // namespace
+
+bool DeleteWordBefore(AnswerEdit& edit) {
+    std::size_t start = edit.cursor;
+    while (start > 0 && EndsWord(edit.text[start - 1]))
+        --start;
+    while (start > 0 && !EndsWord(edit.text[start - 1]))
+        --start;
+    if (start == edit.cursor)
+        return false;
+    edit.text.erase(start, edit.cursor - start);
+    edit.cursor = start;
+    return true;
+}
+
 void MoveLeft(AnswerEdit& edit) {
     if (edit.cursor > 0)
         --edit.cursor;
@@ -98,6 +120,9 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key) {
         case KeyKind::DeleteToEnd:
             DeleteToEnd(edit);
             return KeyEffect::Edited;
+        case KeyKind::DeleteWord:
+            DeleteWordBefore(edit);
+            return KeyEffect::Edited;
         case KeyKind::Break:
             return KeyEffect::Break;
         case KeyKind::Ignored:
@@ -121,6 +146,7 @@ KeyEffect ApplyLineKey(AnswerEdit& edit, const Key& key) {
         case KeyKind::Character:
         case KeyKind::Enter:
         case KeyKind::Backspace:
+        case KeyKind::DeleteWord:
         case KeyKind::Escape:
         case KeyKind::Break:
         case KeyKind::Ignored:

@@ -30,6 +30,10 @@ bool DeleteBefore(AnswerEdit& edit);
 bool DeleteUnder(AnswerEdit& edit);
 // The answer's characters from the cursor on deleted.
 void DeleteToEnd(AnswerEdit& edit);
+// Ctrl-W, Alt-Backspace: the word before the cursor deleted, back to the previous backslash,
+// slash, blank or colon (those right before the cursor going with it), so that a path's last
+// component goes. False at the start of the answer.
+bool DeleteWordBefore(AnswerEdit& edit);
 void MoveLeft(AnswerEdit& edit);
 void MoveRight(AnswerEdit& edit);
 void MoveHome(AnswerEdit& edit);
@@ -53,7 +57,7 @@ KeyEffect ApplyKey(AnswerEdit& edit, const Key& key);
 // whose cursor only goes forward): characters, Backspace, Esc and the keys that end the answer
 // are applied as ApplyKey applies them; every key that would move the cursor or change the
 // answer elsewhere than at its end is refused (Beep), and so is Ctrl-D on an answer that is
-// not empty.
+// not empty; the word before the cursor (Ctrl-W) is deleted as ApplyKey deletes it.
 KeyEffect ApplyLineKey(AnswerEdit& edit, const Key& key);
 
 }  // namespace karvex

@@ -55,15 +55,18 @@ std::string EditAnswer(Console& console, Display& display) {
     AnswerEdit edit;
     const AnswerTypingScope typing;
     KeyEffect effect = KeyEffect::Edited;
-    // A line feed right after the carriage return that ended the last answer belongs to it,
-    // when it was read with it: one typed later, between answers, is an Enter of its own (the
-    // terminal stores Enter as a line feed then).
-    bool afterReturn = console.lastWasReturn && DeviceKeysWaiting(device);
+    // A line feed right after the carriage return that ended the last answer belongs to it
+    // when it was waiting already as the carriage return was taken (a CR LF line end typed
+    // ahead or pasted): one typed later is an Enter of its own.
+    bool afterReturn = console.lastWasReturn;
     // A refused key owes the bell; it rings once for all the refused keys that came together.
     bool bellOwed = false;
+    // A resize or a continue came: it is taken before the next key, even while keys wait.
+    bool changeOwed = false;
     for (;;) {
         // Keys that have already arrived are taken before the answer is brought up to date.
-        if (!DeviceKeysWaiting(device)) {
+        if (changeOwed || !DeviceKeysWaiting(device)) {
+            changeOwed = false;
             ShowWhileIdle(display, edit);
             FlushConsoleKeepingStop(console);
             if (ChangedWhileFlushing(display))
@@ -91,15 +94,18 @@ std::string EditAnswer(Console& console, Display& display) {
             RedrawEverything(display, edit);
             continue;
         }
-        if (key.kind == KeyKind::Redraw)
+        if (key.kind == KeyKind::Redraw) {
+            changeOwed = true;
             continue;
+        }
         const bool lineFeedAfterReturn =
             afterReturn && key.kind == KeyKind::Enter && key.character == 10;
         afterReturn = false;
         if (lineFeedAfterReturn)
             continue;
         effect = ApplyAnswerKey(display, edit, key);
-        console.lastWasReturn = key.kind == KeyKind::Enter && key.character == 13;
+        console.lastWasReturn =
+            key.kind == KeyKind::Enter && key.character == 13 && DeviceKeysWaiting(device);
         if (effect == KeyEffect::Beep)
             bellOwed = true;
         else if (effect != KeyEffect::Edited)

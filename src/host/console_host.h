@@ -28,7 +28,8 @@ ConsoleStreams FindConsoleStreams(bool readsInput);
 bool StandardErrorIsTerminal();
 
 // Saves the terminal's modes and sets those of a run (terminal.h): raw mode when standard
-// input is a terminal, else quiet mode when standard output is one; nothing otherwise.
+// input is a terminal. Otherwise the run asks nothing at the keyboard and no mode is changed,
+// except on a console that needs its output mode set to draw (Windows: quiet mode).
 void SetConsoleModes(const ConsoleStreams& streams);
 
 enum class InputRead {
@@ -43,14 +44,20 @@ enum class InputRead {
 // non-blocking is waited on when it has nothing yet; a stop signal ends the wait.
 InputRead ReadInputBytes(int fd, std::string& bytes);
 
-// Waits for the terminal on fd and reads what it sends next: bytes appended to bytes, or, on a
-// console that sends key events, one key in key (bytes then stay as they were). A stop signal
+// Waits for the terminal on fd and reads what it sends next, one byte, appended to bytes, so
+// that no byte beyond the key being read is taken from the terminal; or, on a console that
+// sends key events, one key in key (bytes then stay as they were). A stop signal
 // ends the wait, and so do a resize and a continue after a stop.
 InputRead ReadTerminalInput(int fd, std::string& bytes, Key& key);
 
 // Whether more bytes of a key come at the terminal on fd within milliseconds: the rest of an
 // escape sequence or of a UTF-8 character. False on a console that sends whole keys.
 bool MoreKeyBytesWithin(int fd, int milliseconds);
+
+// Whether the terminal on fd holds bytes not yet read, without waiting: the keys typed ahead
+// of the one being read. False on a console that sends key events, whose waiting events may
+// be no key at all (a key's release).
+bool TerminalBytesWaiting(int fd);
 
 // Whether input arrives at fd within milliseconds; an interrupted wait counts as arriving.
 bool InputArrivesWithin(int fd, int milliseconds);

@@ -30,12 +30,12 @@ bool StandardErrorIsTerminal() {
 }
 
 void SetConsoleModes(const ConsoleStreams& streams) {
+    // Only a run that reads its answers at the terminal changes its modes: one that asks
+    // nothing there leaves them alone, so that it runs in the background of a shell (a change
+    // of modes would stop it there).
     if (streams.inputIsTerminal) {
         SaveTerminalModes(0);
         EnterRawMode();
-    } else if (streams.outputIsTerminal) {
-        SaveTerminalModes(1);
-        EnterQuietMode();
     }
 }
 

@@ -27,6 +27,8 @@ KeyKind ControlKey(unsigned char byte) {
             return KeyKind::Refresh;
         case 21:
             return KeyKind::Escape;
+        case 23:
+            return KeyKind::DeleteWord;
         case 28:
             return KeyKind::Quit;
         default:

@@ -19,6 +19,7 @@ enum class KeyKind {
     Down,         // ESC [ B, ESC O B
     Escape,       // Esc alone, Ctrl-U: the whole answer deleted
     DeleteToEnd,  // Ctrl-K
+    DeleteWord,   // Ctrl-W, Alt-Backspace: the word before the cursor deleted
     Break,        // Ctrl-C (the byte 3)
     Quit,         // Ctrl-\ (the byte 28): the run ends as SIGQUIT ends it
     Refresh,      // Ctrl-L (the byte 12): the screen and the answer drawn again

@@ -26,10 +26,9 @@ bool TerminalInRawMode();
 bool EnterQuietMode();
 
 // While an answer is typed the signal keys are off, so that Ctrl-C is read as the byte 3, and
-// keys come as typed (carriage return as itself); between answers the signal keys are on and
-// the terminal's own input translation is in force (carriage return to line feed, as a rule),
-// so that type-ahead left for the next program reaches its line reader as lines. Does nothing
-// outside raw mode.
+// keys come as typed (carriage return as itself); between answers the signal keys are on (and
+// after the last answer the terminal's own input translation is in force, EndAnswers). Does
+// nothing outside raw mode.
 void SetAnswerTyping(bool typing);
 
 // The signal keys off for as long as it lives: for the time an answer is typed.
@@ -40,13 +39,20 @@ struct AnswerTypingScope {
     AnswerTypingScope& operator=(const AnswerTypingScope&) = delete;
 };
 
+// After the last answer has been read. Until then raw mode stores carriage return and line
+// feed as typed, so that a CR LF pair typed ahead (a paste with Windows line ends) is one Enter
+// and never two answers; from here on the terminal's own input translation (carriage return to
+// line feed, as a rule) is in force between answers, so that a line typed while the run ends
+// reaches the next program's line reader as a line. Does nothing outside raw mode.
+void EndAnswers();
+
 // Notes that the program has set a scroll region on the terminal on fd; every end of the run
 // resets it, leaving the cursor where it stands.
 void NoteScrollRegion(int fd);
 
-// Puts the saved modes back and resets the scroll region the program set. Input typed and not
-// yet read stays for whoever reads the terminal next. Safe to call more than once and from a
-// signal handler (it only uses async-signal-safe calls).
+// Puts the saved modes back, when the program changed them, and resets the scroll region the
+// program set. Input typed and not yet read stays for whoever reads the terminal next. Safe to
+// call more than once and from a signal handler (it only uses async-signal-safe calls).
 void RestoreTerminalModes();
 
 // For a stop of the process: the saved modes back and the scroll region reset, as the
@@ -71,6 +77,10 @@ bool ReadTerminalSize(int fd, TerminalSize& size);
 // Whether the terminal can draw a screen: false when TERM is unset, empty, "dumb" or
 // "unknown", for which no cursor move, scroll region or clear may be written.
 bool TerminalDrawsScreens();
+
+// Whether the terminal moves its cursor to a column by CSI n G; false for TERM=vt100 and the
+// other DEC names, whose cursor is moved by the moves a VT100 has (carriage return, CSI n C).
+bool TerminalMovesToColumn();
 
 // Whether the locale's character set is UTF-8 (LC_ALL, LC_CTYPE, LANG).
 bool LocaleIsUtf8();

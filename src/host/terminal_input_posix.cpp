@@ -24,7 +24,9 @@ bool MoreKeyBytesWithin(int fd, int milliseconds) {
 }
 
 InputRead ReadTerminalInput(int fd, std::string& bytes, Key&) {
-    char chunk[4096];
+    // One byte at a time: what the terminal holds beyond the key being read stays there, for
+    // the next answer or, after the last one, for the next program that reads the terminal.
+    char byte = 0;
     for (;;) {
         // A stop signal received just before the read must not wait for the next key.
         const InputWait wait = AwaitInputOrScreenChange(fd, -1);
@@ -32,9 +34,9 @@ InputRead ReadTerminalInput(int fd, std::string& bytes, Key&) {
             return InputRead::Stop;
         if (wait == InputWait::Redraw)
             return InputRead::ScreenChanged;
-        const ssize_t n = read(fd, chunk, sizeof chunk);
+        const ssize_t n = read(fd, &byte, 1);
         if (n > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(n));
+            bytes.push_back(byte);
             return InputRead::Read;
         }
         if (n < 0 && errno == EINTR) {
@@ -51,6 +53,11 @@ InputRead ReadTerminalInput(int fd, std::string& bytes, Key&) {
         }
         return InputRead::Ended;
     }
+}
+
+bool TerminalBytesWaiting(int fd) {
+    pollfd wanted{fd, POLLIN, 0};
+    return poll(&wanted, 1, 0) > 0;
 }
 
 bool InputArrivesWithin(int fd, int milliseconds) {

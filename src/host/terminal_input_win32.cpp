@@ -58,6 +58,11 @@ std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event) {
             return Key{KeyKind::Delete, 0};
         case VK_ESCAPE:
             return Key{KeyKind::Escape, 0};
+        case VK_BACK:
+            // Alt-Backspace deletes the word before the cursor, as Ctrl-W does.
+            if ((event.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0)
+                return Key{KeyKind::DeleteWord, 0};
+            break;
         case VK_SHIFT:
         case VK_CONTROL:
         case VK_MENU:
@@ -117,6 +122,10 @@ InputRead ReadTerminalInput(int fd, std::string&, Key& key) {
 
 bool MoreKeyBytesWithin(int, int) {
     // The console sends whole keys: bytes read ahead are complete as they stand.
+    return false;
+}
+
+bool TerminalBytesWaiting(int) {
     return false;
 }
 

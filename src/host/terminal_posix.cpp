@@ -35,6 +35,8 @@ termios rawModes{};
 // continue after a stop sets them again.
 termios activeModes{};
 volatile std::sig_atomic_t modesActive = 0;
+// 1 while answers may still be read: carriage return and line feed are then stored as typed.
+volatile std::sig_atomic_t answersAhead = 0;
 
 // From the first change of the terminal on, every end of the process puts it back.
 void RestoreAtEveryEnd() {
@@ -92,13 +94,17 @@ void PutSavedModesBack() {
     }
 }
 
-// The raw modes between answers: the signal keys on, and the input translation of the
-// terminal's own modes (carriage return to line feed, as a rule), so that what is typed ahead
-// for the program's next reader, the shell's line reader, is stored as that reader expects it.
+// The raw modes between answers: the signal keys on. While answers may still be read, keys
+// are stored as typed, so that the carriage return and line feed of a line end typed ahead
+// (a paste with Windows line ends) stay one Enter. After the last answer the input translation
+// of the terminal's own modes (carriage return to line feed, as a rule) is in force, so that
+// what is typed for the program's next reader, the shell's line reader, is stored as that
+// reader expects it.
 termios ModesBetweenAnswers() {
     termios modes = rawModes;
     modes.c_lflag |= ISIG;
-    modes.c_iflag |= savedModes.c_iflag & static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    if (answersAhead == 0)
+        modes.c_iflag |= savedModes.c_iflag & static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
     return modes;
 }
 
@@ -140,6 +146,7 @@ bool EnterRawMode() {
     NoSuspendKey(modes);
     RestoreAtEveryEnd();
     rawModes = modes;
+    answersAhead = 1;
     if (!SetActiveModes(ModesBetweenAnswers()))
         return false;
     rawMode = 1;
@@ -171,6 +178,14 @@ void SetAnswerTyping(bool typing) {
     SetActiveModes(modes);
 }
 
+void EndAnswers() {
+    if (answersAhead == 0)
+        return;
+    answersAhead = 0;
+    if (rawMode != 0)
+        SetActiveModes(ModesBetweenAnswers());
+}
+
 void ReapplyTerminalModes() {
     if (savedFd >= 0 && modesActive != 0)
         SetModes(savedFd, activeModes);
@@ -195,7 +210,9 @@ void RestoreTerminalModes() {
         regionFd = -1;
         WriteRegionReset(fd);
     }
-    if (savedFd >= 0) {
+    // A run that set no mode touches none at its end either: in the background of a shell
+    // a change of modes would stop it.
+    if (savedFd >= 0 && modesActive != 0) {
         rawMode = 0;
         modesActive = 0;
         PutSavedModesBack();
@@ -221,6 +238,16 @@ bool TerminalDrawsScreens() {
         return false;
     const std::string name = term;
     return name != "dumb" && name != "unknown";
+}
+
+bool TerminalMovesToColumn() {
+    // The VT100 and the terminals named after the DEC models lack the move to a column (CSI n
+    // G), and so do terminals that name no type.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr)
+        return false;
+    const std::string name = term;
+    return !name.empty() && name.rfind("vt", 0) != 0;
 }
 
 bool LocaleIsUtf8() {

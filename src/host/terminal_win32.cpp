@@ -146,6 +146,10 @@ void SetAnswerTyping(bool typing) {
     SetConsoleMode(savedInput, mode);
 }
 
+void EndAnswers() {
+    // The console keeps key events apart: a line end typed ahead is one key either way.
+}
+
 void NoteScrollRegion(int fd) {
     RestoreAtEveryEnd();
     regionFd = fd;
@@ -183,6 +187,11 @@ void ReapplyTerminalModes() {
 
 bool TerminalDrawsScreens() {
     return screenMode;
+}
+
+bool TerminalMovesToColumn() {
+    // The console's virtual terminal sequences include the move to a column.
+    return true;
 }
 
 void DiscardTypeAhead(int fd) {

@@ -88,6 +88,9 @@ RunOutcome RunMainFlow(RunState& run) {
             continue;
         }
         run.cdDrive = AskCdDrive(console, run.cdNumber);
+        // The last answer is in: what is typed from here on is the next program's.
+        if (run.cdNumber >= run.diskCount)
+            EndAnswers();
         run.searchPattern = run.dirFilesPath + "DIR*        ";
         run.searchAttribute = 30;
         run.searchResult = 0;
