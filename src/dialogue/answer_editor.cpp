@@ -45,6 +45,10 @@ std::string EndAnswer(Console& console, const AnswerEdit& edit, KeyEffect effect
         FlushConsole(console);
         RaiseRunError(ErrorCode::InputPastEndOfFile, sites::ReadAnswer);
     }
+    // Keys typed ahead are taken without the screen brought up to date in between: the
+    // terminal shows the whole answer before the run goes on. A refusal of the terminal is
+    // reported by the next flush, which finds what is left.
+    ScreenFlush(terminal);
     return edit.text;
 }
 
