@@ -108,9 +108,12 @@ ListedResolution ResolveInSearchedDirectory(std::string_view name, std::string_v
     hostName = ListedHostName(*listing, *index);
     if (hostName == name)
         return ListedResolution::Exact;
-    // Another name than the one given: only while the listing still shows the directory.
-    if (!ListingStillHolds(*listing, search.directory))
+    // Another name than the one given: only while the listing still shows the directory,
+    // which is asked once for the search. Should the directory change later, an open by the
+    // listed name that misses still goes on by the full rules.
+    if (!search.confirmed && !ListingStillHolds(*listing, search.directory))
         return ListedResolution::Unknown;
+    search.confirmed = true;
     return ListedResolution::Listed;
 }
 

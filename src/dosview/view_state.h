@@ -38,6 +38,9 @@ struct HeldSearchDirectory {
     std::shared_ptr<const DirectoryListing> listing;
     HostDirectory directory;
     std::uint32_t hint = 0;  // the entry after the one its listing found last
+    // The directory was found unchanged since its listing once in this search: its status is
+    // asked once per search, not before every open by a listed name.
+    bool confirmed = false;
 };
 
 struct DosViewState {
