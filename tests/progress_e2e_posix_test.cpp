@@ -124,7 +124,9 @@ TEST(Progress, WithOutputRedirectedALineOnTheTerminalCountsTheDirFiles) {
     EXPECT_EQ(pty::WaitForExit(*program), 0);
     // Erased at the end: the row is empty, and the dialogue's output never held the line.
     EXPECT_FALSE(pty::ScreenHolds(*program, "DIR files read")) << pty::ScreenDump(*program);
-    const std::string erased = "\r" + std::string(drawn.size() - 1, ' ') + "\r";
+    std::string erased(drawn.size() + 1, ' ');  // its carriage returns, blanks between
+    erased.front() = '\r';
+    erased.back() = '\r';
     // ... before anything else the run writes there (its warnings).
     EXPECT_NE(program->written.find(drawn + erased), std::string::npos) << program->written;
     EXPECT_EQ(program->out.find("DIR files read"), std::string::npos) << program->out;
