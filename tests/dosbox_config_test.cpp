@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace karvex {
 namespace {
 
@@ -275,6 +278,36 @@ TEST(ParseDosboxConfig, LinesThatCannotBeUnderstoodNameTheirLine) {
                                                       c.line + "\nmount b /b\n");
         EXPECT_EQ(config.errorLine, 5u) << c.line;
         EXPECT_EQ(config.error, c.error) << c.line;
+    }
+}
+
+// Section headers as DOSBox 0.74 reads them (learnt by running it; the DOSBox test in
+// emulator_judges_posix_test.cpp judges the same headers): an unknown section leaves the one
+// before going on, a known one ends [autoexec], a "[" line without "]" is no header, "#" and
+// "%" lines are comments.
+TEST(ParseDosboxConfig, SectionHeadersAsDosboxReadsThem) {
+    struct Case {
+        std::string text;
+        std::string letters;  // the letters mounted, in order
+    };
+    const std::vector<Case> cases = {
+        {"[autoexec]\nmount e /a\n[extras]\nmount f /b\n", "EF"},
+        {"[autoexec]\nmount e /a\n[ dos ]\nmount f /b\n", "EF"},
+        {"[autoexec]\nmount e /a\n[dos]\nmount f /b\n", "E"},
+        {"[autoexec]\nmount e /a\n[DOS]\nmount f /b\n[AutoExec]junk\nmount g /c\n", "EG"},
+        {"[autoexec]\nmount e /a\n[cpu\nmount f /b\n", "EF"},
+        {"[autoexec]\n# mount e /a\n% mount f /b\nmount g /c\n", "G"},
+        {"[extras]\nmount e /a\n[autoexec]\nmount f /b\n", "F"},
+        {"[sdl]\n[extras]\nmount e /a\n[ autoexec ]\nmount f /b\n", ""},
+        {"[autoexec]\n[4dos]\nmount e /a\n[config]\nmount f /b\n[ipx]\nmount g /c\n", "EF"},
+    };
+    for (const Case& c : cases) {
+        const DosboxConfig config = ParseDosboxConfig(c.text);
+        EXPECT_EQ(config.error, "") << c.text;
+        std::string letters;
+        for (const MountCommand& command : config.commands)
+            letters.push_back(command.letter);
+        EXPECT_EQ(letters, c.letters) << c.text;
     }
 }
 

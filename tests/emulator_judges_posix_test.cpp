@@ -23,6 +23,7 @@
 #include "cd_images.h"
 #include "expected_output.h"
 #include "program_runner.h"
+#include "setup/dosbox_config.h"
 #include "temp_dir.h"
 
 namespace karvex {
@@ -450,6 +451,55 @@ TEST(EmulatorJudges, AHostReaderOpensEveryRecordAsRecordedOrTheRunWarns) {
             opened.back().push_back(OpenAsHostReader(runs.back().cd, record.dirFile));
     }
     Judge("host", cases, runs, opened);
+}
+
+// The drives DOSBox mounts from configurations whose [autoexec] lines stand among other
+// section headers, against the mounts the configuration reader takes from the same text.
+TEST(EmulatorJudges, DosboxMountsTheDrivesTheConfigurationReaderTakes) {
+    if (!OnPath("dosbox") || !OnPath("timeout"))
+        GTEST_SKIP() << "DOSBox (Debian package dosbox) or timeout is not installed: its reading "
+                        "of configurations cannot be judged here";
+    const std::vector<std::string> texts = {
+        "[autoexec]\nmount e @/a\n[extras]\nmount f @/b\n",
+        "[autoexec]\nmount e @/a\n[ dos ]\nmount f @/b\n",
+        "[autoexec]\nmount e @/a\n[dos]\nmount f @/b\n",
+        "[autoexec]\nmount e @/a\n[DOS]\nmount f @/b\n[AutoExec]junk\nmount g @/c\n",
+        "[autoexec]\nmount e @/a\n[cpu\nmount f @/b\n",
+        "[autoexec]\n# mount e @/a\n% mount f @/b\nmount g @/c\n",
+        "[extras]\nmount e @/a\n[autoexec]\nmount f @/b\n",
+        "[sdl]\n[extras]\nmount e @/a\n[ autoexec ]\nmount f @/b\n",
+        "[autoexec]\n[4dos]\nmount e @/a\n[config]\nmount f @/b\n[ipx]\nmount g @/c\n",
+    };
+    TempDir scratch;
+    for (const char* folder : {"a", "b", "c", "out"})
+        std::filesystem::create_directories(scratch.path + "/" + folder);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::string text = texts[i];
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+            text.replace(at, 1, scratch.path);
+        SCOPED_TRACE(text);
+        std::string ours;
+        for (const MountCommand& command : ParseDosboxConfig(text).commands)
+            ours.push_back(command.letter);
+        // DOSBox runs the text, then tells its mounts from an [autoexec] of its own behind it.
+        const std::string conf = scratch.path + "/t" + std::to_string(i) + ".conf";
+        WriteFile(conf, "[sdl]\noutput=surface\n" + text + "[autoexec]\nmount o \"" + scratch.path +
+                            "/out\"\nmount > o:\\m" + std::to_string(i) + ".txt\nexit\n");
+        const std::string command =
+            "cd " + Quoted(scratch.path) +
+            " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" + Quoted(scratch.path) +
+            " timeout -k 5 60 dosbox -conf " + Quoted(conf) + " -exit >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string dosbox;
+        for (const std::string& line :
+             Lines(ReadFile(scratch.path + "/out/M" + std::to_string(i) + ".TXT"))) {
+            // "E      local directory ...", after the table's rule of dashes.
+            const std::size_t at = line.find("local directory");
+            if (at != std::string::npos && at >= 7 && line[at - 7] != 'O')
+                dosbox.push_back(line[at - 7]);
+        }
+        EXPECT_EQ(ours, dosbox);
+    }
 }
 
 }  // namespace

@@ -216,6 +216,11 @@ std::optional<std::string> ReadMountWords(std::string_view rest, MountCommand& c
     return std::nullopt;
 }
 
+// The sections DOSBox 0.74 knows, as its own configuration writes them.
+constexpr std::array<std::string_view, 14> KnownSections = {
+    "sdl", "dosbox",  "render",   "cpu",    "mixer", "midi", "sblaster",
+    "gus", "speaker", "joystick", "serial", "dos",   "ipx",  "autoexec"};
+
 }  // namespace
 
 DosboxConfig ParseDosboxConfig(std::string_view text) {
@@ -232,10 +237,16 @@ DosboxConfig ParseDosboxConfig(std::string_view text) {
         const std::string_view line = Trimmed(text.substr(start, end - start));
         start = end + 1;
         ++lineNumber;
+        if (line.starts_with('#') || line.starts_with('%'))
+            continue;
         if (line.starts_with('[')) {
-            std::string_view name = line.substr(1);
-            name = Trimmed(name.substr(0, name.find(']')));
-            inAutoexec = LowerCased(name) == "autoexec";
+            const std::size_t close = line.find(']');
+            if (close == std::string_view::npos)
+                continue;  // no header: DOSBox passes the line over
+            const std::string name = LowerCased(line.substr(1, close - 1));
+            // A section DOSBox does not know changes nothing: the one before goes on.
+            if (std::find(KnownSections.begin(), KnownSections.end(), name) != KnownSections.end())
+                inAutoexec = name == "autoexec";
             continue;
         }
         if (!inAutoexec || line.empty())

@@ -17,6 +17,13 @@
 // the lists can name, and is left out. An imgmount of several CD images (a set DOSBox swaps)
 // maps its first image, as DOSBox mounts it.
 //
+// Section headers as DOSBox reads them: "[NAME]" with NAME in any case and anything behind the
+// "]" ignored, NAME taken as it stands between the brackets ("[ dos ]" is no section DOSBox
+// knows); a line "[..." without "]" is no header. A header of a section DOSBox 0.74 does not
+// know ([extras], a DOSBox-X section) leaves the section before it going on, so that the
+// [autoexec] lines behind it run as DOSBox runs them. Lines beginning with "#" or "%" are
+// comments.
+//
 // Every other line, and every other section, is ignored. A second mount of a letter that is
 // mounted already is ignored, as DOSBox ignores it: the first one stays. Parsing is pure; the
 // folders are checked when the drive table is set up.
