@@ -110,6 +110,9 @@ TEST(DirListTextEndToEnd, EachFaultNamedAndTheOldListUntouched) {
          "line 2, download path has 33 characters, at most 30 fit"},
         {good + "2\tE:\\DIR2\tE:\\\t" + std::string(36, 'y') + "\n",
          "line 2, description has 36 characters, at most 35 fit"},
+        // Counted in code page 437 characters, not in the text's bytes.
+        {good + "2\tE:\\DIR2\tE:\\\t" + std::string(35, 'y') + "\xc3\xa9\n",
+         "line 2, description has 36 characters, at most 35 fit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -1,5 +1,6 @@
 #include "boardfiles/dir_list_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -58,12 +59,24 @@ bool AppendFieldText(std::string& out, std::span<const char> field, bool utf8) {
 }
 
 // Turns one field of a line into its code page 437 bytes, or says why it cannot be stored.
+// stored is the bytes: the text itself where it is printable ASCII, else bytes.
 std::optional<std::string> FieldBytes(std::string_view text, std::size_t width, bool utf8,
-                                      std::string& bytes) {
+                                      std::string& bytes, std::string_view& stored) {
+    // Printable ASCII is its own code page 437 text, in either form: taken as it stands.
+    if (std::all_of(text.begin(), text.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F;
+        })) {
+        if (text.size() > width)
+            return "has " + std::to_string(text.size()) + " characters, at most " +
+                   std::to_string(width) + " fit";
+        stored = text;
+        return std::nullopt;
+    }
     // A picture glyph of a control byte stands for that byte, as the listing shows it.
     Cp437Text field =
         Cp437OfText(text, {.utf8 = utf8, .refuseControls = true, .glyphs = Cp437Glyphs::Any});
     bytes = std::move(field.bytes);
+    stored = bytes;
     switch (field.fault) {
         case Cp437Fault::None:
             break;
@@ -133,11 +146,12 @@ void ParseLine(std::string_view line, std::size_t lineNumber, bool utf8, DirList
     std::string bytes;
     for (std::size_t i = 1; i < FieldCount; ++i) {
         const std::span<char> target = targets[i - 1];
-        if (auto reason = FieldBytes(fields[i], target.size(), utf8, bytes)) {
+        std::string_view stored;
+        if (auto reason = FieldBytes(fields[i], target.size(), utf8, bytes, stored)) {
             errors.push_back({lineNumber, std::string(FieldNames[i]), std::move(*reason)});
             continue;
         }
-        StoreField(target, bytes);
+        StoreField(target, stored);
     }
     record.endByte = sortByte;
 }
