@@ -129,7 +129,12 @@ std::string ComposeDirFile(FolderContents& folder, DirFileTally& tally,
     // The folders described in FILES.BBS take that description before DESCRIPT.ION's.
     std::vector<bool> folderFromBbs(folder.folders.size(), false);
 
+    // More than the DIR file takes, so that it is not grown by copying: twice the description
+    // files' text (its lines move to column 34) and a line per file. What is set aside and not
+    // written costs no memory.
     std::string text;
+    text.reserve(256 + 2 * (folder.filesBbs ? folder.filesBbs->size() : 0) +
+                 2 * (folder.descriptIon ? folder.descriptIon->size() : 0) + 80 * files.size());
     AppendDirHeader(text, folder.cdPath, folder.description, FolderPathOnCd(folder.cdPath));
     std::vector<bool> listed(files.size(), false);
     const auto appendFile = [&](std::size_t i, std::vector<std::string_view> lines) {

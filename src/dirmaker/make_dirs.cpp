@@ -89,12 +89,20 @@ std::string BoardPathOf(std::string_view typed) {
     return board;
 }
 
+// The most that is set aside for a description file before it is read: a length beyond it is
+// read as it comes.
+constexpr std::uint64_t LargestReservation = std::uint64_t{1} << 30;
+
 // A description file of a folder, read whole.
 std::string ReadDescriptionFile(const std::string& dosName) {
     DosFile file;
     if (const DosError error = OpenDosFile(dosName, DosAccess::ReadOnly, file); !Succeeded(error))
         RaiseRunError(HostFailure(error, ErrorCode::FileNotFound), sites::OpenDescriptionFile);
     std::string bytes;
+    // Room for the whole file at once, where its length can be had: no growing by doubling.
+    std::uint64_t length = 0;
+    if (Succeeded(DosFileLength(file, length)) && length <= LargestReservation)
+        bytes.reserve(static_cast<std::size_t>(length));
     std::array<char, 16384> buffer;
     for (;;) {
         std::size_t count = 0;
