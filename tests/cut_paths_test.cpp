@@ -123,5 +123,42 @@ TEST(CutPathWarnings, PathsTheBoardCannotOpen) {
     }
 }
 
+TEST(TallyRecord, ControlCharactersInDownloadPathAndDescription) {
+    EXPECT_EQ(ControlKindsIn("plain text ~\x7f\x80"), 0u);
+    EXPECT_EQ(ControlKindsIn("a\tb"), unsigned{ControlTab});
+    EXPECT_EQ(ControlKindsIn("a\nb\tc"), unsigned{ControlTab | ControlLineFeed});
+    EXPECT_EQ(ControlKindsIn(std::string_view("\0\x1b\x1f", 3)), unsigned{ControlOther});
+
+    std::vector<CutPathTally> tallies;
+    const std::string clean(35, ' ');
+    TallyRecord(tallies, 1, "E:\\", "DIR1        ", "E:\\GAMES\t", false, clean);
+    TallyRecord(tallies, 1, "E:\\", "DIR2        ", "E:\\UTILS", false,
+                "Two\nlines" + std::string(26, ' '));
+    TallyRecord(tallies, 1, "E:\\", "DIR3        ", "E:\\TEXT", false, "Tab\there, bell\x07");
+    TallyRecord(tallies, 1, "E:\\", "DIR4        ", "E:\\OK", false, clean);
+    // A control byte beyond the 30 bytes the record keeps of the download path is not in it.
+    TallyRecord(tallies, 2, "F:\\", "DIR1        ", "F:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\X\t", false,
+                clean);
+    ASSERT_EQ(tallies.size(), 2u);
+    EXPECT_EQ(tallies[0].controlDownloads, 1u);
+    EXPECT_EQ(tallies[0].controlDownloadKinds, unsigned{ControlTab});
+    EXPECT_EQ(tallies[0].controlDescriptions, 2u);
+    EXPECT_EQ(tallies[0].controlDescriptionKinds,
+              unsigned{ControlTab | ControlLineFeed | ControlOther});
+    EXPECT_EQ(tallies[1].controlDownloads, 0u);
+    EXPECT_EQ(
+        CutPathWarnings(tallies, false),
+        "karvex: warning: CD 1, path E:\\: download path opens in no form under DOSBox in 1 of "
+        "4 DIR.LST records (characters DOS refuses); control characters (tab) in the "
+        "download path of 1 of 4 DIR.LST records: the board finds no folder by such a path; "
+        "control "
+        "characters (tab, line feed, other bytes below 32) in the description of 2 of 4 "
+        "DIR.LST records: DIR and DIRG show them as they stand, and a line feed splits a "
+        "line in two\n"
+        "karvex: warning: CD 2, path F:\\: download path cut to 30 characters in 1 of 1 "
+        "DIR.LST records; download path opens in no form under DOSBox in 1 of 1 DIR.LST "
+        "records (characters DOS refuses)\n");
+}
+
 }  // namespace
 }  // namespace karvex

@@ -193,6 +193,7 @@ void MakeGraphicsSummaryLine(std::int32_t n, const DirListRecord& record, std::s
 void WriteDirectorySummary(RunFiles& files, DirListRecord& record) {
     CloseAllFilesAt(files, sites::SummaryCloseListFiles);
     OpenDirListAt(files, sites::SummaryReopenDirList);
+    files.dirListLength = files.dirList.lengthAtOpen;
     // DIRG, when asked for, is written beside DIR line for line, each line with the same text.
     // It is opened first: a DIRG that cannot be opened leaves DIR as it was, since an opened
     // text file is emptied when it is closed.

@@ -112,6 +112,10 @@ ErrorCode ReadDirListRecord(DirListFile& list, std::int32_t n, DirListRecord& re
     return ErrorCode::None;
 }
 
+std::uint64_t DirListLength(const DirListFile& list) {
+    return std::max(list.lengthAtOpen, std::uint64_t{list.nextRecord - 1} * DirListRecordSize);
+}
+
 ErrorCode CloseDirListFile(DirListFile& list) {
     if (!list.open)
         return ErrorCode::None;

@@ -52,6 +52,10 @@ std::uint64_t RoundedRecordCount(std::uint64_t length);
 // bytes. n below 1 gives "Bad record number".
 ErrorCode ReadDirListRecord(DirListFile& list, std::int32_t n, DirListRecord& record);
 
+// The file's length as the run's appends leave it: its length at the opening (or emptying), or
+// the end of the last record appended, whichever lies further.
+std::uint64_t DirListLength(const DirListFile& list);
+
 // Closes the file (it has nothing to write out).
 ErrorCode CloseDirListFile(DirListFile& list);
 

@@ -3,6 +3,7 @@
 // list, the summary and, with --graphics, its colour form).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ struct RunFiles {
     bool emptyDirListAtFirstRecord = false;
     // The sort byte of every record the run writes (SortKind).
     unsigned char sortByte = 0;
+    // DIR.LST's length when the run was done with it (the summary read it back, or the run
+    // ended early), for the warning of a part record at its end.
+    std::optional<std::uint64_t> dirListLength;
     // Whether the summary is written as DIRG too, for callers with ANSI graphics.
     bool writeGraphicsSummary = false;
     ListNames names;

@@ -19,6 +19,31 @@ std::string CutPart(std::string_view field, std::uint32_t cut, std::uint32_t rec
            std::to_string(cut) + " of " + std::to_string(records) + " DIR.LST records";
 }
 
+// "control characters (tab, line feed) in the download path of 2 of 9 DIR.LST records".
+std::string ControlPart(std::string_view field, std::uint32_t count, std::uint32_t records,
+                        unsigned kinds) {
+    std::string part = "control characters (";
+    bool first = true;
+    for (const auto& [kind, name] :
+         {std::pair{ControlTab, "tab"}, std::pair{ControlLineFeed, "line feed"},
+          std::pair{ControlOther, "other bytes below 32"}}) {
+        if ((kinds & kind) == 0)
+            continue;
+        if (!first)
+            part += ", ";
+        part += name;
+        first = false;
+    }
+    part += ") in the ";
+    part += field;
+    part += " of ";
+    part += std::to_string(count);
+    part += " of ";
+    part += std::to_string(records);
+    part += " DIR.LST records";
+    return part;
+}
+
 std::string UnopenablePart(std::string_view field, std::uint32_t count, std::uint32_t records,
                            const std::string& reason) {
     const std::string_view board = BoardNames().emulator == BoardEmulator::Host
@@ -29,6 +54,17 @@ std::string UnopenablePart(std::string_view field, std::uint32_t count, std::uin
 }
 
 }  // namespace
+
+unsigned ControlKindsIn(std::string_view text) {
+    unsigned kinds = 0;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 32)
+            continue;
+        kinds |= byte == '\t' ? ControlTab : byte == '\n' ? ControlLineFeed : ControlOther;
+    }
+    return kinds;
+}
 
 bool DirFilePathIsCut(std::string_view dirFilesPath, std::string_view entryName) {
     return dirFilesPath.size() + WithoutTrailingBlanks(entryName).size() > DirFileWidth;
@@ -149,7 +185,7 @@ bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, 
 
 void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
                  std::string_view dirFilesPath, std::string_view entryName,
-                 std::string_view downloadPath, bool dirFileBeyond) {
+                 std::string_view downloadPath, bool dirFileBeyond, std::string_view description) {
     if (tallies.empty() || tallies.back().cdNumber != cdNumber) {
         CutPathTally tally;
         tally.cdNumber = cdNumber;
@@ -196,6 +232,15 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
     } else if (!BoardCanOpenPath(downloadPath, tally.beyondAscii, tally.notShort, tally.refused)) {
         ++tally.unopenableDownloads;
     }
+    // Control characters in what the record holds of the download path and the description.
+    if (const unsigned kinds = ControlKindsIn(downloadPath.substr(0, DownloadPathWidth))) {
+        ++tally.controlDownloads;
+        tally.controlDownloadKinds |= kinds;
+    }
+    if (const unsigned kinds = ControlKindsIn(description)) {
+        ++tally.controlDescriptions;
+        tally.controlDescriptionKinds |= kinds;
+    }
 }
 
 std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
@@ -225,6 +270,15 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
         if (tally.unopenableDownloads > 0)
             parts.push_back(
                 UnopenablePart("download", tally.unopenableDownloads, tally.records, reason));
+        if (tally.controlDownloads > 0)
+            parts.push_back(ControlPart("download path", tally.controlDownloads, tally.records,
+                                        tally.controlDownloadKinds) +
+                            ": the board finds no folder by such a path");
+        if (tally.controlDescriptions > 0)
+            parts.push_back(ControlPart("description", tally.controlDescriptions, tally.records,
+                                        tally.controlDescriptionKinds) +
+                            ": DIR and DIRG show them as they stand, and a line feed splits "
+                            "a line in two");
         if (tally.relative)
             parts.push_back(
                 "the DIR-file path is not from a drive's root: its records open only "

@@ -37,7 +37,25 @@ struct CutPathTally {
     bool typedNotShort = false;
     bool typedRefused = false;
     std::string typedTail = {};
+    // Records whose download path or description, as the record holds them, has a control
+    // character (a byte below 32): the board finds no folder by such a path, and DIR and DIRG
+    // show the description's bytes as they stand (a line feed splits a line in two). The kinds
+    // met, ControlKind bits.
+    std::uint32_t controlDownloads = 0;
+    std::uint32_t controlDescriptions = 0;
+    unsigned controlDownloadKinds = 0;
+    unsigned controlDescriptionKinds = 0;
 };
+
+// The kinds of control character the warnings name.
+enum ControlKind : unsigned {
+    ControlTab = 1,
+    ControlLineFeed = 2,
+    ControlOther = 4,
+};
+
+// The ControlKind bits of the control characters (bytes below 32) in text; 0 for none.
+unsigned ControlKindsIn(std::string_view text);
 
 // The DIR-file path is cut when the typed path and the entry's name (without the blanks that
 // fill it to 12 characters) exceed the field.
@@ -54,9 +72,12 @@ bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, 
 // Counts one record written for CD cdNumber; a CD met for the first time gets its tally.
 // dirFileBeyond: the DOS view found an entry of the DIR-file path whose name the board cannot
 // open (what the text alone does not show: a CD image's long name in its cut form).
+// description: the record's description field, looked at for control characters as the
+// download path's first 30 bytes are.
 void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
                  std::string_view dirFilesPath, std::string_view entryName,
-                 std::string_view downloadPath, bool dirFileBeyond = false);
+                 std::string_view downloadPath, bool dirFileBeyond = false,
+                 std::string_view description = {});
 
 // The warning lines, one for each CD with cut paths, each ended by a line feed; empty when no
 // path was cut. The typed path is shown as its code page 437 glyphs: in UTF-8 when utf8, else

@@ -8,6 +8,7 @@
 #include "dos/call_sites.h"
 #include "dos/cp437.h"
 #include "dos/dos_errors.h"
+#include "dos/dos_text.h"
 #include "dos/messages.h"
 #include "dosview/dos_fs.h"
 #include "dosview/held_directories.h"
@@ -104,6 +105,7 @@ RunOutcome RunMainFlow(RunState& run) {
             ShowNoDirFiles(console);
             // The list files are closed with the lines and records of the CDs before.
             CloseDownloadPathList(run.files, sites::CloseDownloadPathListAtEarlyEnd);
+            run.files.dirListLength = DirListLength(run.files.dirList);
             CloseDirList(run.files, sites::CloseDirListAtEarlyEnd);
             FlushConsole(console);
             NoteSearchFailure(run);
@@ -128,9 +130,15 @@ RunOutcome RunMainFlow(RunState& run) {
                               run.downloadPath);
             WriteDownloadPathLine(run.files, run.downloadPath);
             AppendDirListRecord(run.files, run.record);
+            ++run.recordsWritten;
+            if (IsOwnSummaryName(run.entryName))
+                run.readBack.push_back({run.cdNumber, run.dirFilesPath,
+                                        std::string(WithoutTrailingBlanks(run.entryName)),
+                                        run.recordsWritten});
             CountDirFileRead(run.progress);
             TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,
-                        run.downloadPath, run.dirFilesBeyondBoard || entryBeyondBoard);
+                        run.downloadPath, run.dirFilesBeyondBoard || entryBeyondBoard,
+                        FieldText(run.record.description));
             ShowRecord(console, run.record);
             CloseDirFile(run.files);
         } while (run.searchResult == 0);
@@ -138,6 +146,13 @@ RunOutcome RunMainFlow(RunState& run) {
         // given every DIR file: that is the failure it is, not the end of the CD's DIR files.
         if (run.searchResult != DosNoMoreFiles)
             RaiseRunError(SearchFailure(run.searchResult), sites::FindNextDirFile);
+        // DIR or DIRG among the CD's DIR files: summaries of an earlier run when the DIR-file
+        // path is the board folder itself. Asked only then, the search being over.
+        if (run.readBack.size() > run.readBackChecked) {
+            if (!IsBoardFolder(run.dirFilesPath))
+                run.readBack.resize(run.readBackChecked);
+            run.readBackChecked = run.readBack.size();
+        }
 
         // After the DIR files of a CD: the next CD, or the summary.
         if (run.diskCount > run.cdNumber) {
@@ -150,6 +165,7 @@ RunOutcome RunMainFlow(RunState& run) {
 
     // The summary and the normal end: the screen keeps the last CD's lines.
     WriteDirectorySummary(run.files, run.record);
+    run.summaryWritten = true;
     FlushConsole(console);
     return RunOutcome::Completed;
 }

@@ -7,6 +7,7 @@
 #include "boardfiles/dir_list_record.h"
 #include "boardfiles/run_files.h"
 #include "dialogue/print_zones.h"
+#include "runs/board_folder.h"
 #include "runs/cut_paths.h"
 #include "runs/run_progress.h"
 
@@ -36,6 +37,12 @@ struct RunState {
     std::vector<CutPathTally> cutPaths;  // per CD, the records whose paths DIR.LST cut
     bool dirFilesBeyondBoard = false;  // the CD's DIR-file path holds a name the board cannot open
     RunProgress progress;              // the progress line and the run's totals on standard error
+    std::uint32_t recordsWritten = 0;  // DIR.LST records written by the run
+    // The run's own summaries (DIR, DIRG) that a CD's search gave as DIR files; those before
+    // readBackChecked are of CDs whose DIR-file path is the board folder.
+    std::vector<SummaryReadBack> readBack;
+    std::size_t readBackChecked = 0;
+    bool summaryWritten = false;  // the run wrote DIR (and DIRG)
 };
 
 // Runs the whole dialogue and the lists on a console that has been opened: the start, each CD

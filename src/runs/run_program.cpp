@@ -27,6 +27,24 @@ void WriteCutPathWarnings(const RunState& run) {
         WriteToErrorStream(warnings);
 }
 
+// The warnings of what the board will misread in the lists the run leaves: its own summaries
+// read back as DIR files, a DIR.LST that ends in a part record, and, beside a summary written,
+// DIR<digits> files that callers of those security levels see in place of DIR. An
+// all-or-nothing run that did not complete leaves the board's lists as they were: nothing to
+// say of them.
+void WriteBoardFolderWarnings(const RunState& run, int exitCode) {
+    if (run.files.allOrNothing && exitCode != ExitCompleted)
+        return;
+    std::string warnings =
+        ReadBackWarnings(std::span(run.readBack).first(run.readBackChecked), LocaleIsUtf8());
+    if (run.files.dirListLength)
+        warnings += PartRecordWarning(*run.files.dirListLength);
+    if (run.summaryWritten && exitCode == ExitCompleted)
+        warnings += SecurityLevelWarning(SecurityLevelSummaries());
+    if (!warnings.empty())
+        WriteToErrorStream(warnings);
+}
+
 }  // namespace
 
 int RunProgram(const CommandLine& options) {
@@ -79,6 +97,7 @@ int RunProgram(const CommandLine& options) {
     // The paths that DIR.LST cut, whatever ended the run: after the terminal is put back, on
     // standard error, so that they never disturb the screen or the redirected dialogue.
     WriteCutPathWarnings(run);
+    WriteBoardFolderWarnings(run, exitCode);
     EndProgress(run.progress);
     return exitCode;
 }
