@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "boardfiles/text_input_file.h"
@@ -55,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     lseek(fd, 0, SEEK_SET);
     karvex::TextInputFile input;
-    input.file.host.fd = fd;
-    input.file.host.regular = true;
+    karvex::HostFile& host = std::get<karvex::HostFile>(input.file.open);
+    host.fd = fd;
+    host.regular = true;
     input.open = true;
 
     const std::vector<std::string> expected = ModelLines(data, size);

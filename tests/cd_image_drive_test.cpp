@@ -136,7 +136,7 @@ TEST_F(ImageDrives, DirectoriesOfAnImageAreCheckedThroughItsListings) {
 
     const ResolvedPath resolved = ResolveDosPath("E:\\PCBOARDFILES\\DIR4");
     ASSERT_TRUE(Succeeded(resolved.error));
-    EXPECT_EQ(resolved.image, FindDosDrive('E')->image.get());
+    EXPECT_EQ(std::get<ImageLocation>(resolved.location).image, FindDosDrive('E')->image.get());
     EXPECT_EQ(resolved.hostPath, "/PCBOARDFILES/DIR4");
     EXPECT_EQ(ResolveDosPath("E:\\PCBOARD\\DIR9").error.code, DosFileNotFound);
 }
@@ -169,6 +169,15 @@ TEST_F(ImageDrives, FilesOfAnImageAreReadAndNeverWritten) {
     EXPECT_EQ(WriteDosFile(file, std::string_view("x")).code, DosAccessDenied);
     EXPECT_EQ(WriteDosFileAt(file, 0, std::string_view("x")).code, DosAccessDenied);
     EXPECT_EQ(TruncateDosFile(file).code, DosAccessDenied);
+    // Every operation that would change the file is refused alike, and changes nothing.
+    std::size_t written = 99;
+    EXPECT_EQ(WriteDosFileAt(file, 0, std::string_view("x"), written).code, DosAccessDenied);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(CutDosFile(file, 1).code, DosAccessDenied);
+    EXPECT_EQ(LockDosFile(file).code, DosAccessDenied);
+    EXPECT_EQ(TakeDosFileMode(file, "E:\\PCBOARD\\DIR10").code, DosAccessDenied);
+    EXPECT_TRUE(Succeeded(DosFileLength(file, length)));
+    EXPECT_EQ(length, dir1.size());
 
     // A stop signal before a read is given back, as on a host file.
     InstallSignalHandling();

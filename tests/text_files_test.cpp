@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <variant>
 #include <vector>
 
 #include "boardfiles/text_input_file.h"
@@ -145,8 +146,9 @@ TEST(ReadTextLine, OneEndlessLineIsReadOnlyAsFarAsTheLimit) {
     std::string line;
     EXPECT_EQ(ReadTextLine(input, line, TextMemorySize), ErrorCode::IllegalFunctionCall);
     // Read in blocks of 512 bytes, and no further than the limit needed.
-    EXPECT_LE(lseek(input.file.host.fd, 0, SEEK_CUR), 32768 + 512);
-    EXPECT_EQ(lseek(input.file.host.fd, 0, SEEK_CUR) % 512, 0);
+    const int fd = std::get<HostFile>(input.file.open).fd;
+    EXPECT_LE(lseek(fd, 0, SEEK_CUR), 32768 + 512);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR) % 512, 0);
 }
 
 TEST(TextInputFile, OpenFailures) {

@@ -3,127 +3,33 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <variant>
 
-#include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
 #include "dosview/dos_fs.h"
+#include "dosview/drive_ops.h"
 #include "dosview/held_directories.h"
 #include "host/host_errors.h"
 #include "host/host_file.h"
-#include "host/signals.h"
 
+// Each operation resolves its name, or takes its open file, and hands it to the operations of
+// its drive's kind (drive_ops.h).
 namespace karvex {
-namespace {
-
-HostAccess HostAccessOf(DosAccess access) {
-    switch (access) {
-        case DosAccess::ReadOnly:
-            return HostAccess::ReadOnly;
-        case DosAccess::WriteOnly:
-            return HostAccess::WriteOnly;
-        case DosAccess::ReadWrite:
-            return HostAccess::ReadWrite;
-    }
-    return HostAccess::ReadOnly;
-}
-
-DosError StopError() {
-    DosError error;
-    error.stop = PendingStopSignal();
-    return error;
-}
-
-// A host error of an operation on an open file, in DOS terms.
-DosError Mapped(int hostError, HostOp op) {
-    if (hostError == HostStop)
-        return StopError();
-    return hostError == 0 ? DosError{} : MapHostError(hostError, op);
-}
-
-// The host path that a resolved DOS name names, or would name when created; false with the
-// error when the name reaches no host directory.
-bool HostPathOf(const ResolvedPath& resolved, std::string& hostPath, DosError& error) {
-    if (Succeeded(resolved.error) ||
-        (resolved.error.code == DosFileNotFound && resolved.parentExists)) {
-        hostPath = resolved.hostPath;
-        return true;
-    }
-    error = resolved.error;
-    return false;
-}
-
-bool IsMissingFile(int hostError) {
-    return hostError != 0 && hostError != HostStop &&
-           MapHostError(hostError, HostOp::Open).code == DosFileNotFound;
-}
-
-// An open that failed, in DOS terms: a missing name is a missing file only when the directory
-// that should hold it exists.
-DosError OpenFailure(int hostError, const std::string& hostPath) {
-    if (hostError == HostStop)
-        return StopError();
-    return MapHostError(hostError, HostOp::Open,
-                        !IsMissingFile(hostError) || HostParentExists(hostPath));
-}
-
-// A CD is read-only: what would write to it, or create on it, is refused as DOS refuses it.
-DosError ReadOnlyMedium() {
-    return PlainDosError(DosAccessDenied);
-}
-
-// A file of an image, read at offset: a read that fails inside the image (truncated, damaged,
-// a host read error) is the drive's general failure.
-DosError ReadImageFile(DosFile& file, std::uint64_t offset, std::span<char> buffer,
-                       std::size_t& count) {
-    if (const int signal = PendingStopSignal(); signal != 0) {
-        count = 0;
-        DosError error;
-        error.stop = signal;
-        return error;
-    }
-    if (ReadCdFile(*file.image, *file.imageDirectory, *file.imageEntry, offset, buffer, count) !=
-        CdStatus::Ok)
-        return CriticalDosError(CriticalGeneralFailure);
-    return DosError{};
-}
-
-// Opens a file that a name resolved into an image names: a directory, and any access but
-// reading, are refused.
-DosError OpenImageFile(const ResolvedPath& resolved, DosAccess access, DosFile& file) {
-    if (!Succeeded(resolved.error))
-        return resolved.error;
-    if (resolved.imageEntry == nullptr ||
-        (resolved.imageEntry->attribute & AttributeDirectory) != 0 || access != DosAccess::ReadOnly)
-        return ReadOnlyMedium();
-    file.host = HostFile{};
-    file.image = resolved.image;
-    file.imageEntry = resolved.imageEntry;
-    file.imageDirectory = resolved.imageDirectory;
-    file.imagePosition = 0;
-    return DosError{};
-}
-
-}  // namespace
 
 bool IsCharacterDevice(const DosFile& file) {
-    return file.image == nullptr && !file.host.regular;
+    return std::visit([](const auto& open) { return IsDevice(open); }, file.open);
 }
 
 bool IsWriteOnly(const DosFile& file) {
-    return file.image == nullptr && file.host.writeOnly;
+    return std::visit([](const auto& open) { return IsOpenedWriteOnly(open); }, file.open);
 }
 
 DosError OpenDosFile(std::string_view dosName, DosAccess access, DosFile& file) {
     const ResolvedPath resolved = ResolveDosPath(dosName);
-    if (resolved.image != nullptr)
-        return OpenImageFile(resolved, access, file);
-    std::string hostPath;
-    DosError error;
-    if (!HostPathOf(resolved, hostPath, error))
-        return error;
-    const int hostError = OpenHostFile(hostPath, HostAccessOf(access), file.host);
-    return hostError == 0 ? DosError{} : OpenFailure(hostError, hostPath);
+    return std::visit(
+        [&](const auto& location) { return OpenByName(location, resolved, access, file); },
+        resolved.location);
 }
 
 namespace {
@@ -159,10 +65,6 @@ bool ExactHostName(std::string_view component, std::array<char, LongestHostName 
 DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<char> buffer,
                             std::size_t& count, DosError& readError) {
     readError = DosError{};
-    file.image = nullptr;
-    file.imageEntry = nullptr;
-    file.imageDirectory = nullptr;
-    file.imagePosition = 0;
     int hostReadError = 0;
     std::string_view component;
     std::array<char, LongestHostName + 1> name;
@@ -174,8 +76,8 @@ DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<c
         std::string_view listed;
         if (ResolveInSearchedDirectory(exact, listed) == ListedResolution::Listed)
             *std::copy(listed.begin(), listed.end(), name.data()) = '\0';
-        const int hostError =
-            OpenHostFileReading(directory, name.data(), file.host, buffer, count, hostReadError);
+        const int hostError = OpenHostFileReading(directory, name.data(), HostFileOf(file), buffer,
+                                                  count, hostReadError);
         if (hostError == 0) {
             readError = Mapped(hostReadError, HostOp::Read);
             return DosError{};
@@ -191,84 +93,62 @@ DosError OpenDosFileReading(std::string_view dosName, DosFile& file, std::span<c
     }
     // Anything else goes by the full rules.
     const ResolvedPath resolved = ResolveDosPath(dosName);
-    if (resolved.image != nullptr) {
-        if (const DosError error = OpenImageFile(resolved, DosAccess::ReadOnly, file);
-            !Succeeded(error))
-            return error;
-        readError = ReadDosFile(file, buffer, count);
-        return DosError{};
-    }
-    std::string hostPath;
-    DosError error;
-    if (!HostPathOf(resolved, hostPath, error))
-        return error;
-    const int hostError =
-        OpenHostFileReading(nullptr, hostPath.c_str(), file.host, buffer, count, hostReadError);
-    if (hostError != 0)
-        return OpenFailure(hostError, hostPath);
-    readError = Mapped(hostReadError, HostOp::Read);
-    return DosError{};
+    return std::visit(
+        [&](const auto& location) {
+            return OpenByNameReading(location, resolved, file, buffer, count, readError);
+        },
+        resolved.location);
 }
 
 DosError CreateOrOpenDosFile(std::string_view dosName, std::initializer_list<DosAccess> accesses,
                              bool flushAtClose, DosFile& file) {
     const ResolvedPath resolved = ResolveDosPath(dosName);
-    if (resolved.image != nullptr) {
-        // An existing file of the image opens for reading when reading is among the accesses;
-        // nothing is created on a CD.
-        if (!Succeeded(resolved.error))
-            return resolved.error.code == DosFileNotFound ? ReadOnlyMedium() : resolved.error;
-        if (std::find(accesses.begin(), accesses.end(), DosAccess::ReadOnly) == accesses.end())
-            return ReadOnlyMedium();
-        return OpenImageFile(resolved, DosAccess::ReadOnly, file);
-    }
-    std::string hostPath;
-    DosError error;
-    if (!HostPathOf(resolved, hostPath, error))
-        return error;
-    const DosAccess first = *accesses.begin();
-    int hostError = OpenHostFile(hostPath, HostAccessOf(first), file.host);
-    if (IsMissingFile(hostError) && HostParentExists(hostPath)) {
-        // Missing: create it empty, close it, and open it as any existing file.
-        HostFile created;
-        if (const int createError = CreateHostFile(hostPath, created); createError != 0)
-            return createError == HostStop ? StopError()
-                                           : MapHostError(createError, HostOp::Create);
-        if (const int closeError = CloseHostFile(created); closeError != 0)
-            return MapHostError(closeError, HostOp::Close);
-        hostError = OpenHostFile(hostPath, HostAccessOf(first), file.host);
-    }
-    // Refused: lesser access may still do.
-    for (auto next = accesses.begin() + 1; next != accesses.end(); ++next) {
-        if (hostError == 0 || hostError == HostStop ||
-            MapHostError(hostError, HostOp::Open).code != DosAccessDenied)
-            break;
-        hostError = OpenHostFile(hostPath, HostAccessOf(*next), file.host);
-    }
-    if (hostError != 0)
-        return OpenFailure(hostError, hostPath);
-    file.host.syncAtClose = flushAtClose;
-    return DosError{};
+    return std::visit(
+        [&](const auto& location) {
+            return CreateOrOpenByName(location, resolved, accesses, flushAtClose, file);
+        },
+        resolved.location);
 }
+
+namespace {
+
+// The host path of a host folder's file that a resolved name names (or would name, when
+// missing): the error when the name reaches no folder of the host, or lies on a CD image.
+DosError FolderFileOf(const ResolvedPath& resolved, std::string& hostPath) {
+    return std::visit(
+        [&](const auto& location) { return FolderFilePath(location, resolved, hostPath); },
+        resolved.location);
+}
+
+bool FolderFileOf(std::string_view dosName, std::string& hostPath, DosError& error) {
+    error = FolderFileOf(ResolveDosPath(dosName), hostPath);
+    return Succeeded(error);
+}
+
+// The host file that an operation changes, or nullptr with the error: a CD image's file is
+// never written.
+HostFile* FileToChange(DosFile& file, DosError& error) {
+    return std::visit([&error](auto& open) { return FileToChange(open, error); }, file.open);
+}
+
+}  // namespace
 
 DosError CreateNewDosFile(std::string_view dosName, bool flushAtClose, DosFile& file) {
     const ResolvedPath resolved = ResolveDosPath(dosName);
-    if (resolved.image != nullptr)
-        return Succeeded(resolved.error) ? PlainDosError(DosFileExists) : ReadOnlyMedium();
     if (Succeeded(resolved.error))
         return PlainDosError(DosFileExists);
     std::string hostPath;
-    DosError error;
-    if (!HostPathOf(resolved, hostPath, error))
+    if (const DosError error = FolderFileOf(resolved, hostPath); !Succeeded(error))
         return error;
-    if (const int hostError = CreateNewHostFile(hostPath, file.host); hostError != 0) {
+    HostFile& host = HostFileOf(file);
+    if (const int hostError = CreateNewHostFile(hostPath, host); hostError != 0) {
         if (hostError == HostStop)
             return StopError();
         if (IsExistingEntryError(hostError))
             return PlainDosError(DosFileExists);
         return MapHostError(hostError, HostOp::Create);
     }
-    file.host.syncAtClose = flushAtClose;
+    host.syncAtClose = flushAtClose;
     return DosError{};
 }
 
@@ -276,85 +156,74 @@ DosError DeleteDosFile(std::string_view dosName) {
     const ResolvedPath resolved = ResolveDosPath(dosName);
     if (!Succeeded(resolved.error))
         return resolved.error;
-    if (resolved.image != nullptr)
-        return ReadOnlyMedium();
-    if (const int hostError = RemoveHostFile(resolved.hostPath); hostError != 0)
+    std::string hostPath;
+    if (const DosError error = FolderFileOf(resolved, hostPath); !Succeeded(error))
+        return error;
+    if (const int hostError = RemoveHostFile(hostPath); hostError != 0)
         return MapHostError(hostError, HostOp::Create);
     return DosError{};
 }
 
 DosError ReadDosFile(DosFile& file, std::span<char> buffer, std::size_t& count) {
-    if (file.image != nullptr) {
-        const DosError error = ReadImageFile(file, file.imagePosition, buffer, count);
-        file.imagePosition += count;
-        return error;
-    }
-    return Mapped(ReadHostFile(file.host, buffer, count), HostOp::Read);
+    return std::visit([&](auto& open) { return ReadOpen(open, buffer, count); }, file.open);
 }
 
 DosError ReadDosFileAt(DosFile& file, std::uint64_t offset, std::span<char> buffer,
                        std::size_t& count) {
-    if (file.image != nullptr)
-        return ReadImageFile(file, offset, buffer, count);
-    return Mapped(ReadHostFileAt(file.host, offset, buffer, count), HostOp::Read);
+    return std::visit([&](auto& open) { return ReadOpenAt(open, offset, buffer, count); },
+                      file.open);
 }
 
 DosError WriteDosFile(DosFile& file, std::span<const char> bytes) {
-    if (file.image != nullptr)
-        return ReadOnlyMedium();
+    DosError error;
+    HostFile* const host = FileToChange(file, error);
+    if (host == nullptr)
+        return error;
     std::size_t written = 0;
-    return Mapped(WriteHostFile(file.host, bytes, written), HostOp::Write);
+    return Mapped(WriteHostFile(*host, bytes, written), HostOp::Write);
 }
 
 DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes) {
-    if (file.image != nullptr)
-        return ReadOnlyMedium();
     std::size_t written = 0;
     return WriteDosFileAt(file, offset, bytes, written);
 }
 
 DosError WriteDosFileAt(DosFile& file, std::uint64_t offset, std::span<const char> bytes,
                         std::size_t& count) {
-    return Mapped(WriteHostFileAt(file.host, offset, bytes, count), HostOp::Write);
+    count = 0;
+    DosError error;
+    HostFile* const host = FileToChange(file, error);
+    if (host == nullptr)
+        return error;
+    return Mapped(WriteHostFileAt(*host, offset, bytes, count), HostOp::Write);
 }
 
 DosError TruncateDosFile(DosFile& file) {
-    if (file.image != nullptr)
-        return ReadOnlyMedium();
-    return Mapped(TruncateHostFile(file.host), HostOp::Write);
+    DosError error;
+    HostFile* const host = FileToChange(file, error);
+    if (host == nullptr)
+        return error;
+    return Mapped(TruncateHostFile(*host), HostOp::Write);
 }
 
 DosError CutDosFile(DosFile& file, std::uint64_t length) {
-    return Mapped(CutHostFile(file.host, length), HostOp::Write);
+    DosError error;
+    HostFile* const host = FileToChange(file, error);
+    if (host == nullptr)
+        return error;
+    return Mapped(CutHostFile(*host, length), HostOp::Write);
 }
 
 DosError DosFileLength(DosFile& file, std::uint64_t& length) {
-    if (file.image != nullptr) {
-        length = file.imageEntry->length;
-        return DosError{};
-    }
-    return Mapped(HostFileLength(file.host, length), HostOp::Read);
+    return std::visit([&length](auto& open) { return LengthOf(open, length); }, file.open);
 }
-
-namespace {
-
-// The host path of a folder's file that a DOS name names (or would name, when missing); false
-// with the error when the name reaches no folder of the host.
-bool FolderFileOf(std::string_view dosName, std::string& hostPath, DosError& error) {
-    const ResolvedPath resolved = ResolveDosPath(dosName);
-    if (resolved.image != nullptr) {
-        error = ReadOnlyMedium();
-        return false;
-    }
-    return HostPathOf(resolved, hostPath, error);
-}
-
-}  // namespace
 
 DosError LockDosFile(DosFile& file) {
-    if (file.image != nullptr)
-        return ReadOnlyMedium();
-    return Mapped(LockHostFile(file.host), HostOp::Write);
+    DosError error;
+    HostFile* const host = FileToChange(file, error);
+    if (host == nullptr)
+        return error;
+    return Mapped(LockHostFile(*host), HostOp::Write);
 }
 
 DosError RemoveDosFile(std::string_view dosName) {
@@ -392,13 +261,14 @@ DosError CheckDosFileReplaceable(std::string_view dosName) {
 }
 
 DosError TakeDosFileMode(DosFile& file, std::string_view modelDosName) {
-    std::string modelPath;
     DosError error;
-    if (file.image != nullptr)
-        return ReadOnlyMedium();
+    HostFile* const host = FileToChange(file, error);
+    if (host == nullptr)
+        return error;
+    std::string modelPath;
     if (!FolderFileOf(modelDosName, modelPath, error))
         return error;
-    return Mapped(TakeHostFileMode(file.host, modelPath), HostOp::Write);
+    return Mapped(TakeHostFileMode(*host, modelPath), HostOp::Write);
 }
 
 DosError SyncDosDirectoryOf(std::string_view dosName) {
@@ -410,14 +280,10 @@ DosError SyncDosDirectoryOf(std::string_view dosName) {
 }
 
 DosError CloseDosFile(DosFile& file) {
-    if (file.image != nullptr) {
-        file.image = nullptr;
-        file.imageEntry = nullptr;
-        file.imageDirectory = nullptr;
-        file.imagePosition = 0;
-        return DosError{};
-    }
-    return Mapped(CloseHostFile(file.host), HostOp::Close);
+    const DosError error = std::visit([](auto& open) { return CloseOpen(open); }, file.open);
+    // A file that is closed is a closed handle, whichever kind of file it was.
+    file.open = HostFile{};
+    return error;
 }
 
 }  // namespace karvex

@@ -7,6 +7,7 @@
 #include "dos/dos_attributes.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
+#include "dosview/drive_ops.h"
 #include "dosview/drive_table.h"
 #include "dosview/held_store.h"
 #include "dosview/listing_store.h"
@@ -19,75 +20,22 @@
 namespace karvex {
 namespace {
 
-// A name joined to a directory: a host folder, or a directory of a CD image (whose paths are
-// separated by "/" on every host).
-std::string JoinPath(const CdImage* image, std::string_view directory, std::string_view name) {
-    if (image == nullptr)
-        return JoinHostPath(directory, name);
-    std::string path(directory);
-    if (path.empty() || path.back() != '/')
-        path.push_back('/');
-    path.append(name);
-    return path;
+// A name joined to a directory of the drive that location is on.
+std::string JoinOn(const DriveLocation& location, std::string_view directory,
+                   std::string_view name) {
+    return std::visit([&](const auto& on) { return JoinPath(on, directory, name); }, location);
 }
 
-enum class Lookup { Found, Missing, Failed };
-
-// What a component found: its host name, its DOS name (the board's name of a host entry),
-// whether no form of it opens on the board, and in a CD image the image's entry.
-struct FoundEntry {
-    std::string hostName;
-    std::string dosName;
-    bool beyondBoard = false;
-    bool caseDuplicate = false;
-    const CdEntry* imageEntry = nullptr;
-    const CdDirectory* imageDirectory = nullptr;
-};
-
-// Finds one component (filling already removed) in a host directory, or in a directory of a
-// CD image, through the directory's listing: the board's names tell entries apart that the
-// host's names alone do not (two that differ in case only), so that even a name the host has
-// exactly is looked up there.
-Lookup FindComponent(KeptListings& kept, CdImage* image, const std::string& hostDirectory,
-                     std::string_view name, FoundEntry& found, DosError& error) {
+// Finds one component (filling already removed) in a directory of the drive that location is
+// on, through the directory's listing: the board's names tell entries apart that the host's
+// names alone do not (two that differ in case only), so that even a name the host has exactly
+// is looked up there. In a CD image, location then holds the entry found.
+Lookup FindOn(DriveLocation& location, KeptListings& kept, const std::string& directory,
+              std::string_view name, FoundEntry& found, DosError& error) {
     if (name.find('\0') != std::string_view::npos)
         return Lookup::Missing;
-    if (image != nullptr) {
-        const std::shared_ptr<const DirectoryListing> listing =
-            ListingOf(kept, image, hostDirectory, error);
-        if (listing == nullptr)
-            return Lookup::Failed;
-        const std::optional<std::uint32_t> index = LookUp(*listing, name);
-        if (!index)
-            return Lookup::Missing;
-        found.hostName = ListedHostName(*listing, *index);
-        found.dosName = ListedDosName(*listing, *index);
-        found.beyondBoard = ListedBeyondBoard(*listing, *index);
-        // The image keeps its listings, and with them their entries, as long as it is open.
-        found.imageEntry = &ImageEntryOf(*listing, *index);
-        found.imageDirectory = listing->imageDirectory.get();
-        return Lookup::Found;
-    }
-    std::shared_ptr<const DirectoryListing> listing =
-        ListingOf(kept, nullptr, hostDirectory, error);
-    if (listing == nullptr)
-        return Lookup::Failed;
-    std::optional<std::uint32_t> index = LookUp(*listing, name);
-    if (!index && listing->racy) {
-        // The listing may predate a change that its directory's time does not show.
-        listing = ScanDirectory(kept, hostDirectory, error);
-        if (listing == nullptr)
-            return Lookup::Failed;
-        Keep(kept, listing);
-        index = LookUp(*listing, name);
-    }
-    if (!index)
-        return Lookup::Missing;
-    found.hostName = ListedHostName(*listing, *index);
-    found.dosName = ListedDosName(*listing, *index);
-    found.beyondBoard = ListedBeyondBoard(*listing, *index);
-    found.caseDuplicate = ListedCaseDuplicate(*listing, *index);
-    return Lookup::Found;
+    return std::visit(
+        [&](auto& on) { return FindComponent(on, kept, directory, name, found, error); }, location);
 }
 
 // The components of a full name, "." and ".." applied: each as written and without its
@@ -163,8 +111,7 @@ bool FullComponents(std::string_view rest, const WorkingPart& working,
 // components before the one returned.
 std::size_t StartOfWalk(const DosDrive& drive, const WorkingPart& working,
                         const std::vector<Component>& components, std::string& hostPath) {
-    const CdImage* const image = drive.image.get();
-    hostPath = image != nullptr ? "/" : drive.hostRoot;
+    hostPath = std::visit([&drive](const auto& root) { return RootPath(root, drive); }, drive.root);
     // A name that begins with the working directory's DOS form resolves into it.
     if (working.present && components.size() >= working.components.size() &&
         std::equal(working.components.begin(), working.components.end(), components.begin(),
@@ -180,7 +127,7 @@ std::size_t StartOfWalk(const DosDrive& drive, const WorkingPart& working,
     // neighbouring directory shares would otherwise lead into the neighbour.
     std::size_t first = 0;
     while (first < components.size() && !components[first].hostName.empty()) {
-        hostPath = JoinPath(image, hostPath, components[first].hostName);
+        hostPath = JoinOn(drive.root, hostPath, components[first].hostName);
         ++first;
     }
     return first;
@@ -189,14 +136,14 @@ std::size_t StartOfWalk(const DosDrive& drive, const WorkingPart& working,
 // Finds the components from first on, one directory after the other, from hostPath.
 void WalkComponents(KeptListings& kept, const std::vector<Component>& components, std::size_t first,
                     std::string hostPath, ResolvedPath& resolved) {
-    CdImage* const image = resolved.image;
+    DriveLocation& location = resolved.location;
     for (std::size_t i = first; i < components.size(); ++i) {
         const Component& component = components[i];
         FoundEntry entry;
-        Lookup found = FindComponent(kept, image, hostPath, component.name, entry, resolved.error);
+        Lookup found = FindOn(location, kept, hostPath, component.name, entry, resolved.error);
         if (found == Lookup::Missing && component.written != component.name) {
             // A host name that ends in blanks, and has no DOS name to be found by, as written.
-            found = FindComponent(kept, image, hostPath, component.written, entry, resolved.error);
+            found = FindOn(location, kept, hostPath, component.written, entry, resolved.error);
         }
         if (found == Lookup::Failed)
             return;
@@ -204,37 +151,19 @@ void WalkComponents(KeptListings& kept, const std::vector<Component>& components
             if (i + 1 == components.size()) {
                 resolved.error = PlainDosError(DosFileNotFound);
                 resolved.parentExists = true;
-                resolved.hostPath = JoinPath(image, hostPath, component.name);
+                resolved.hostPath = JoinOn(location, hostPath, component.name);
             } else {
                 resolved.error = PlainDosError(DosPathNotFound);
             }
             return;
         }
-        hostPath = JoinPath(image, hostPath, entry.hostName);
-        resolved.imageEntry = entry.imageEntry;
-        resolved.imageDirectory = entry.imageDirectory;
-        if (image == nullptr && kept.view.emulator == BoardEmulator::Host) {
-            // A board reading host names finds what is typed when it is the host name, in any
-            // case: the typed name stands, upper-cased.
-            resolved.beyondBoard = resolved.beyondBoard || entry.caseDuplicate ||
-                                   !EqualIgnoringCase(component.name, entry.hostName);
-            if (component.offset != std::string_view::npos) {
-                std::string upper = component.name;
-                for (char& ch : upper)
-                    ch = UpperLetter(ch);
-                if (upper != component.written)
-                    resolved.renamed.push_back(
-                        {component.offset, component.written.size(), std::move(upper)});
-            }
-            continue;
-        }
-        resolved.beyondBoard = resolved.beyondBoard || entry.beyondBoard;
-        // A component typed otherwise than the board names its entry (by its host name) is
-        // the board's name in the board's form of the path; in a CD image names stand.
-        if (image == nullptr && component.offset != std::string_view::npos &&
-            !entry.dosName.empty() && !entry.beyondBoard &&
-            !EqualIgnoringCase(entry.dosName, component.name))
-            resolved.renamed.push_back({component.offset, component.written.size(), entry.dosName});
+        hostPath = JoinOn(location, hostPath, entry.hostName);
+        std::visit(
+            [&](const auto& on) {
+                TakeFoundEntry(on, kept, component.name, component.written, component.offset, entry,
+                               resolved);
+            },
+            location);
     }
     resolved.parentExists = true;
     resolved.hostPath = std::move(hostPath);
@@ -305,7 +234,7 @@ ResolvedPath ResolveDosPath(std::string_view dosName) {
         resolved.error = PlainDosError(DosPathNotFound);
         return resolved;
     }
-    resolved.image = drive->image.get();
+    resolved.location = drive->root;
     std::string hostPath;
     const std::size_t first = StartOfWalk(*drive, working, components, hostPath);
     WalkComponents(dosView.kept, components, first, std::move(hostPath), resolved);
@@ -338,23 +267,11 @@ DosError CheckDosDirectory(std::string_view dosName) {
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
-    if (resolved.image != nullptr) {
-        if (resolved.imageEntry != nullptr &&
-            (resolved.imageEntry->attribute & AttributeDirectory) == 0)
-            return PlainDosError(DosPathNotFound);
-        DosError error;
-        return ListingOf(dosView.kept, resolved.image, resolved.hostPath, error) != nullptr
-                   ? DosError{}
-                   : error;
-    }
-    HostEntryInfo status;
-    if (const int hostError = HostEntryStatus(resolved.hostPath, true, status); hostError != 0)
-        return MapHostError(hostError, HostOp::ChangeDirectory, false);
-    if (!status.directory)
-        return PlainDosError(DosPathNotFound);
-    if (const int hostError = HostDirectoryEnterable(resolved.hostPath); hostError != 0)
-        return MapHostError(hostError, HostOp::ChangeDirectory, true);
-    return DosError{};
+    return std::visit(
+        [&resolved](const auto& location) {
+            return CheckDirectory(location, dosView.kept, resolved);
+        },
+        resolved.location);
 }
 
 DosError ListDosDirectory(std::string_view dosDirectory,
@@ -363,34 +280,13 @@ DosError ListDosDirectory(std::string_view dosDirectory,
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
-    // The directory held for the last search goes with its search: a search in a CD image
-    // holds none, its files being opened through the image.
+    // The directory held for the last search goes with its search.
     DropSearchDirectory(dosView.search);
-    if (resolved.image != nullptr) {
-        if (resolved.imageEntry != nullptr &&
-            (resolved.imageEntry->attribute & AttributeDirectory) == 0)
-            return PlainDosError(DosPathNotFound);
-        // A CD image does not change: its kept listing is as fresh as a new one.
-        DosError error;
-        listing = ListingOf(dosView.kept, resolved.image, resolved.hostPath, error);
-        return listing != nullptr ? DosError{} : error;
-    }
-    HostEntryInfo status;
-    if (const int hostError = HostEntryStatus(resolved.hostPath, true, status); hostError != 0)
-        return MapHostError(hostError, HostOp::Search, false);
-    if (!status.directory)
-        return PlainDosError(DosPathNotFound);
-    DosError error;
-    HostDirectory held;
-    std::shared_ptr<const DirectoryListing> fresh =
-        ScanDirectory(dosView.kept, resolved.hostPath, error,
-                      WorkingDirectoryHeld(dosView.working) ? &held : nullptr);
-    if (fresh == nullptr)
-        return error.code == DosFileNotFound ? PlainDosError(DosPathNotFound) : error;
-    Keep(dosView.kept, fresh);
-    HoldSearchDirectory(dosView.search, dosDirectory, fresh, std::move(held));
-    listing = std::move(fresh);
-    return DosError{};
+    return std::visit(
+        [&](const auto& location) {
+            return ListDirectory(location, dosView, dosDirectory, resolved, listing);
+        },
+        resolved.location);
 }
 
 void ForgetDirectoryListings() {

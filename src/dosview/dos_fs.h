@@ -37,7 +37,7 @@
 
 #include "dos/board_names.h"
 #include "dos/dos_errors.h"
-#include "dosview/cd_image.h"
+#include "dosview/drive_location.h"
 #include "dosview/listing.h"
 
 namespace karvex {
@@ -73,10 +73,8 @@ struct ResolvedPath {
     std::string hostPath;       // the entry's host path; for a missing last component
                                 // (code 2) the host path under which it would be created.
                                 // On a drive whose root is a CD image: the path in the image.
-    CdImage* image = nullptr;   // that image; nullptr on a drive whose root is a host folder
-    const CdEntry* imageEntry = nullptr;  // the entry found in the image; nullptr for its root
-    const CdDirectory* imageDirectory = nullptr;  // the image's listing that holds imageEntry
-    bool beyondBoard = false;  // a component found an entry whose name the board cannot open
+    DriveLocation location;     // the kind of its drive, and in a CD image the entry found
+    bool beyondBoard = false;   // a component found an entry whose name the board cannot open
     // The components of the name that found a host entry by other than its DOS name (its host
     // name): where they stand in the name and the entry's DOS name, in the name's order.
     struct Renamed {

@@ -33,6 +33,7 @@ std::string OpenImageRoot(const std::string& path, const std::string& named, boo
         drive.hostRoot = path;
     drive.kind = DriveRootKind::Image;
     drive.image = std::move(opened);
+    drive.root = ImageLocation{drive.image.get(), nullptr, nullptr};
     return {};
 }
 
@@ -71,6 +72,7 @@ std::string ResolveRoot(const DriveMapping& mapping, DosDrive& drive) {
     if (const int error = HostRealPath(path, drive.hostRoot); error != 0)
         return "folder " + named + " cannot be reached: " + HostErrorText(error);
     drive.kind = DriveRootKind::Folder;
+    drive.root = FolderLocation{};
     return {};
 }
 
@@ -79,8 +81,8 @@ std::string ResolveRoot(const DriveMapping& mapping, DosDrive& drive) {
 std::vector<DosDrive> HostDriveTable() {
     std::vector<DosDrive> drives;
     for (HostDrive& drive : HostDrives())
-        drives.push_back(
-            DosDrive{drive.letter, DriveRootKind::Folder, std::move(drive.root), nullptr});
+        drives.push_back(DosDrive{drive.letter, DriveRootKind::Folder, std::move(drive.root),
+                                  nullptr, FolderLocation{}});
     return drives;
 }
 

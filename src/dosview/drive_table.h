@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "dosview/cd_image.h"
+#include "dosview/drive_location.h"
 #include "host/host_errors.h"
 
 namespace karvex {
@@ -49,6 +50,7 @@ struct DosDrive {
     // The image of an image drive: opened and validated when the table is set up, and held
     // (with the image file open) while the table holds the drive.
     std::shared_ptr<CdImage> image;
+    DriveLocation root;  // where names on the drive begin: its folder, or its image's root
 };
 
 // Makes the table of the mappings (at most one per letter). Each path is resolved (home
