@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
     // The drives, before anything of the board is touched: a mapping that cannot be made is a
     // usage error like the others.
     std::string notes;
-    if (const std::string error =
-            karvex::SetUpDosView(options.drives, options.dosbox, options.dosboxCwd,
-                                 karvex::LocaleIsUtf8(), notes, options.emulator);
+    if (const std::string error = karvex::SetUpDosView(options.drives, options.dosbox,
+                                                       options.dosboxCwd, karvex::LocaleIsUtf8(),
+                                                       notes, options.emulator, !options.makeDirs);
         !error.empty()) {
         karvex::WriteToErrorStream(karvex::UsageErrorText(error));
         return karvex::ExitFailure;

@@ -163,6 +163,15 @@ TEST(MakeDirsWalk, DestAsAHostFolderFromInsideADrivesFolder) {
     EXPECT_EQ(made.exitCode, 0) << made.out << made.err;
     EXPECT_EQ(NamesIn(dir / "dirs"), (std::vector<std::string>{"DIR1"}));
     EXPECT_EQ(NamesIn(dir / "cd/sub"), (std::vector<std::string>{"file.txt"}));
+
+    // With C: mapped to the CD as well, no drive holds the working directory: the lists would
+    // need one, the DIR files do not.
+    dir.Dir("dirs2");
+    const ProgramResult mapped = RunKarvex("", dir.path,
+                                           {"--drive", "C=" + (dir / "cd"), "--drive",
+                                            "E=" + (dir / "cd"), "--make-dirs", "E:\\", "dirs2"});
+    EXPECT_EQ(mapped.exitCode, 0) << mapped.out << mapped.err;
+    EXPECT_EQ(NamesIn(dir / "dirs2"), (std::vector<std::string>{"DIR1"}));
 }
 
 TEST(MakeDirsWalk, AFileNameBeginningWithPercentIsWarnedOf) {

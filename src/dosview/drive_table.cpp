@@ -86,7 +86,7 @@ std::vector<DosDrive> HostDriveTable() {
     return drives;
 }
 
-std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
+std::string SetUpDriveTable(std::span<const DriveMapping> mappings, bool workingDriveNeeded) {
     std::vector<DosDrive> fresh;
     for (const DriveMapping& mapping : mappings) {
         DosDrive drive;
@@ -109,7 +109,7 @@ std::string SetUpDriveTable(std::span<const DriveMapping> mappings) {
 
     std::vector<DosDrive> previous = std::exchange(dosView.drives, std::move(fresh));
     const CurrentPlace place = GetCurrentPlace();
-    if (place.drive != nullptr)
+    if (place.drive != nullptr || (!workingDriveNeeded && !place.workingHost.empty()))
         return {};
     dosView.drives = std::move(previous);
     if (place.workingHost.empty())

@@ -59,8 +59,10 @@ struct DosDrive {
 // that names a regular file is taken as an image, an image mapping must name one. Gives
 // the reason when the table cannot be made, as a usage error's text: the mapping's origin and
 // what is wrong with it, or that no drive holds the working directory (its drive, C: = /, is
-// mapped elsewhere). The table is then left as it was.
-std::string SetUpDriveTable(std::span<const DriveMapping> mappings);
+// mapped elsewhere) where the run needs one (workingDriveNeeded: it writes the lists there). The
+// table is then left as it was. Without a drive that holds it, the working directory is no
+// drive's current directory, and a name without a drive names nothing.
+std::string SetUpDriveTable(std::span<const DriveMapping> mappings, bool workingDriveNeeded = true);
 
 // The table without mappings: the host's own drives (C: is the host's root folder).
 void ResetDriveTable();

@@ -13,7 +13,8 @@ namespace karvex {
 std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
                          const std::optional<std::string>& dosboxFile,
                          const std::optional<std::string>& dosboxStartFolder, bool utf8,
-                         std::string& notes, std::optional<BoardEmulator> emulator) {
+                         std::string& notes, std::optional<BoardEmulator> emulator,
+                         bool workingDriveNeeded) {
     notes.clear();
     std::vector<ConfigDrive> configDrives;
     std::vector<DriveMapping> configMounts;
@@ -57,7 +58,8 @@ std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
             notes += NoteLine(drive.note);
     }
     if (!merged.mappings.empty()) {
-        if (std::string error = SetUpDriveTable(merged.mappings); !error.empty())
+        if (std::string error = SetUpDriveTable(merged.mappings, workingDriveNeeded);
+            !error.empty())
             return error;
     }
     SetHostNamesInCodePage437(utf8);

@@ -19,10 +19,13 @@ namespace karvex {
 // gets the lines for standard error that the operator should read before the run (each
 // "karvex: note: ..." ended by a line feed). Without options the table stays as it is: C: is
 // the host's root folder. emulator: the --emulator NAME, what the board runs under (DOSBox
-// when not given), whose names the DOS view gives host entries.
+// when not given), whose names the DOS view gives host entries. workingDriveNeeded: the run
+// writes into the working directory through the DOS view, so that a drive must hold it (not so
+// for --make-dirs, which names its CD by drive and DEST by host path).
 std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
                          const std::optional<std::string>& dosboxFile,
                          const std::optional<std::string>& dosboxStartFolder, bool utf8,
-                         std::string& notes, std::optional<BoardEmulator> emulator = std::nullopt);
+                         std::string& notes, std::optional<BoardEmulator> emulator = std::nullopt,
+                         bool workingDriveNeeded = true);
 
 }  // namespace karvex
