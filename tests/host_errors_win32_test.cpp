@@ -10,24 +10,12 @@
 #include <vector>
 
 #include "dirservices/critical_error_trap.h"
+#include "host_error_cases.h"
 
 namespace karvex {
 namespace {
 
-// One host error as DOS reads it, and the failure it gives when a DIR file is opened (where
-// what is left over reads "File not found") on a disk and on a character device.
-struct HostErrorCase {
-    int hostErrno;
-    HostOp op;
-    bool parentExists;
-    std::uint16_t code;
-    std::uint16_t extended;
-    int critical;
-    bool badFileName;
-    bool shortWrite;
-    std::string_view diskMessage;
-    std::string_view deviceMessage;
-};
+using testing::HostErrorCase;
 
 std::vector<HostErrorCase> HostErrorCases() {
     return {
@@ -88,36 +76,13 @@ std::vector<HostErrorCase> HostErrorCases() {
 }
 
 TEST(HostErrors, EachHostErrorReadsAsDosReportsIt) {
-    for (const HostErrorCase& c : HostErrorCases()) {
-        SCOPED_TRACE("error " + std::to_string(c.hostErrno) + " op " +
-                     std::to_string(static_cast<int>(c.op)));
-        const DosError error = MapHostError(c.hostErrno, c.op, c.parentExists);
-        EXPECT_EQ(error.code, c.code);
-        EXPECT_EQ(error.extended, c.extended);
-        EXPECT_EQ(error.critical, c.critical);
-        EXPECT_EQ(error.badFileName, c.badFileName);
-        EXPECT_EQ(error.shortWrite, c.shortWrite);
-        const auto disk = HostFailure(error, ErrorCode::FileNotFound, false);
-        const auto device = HostFailure(error, ErrorCode::FileNotFound, true);
-        EXPECT_EQ(ErrorMessage(static_cast<std::uint16_t>(disk)), c.diskMessage);
-        EXPECT_EQ(ErrorMessage(static_cast<std::uint16_t>(device)), c.deviceMessage);
-    }
+    testing::ExpectEachHostErrorReadsAsDosReportsIt(
+        HostErrorCases(), [](int error) { return "error " + std::to_string(error); });
 }
 
 TEST(HostErrors, WhatIsLeftOverIsTheOperationsOwnFailure) {
-    // No handle free: the directory list's open reads "Path/File access error", a text
-    // file's "Too many files", a DIR file's "File not found".
-    const DosError noHandle = MapHostError(ERROR_TOO_MANY_OPEN_FILES, HostOp::Open);
-    EXPECT_EQ(HostFailure(noHandle, ErrorCode::PathFileAccessError),
-              ErrorCode::PathFileAccessError);
-    EXPECT_EQ(HostFailure(noHandle, ErrorCode::TooManyFiles), ErrorCode::TooManyFiles);
-    EXPECT_EQ(HostFailure(noHandle, ErrorCode::FileNotFound), ErrorCode::FileNotFound);
-    // The named failures do not depend on it.
-    EXPECT_EQ(HostFailure(MapHostError(ERROR_ACCESS_DENIED, HostOp::Open), ErrorCode::TooManyFiles),
-              ErrorCode::PathFileAccessError);
-    EXPECT_EQ(HostFailure(MapHostError(ERROR_FILE_NOT_FOUND, HostOp::Open, false),
-                          ErrorCode::TooManyFiles),
-              ErrorCode::PathNotFound);
+    testing::ExpectWhatIsLeftOverIsTheOperationsOwnFailure(
+        ERROR_TOO_MANY_OPEN_FILES, ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND);
 }
 
 TEST(CriticalErrorTrap, HostFailuresBecomeResultsFrom19) {
