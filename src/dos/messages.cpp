@@ -3,22 +3,17 @@
 #include "dos/dos_text.h"
 
 namespace karvex {
-namespace {
-
-constexpr std::string_view ProgramName = "karvex: ";
-
-}  // namespace
 
 std::string MessageLine(std::string_view text) {
-    return Joined({ProgramName, text, "\n"});
+    return Joined({ProgramPrefix, text, "\n"});
 }
 
 std::string WarningLine(std::string_view text) {
-    return Joined({ProgramName, "warning: ", text, "\n"});
+    return Joined({ProgramPrefix, "warning: ", text, "\n"});
 }
 
 std::string NoteLine(std::string_view text) {
-    return Joined({ProgramName, "note: ", text, "\n"});
+    return Joined({ProgramPrefix, "note: ", text, "\n"});
 }
 
 std::string OptionError(std::string_view name, std::string_view reason) {

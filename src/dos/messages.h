@@ -7,6 +7,9 @@
 
 namespace karvex {
 
+// What every line of the program's own on standard error begins with.
+inline constexpr std::string_view ProgramPrefix = "karvex: ";
+
 // "karvex: TEXT" and a line end: a line of its own on standard error.
 std::string MessageLine(std::string_view text);
 // "karvex: warning: TEXT" and a line end: something the run did that the user should know of.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "dos/messages.h"
 #include "host/console_host.h"
 #include "host/process.h"
 #include "host/terminal.h"
@@ -67,7 +68,8 @@ void CountDirFileRead(RunProgress& progress) {
 
 std::string ProgressText(std::int16_t cdNumber, std::size_t read,
                          std::optional<std::size_t> total) {
-    std::string text = "karvex: CD ";
+    std::string text(ProgramPrefix);
+    text += "CD ";
     text += std::to_string(cdNumber);
     text += ": ";
     text += std::to_string(read);
@@ -92,7 +94,7 @@ void EraseProgress(RunProgress& progress) {
 std::string SummaryText(std::size_t cds, std::size_t dirFiles, double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.2f", seconds);
-    std::string text = "karvex: ";
+    std::string text;
     AppendCount(text, cds, "CD", "CDs");
     text += ", ";
     AppendCount(text, dirFiles, "DIR file read", "DIR files read");
@@ -100,8 +102,8 @@ std::string SummaryText(std::size_t cds, std::size_t dirFiles, double seconds) {
     AppendCount(text, dirFiles, "record", "records");
     text += " written in ";
     text += time;
-    text += " s\n";
-    return text;
+    text += " s";
+    return MessageLine(text);
 }
 
 void EndProgress(RunProgress& progress) {
