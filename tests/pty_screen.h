@@ -32,7 +32,16 @@ struct PtyOptions {
     // of its own group, in the foreground, whose parent stays in the session): so that a
     // stop signal stops it. `job` is then its process, `pid` the session's leader.
     bool asJob = false;
+    // With asJob: the job is left in the background, as `karvex ... &` leaves it; the
+    // terminal's foreground group stays the session leader's.
+    bool inBackground = false;
+    // The terminal's tostop mode set before the program starts (stty tostop): a background job
+    // that writes to the terminal is stopped.
+    bool tostop = false;
     std::vector<std::string> args;  // the program's arguments
+    // Bytes typed at the terminal before the program starts, while the terminal is in the
+    // modes a shell leaves it in for the command it runs (lines, echo).
+    std::string typedBefore;
     // Signals ignored when the program starts, as nohup leaves SIGHUP.
     std::vector<int> ignoredSignals;
 };

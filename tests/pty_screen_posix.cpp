@@ -79,7 +79,20 @@ std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options) {
     size.ws_col = static_cast<unsigned short>(options.columns);
     if (openpty(&program->master, &program->slave, nullptr, nullptr, &size) != 0)
         return nullptr;
+    if (options.tostop) {
+        termios modes{};
+        tcgetattr(program->slave, &modes);
+        modes.c_lflag |= TOSTOP;
+        tcsetattr(program->slave, TCSANOW, &modes);
+    }
     tcgetattr(program->slave, &program->modesBefore);
+    if (!options.typedBefore.empty() &&
+        write(program->master, options.typedBefore.data(), options.typedBefore.size()) !=
+            static_cast<ssize_t>(options.typedBefore.size()))
+        return nullptr;
+    int jobPipe[2] = {-1, -1};
+    if (options.asJob && options.inBackground && pipe(jobPipe) != 0)
+        return nullptr;
     int inPipe[2] = {-1, -1};
     int outPipe[2] = {-1, -1};
     if (options.inputFromPipe && pipe(inPipe) != 0)
@@ -139,7 +152,16 @@ std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options) {
             }
             close(go[0]);
             setpgid(job, job);
-            tcsetpgrp(0, job);
+            if (options.inBackground) {
+                // The job's process told to the test, which cannot learn it from the
+                // terminal's foreground group.
+                close(jobPipe[0]);
+                if (write(jobPipe[1], &job, sizeof job) != sizeof job)
+                    _exit(125);
+                close(jobPipe[1]);
+            } else {
+                tcsetpgrp(0, job);
+            }
             if (write(go[1], "g", 1) != 1)
                 _exit(125);
             close(go[1]);
@@ -153,7 +175,13 @@ std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options) {
     }
     program->pid = pid;
     program->job = pid;
-    if (options.asJob) {
+    if (options.asJob && options.inBackground) {
+        close(jobPipe[1]);
+        pid_t job = -1;
+        if (read(jobPipe[0], &job, sizeof job) == sizeof job)
+            program->job = job;
+        close(jobPipe[0]);
+    } else if (options.asJob) {
         // The job is the terminal's foreground group once it has started.
         for (int attempt = 0; attempt < 500; ++attempt) {
             const pid_t group = tcgetpgrp(program->master);
