@@ -40,5 +40,28 @@ TEST(MakeDirsWalkPosix, FoldersReachedThroughHostLinksAreListedOnce) {
     testing::ExpectDirFileColumns(second);
 }
 
+TEST(MakeDirsWalkPosix, ADescriptionFileThatCannotBeReadFailsOnlyAFolderThatGetsADirFile) {
+    TempDir dir;
+    testing::WriteFile(dir / "cd/sub/file.txt", "s");
+    std::filesystem::create_symlink("gone", testing::HostPath(dir / "cd/files.bbs"));
+    dir.Dir("dirs");
+    const ProgramResult made =
+        RunKarvex("", dir.path, {"--drive", "E=cd", "--make-dirs", "E:\\", "dirs"});
+    EXPECT_EQ(made.exitCode, 0) << made.out << made.err;
+    EXPECT_NE(made.err.find("karvex: warning: E:\\FILES.BBS: cannot be read; the folders in its "
+                            "folder are not described\n"),
+              std::string::npos)
+        << made.err;
+    EXPECT_EQ(ReadFile(dir / "dirs/DIR1").substr(0, 27), "Files in E:\\SUB\r\n\\SUB\r\nPATH");
+
+    // Beside a file, the folder gets a DIR file, which cannot be made without it.
+    testing::WriteFile(dir / "cd/top.txt", "t");
+    dir.Dir("dirs2");
+    const ProgramResult failed =
+        RunKarvex("", dir.path, {"--drive", "E=cd", "--make-dirs", "E:\\", "dirs2"});
+    EXPECT_EQ(failed.exitCode, 2) << failed.out << failed.err;
+    EXPECT_TRUE(std::filesystem::is_empty(testing::HostPath(dir / "dirs2")));
+}
+
 }  // namespace
 }  // namespace karvex

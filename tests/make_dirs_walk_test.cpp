@@ -144,9 +144,11 @@ TEST(MakeDirsWalk, FoldersDescribedAboveThemTakeThatDescriptionUnlessTheAreasNam
         "", dir.path, {"--drive", "E=cd", "--make-dirs", "E:\\", "dirs", "--areas", "areas.txt"});
     EXPECT_EQ(made.exitCode, 0) << made.out << made.err;
     const std::string games = ReadFile(dir / "dirs/DIR2");
+    testing::ExpectDirFileColumns(games);
     EXPECT_EQ(games.substr(0, games.find("PATH")), "Files in E:\\GAMES\r\nGames of the month\r\n");
     EXPECT_NE(games.find("A game"), std::string::npos);
     const std::string utils = ReadFile(dir / "dirs/DIR3");
+    testing::ExpectDirFileColumns(utils);
     EXPECT_EQ(utils.substr(0, utils.find("PATH")),
               "Files in E:\\UTILS\r\nUtilities, from the areas\r\n");
     EXPECT_NE(made.err.find(", 0 names without a file"), std::string::npos) << made.err;
@@ -185,6 +187,14 @@ TEST(MakeDirsWalk, AFileNameBeginningWithPercentIsWarnedOf) {
                             "board takes for a file to show in the line's place\n"),
               std::string::npos)
         << made.err;
+}
+
+// The DIR files that the other tests of --make-dirs expect, word for word, read as the board
+// reads them.
+TEST(MakeDirsWalk, TheExpectedDirFilesOfTheOtherTestsReadAsTheBoardReadsThem) {
+    for (const std::string& text : testing::MakeDirsExpected)
+        testing::ExpectDirFileColumns(text);
+    testing::ExpectDirFileColumns(testing::MakeDirsLongNamesExpected);
 }
 
 }  // namespace

@@ -183,6 +183,26 @@ void WarnOfIncludeLines(const CdWalk& walk, const FolderContents& contents) {
     }
 }
 
+// Reads the folder's description files. A failure fails the run where the folder gets a DIR
+// file; else the folder's folders go undescribed, with a warning.
+void ReadDescriptionFiles(const CdWalk& walk, FolderContents& contents, bool filesBbs,
+                          bool descriptIon, bool holdsFiles) {
+    const auto read = [&](std::string_view name, std::optional<std::string>& bytes) {
+        try {
+            bytes = ReadDescriptionFile(ChildPath(contents.cdPath, name));
+        } catch (const RunFailure& failure) {
+            if (holdsFiles || failure.code == ErrorCode::Stop)
+                throw;
+            Warn(walk, Joined({ChildPath(contents.cdPath, name),
+                               ": cannot be read; the folders in its folder are not described"}));
+        }
+    };
+    if (filesBbs)
+        read(FilesBbsName, contents.filesBbs);
+    if (descriptIon)
+        read(DescriptIonName, contents.descriptIon);
+}
+
 // Lists a folder and, depth first, the folders below it; each one that holds files gets its DIR
 // file (or is counted), in the order in which the search meets the folders. described: what the
 // description files of the folder above say of it.
@@ -205,6 +225,8 @@ void WalkFolder(CdWalk& walk, const std::string& boardPath, const std::string& d
     FolderContents contents;
     contents.cdPath = boardPath;
     bool holdsFiles = false;
+    bool hasFilesBbs = false;
+    bool hasDescriptIon = false;
     for (std::size_t position = 0; position < SearchedEntryCount(*listing); ++position) {
         if (position % EntriesBetweenStopChecks == EntriesBetweenStopChecks - 1)
             EndIfStopAsked(walk);
@@ -236,9 +258,9 @@ void WalkFolder(CdWalk& walk, const std::string& boardPath, const std::string& d
         if (!walk.writing || !pathFits)
             continue;
         if (filesBbs) {
-            contents.filesBbs = ReadDescriptionFile(ChildPath(boardPath, dosName));
+            hasFilesBbs = true;
         } else if (descriptIon) {
-            contents.descriptIon = ReadDescriptionFile(ChildPath(boardPath, dosName));
+            hasDescriptIon = true;
         } else {
             contents.files.push_back({std::string(dosName),
                                       std::string(ListedViewName(*listing, index)), status.size,
@@ -256,6 +278,9 @@ void WalkFolder(CdWalk& walk, const std::string& boardPath, const std::string& d
     }
     std::vector<std::string> folderDescriptions(contents.folders.size());
     if (walk.writing) {
+        // A folder without files reads its description files only for the folders in it: one
+        // that cannot be read leaves them undescribed, but fails no DIR file.
+        ReadDescriptionFiles(walk, contents, hasFilesBbs, hasDescriptIon, holdsFiles);
         DirFileTally tally = walk.run.tally;
         DirFileTally none;
         contents.description = AreaDescription(walk.run, boardPath, described);
