@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dirservices/critical_error_trap.h"
+#include "dirservices/directory_exists.h"
 #include "dosview/dos_fs.h"
 #include "temp_tree.h"
 
@@ -163,6 +164,56 @@ TEST(FindFirstEntry, SecondSearchStartsAfresh) {
     FindNextEntry(result);
     GetEntryName(name, length);
     EXPECT_EQ(name, "DIR2        ");
+}
+
+// A directory resolved once is checked and searched by that resolution: it stands for the name
+// it is given with whenever the path buffer holds that name whole, and only then.
+TEST(FindFirstEntry, ADirectoryResolvedOnceIsCheckedAndSearchedByThatResolution) {
+    TempTree tree;
+    MakeCd(tree, "cd1");
+    tree.File("cd2/DIR9", "x\r\n");
+    tree.Dir("cd3");
+    const ResolvedPath cd1 = ResolveDosPath(tree.Path("cd1/"));
+    ASSERT_TRUE(Succeeded(cd1.error));
+    const std::string cd2 = tree.Path("cd2/");
+    const std::string missing = tree.Path("none/");
+    const std::string cut = tree.Path(std::string(80, 'a') + "/");
+    struct Case {
+        std::string directory;  // the name the resolution is given for
+        std::string pattern;
+        std::vector<std::string> names;  // what the search yields
+        std::int16_t exists;             // what the check answers for directory
+    };
+    const std::vector<Case> cases = {
+        // The pattern's directory part is the name: the resolution is searched.
+        {cd2, cd2 + DriverPattern, {"DIR1", "DIR2", "DIR3", "DIRX"}, -1},
+        {missing, missing + DriverPattern, {"DIR1", "DIR2", "DIR3", "DIRX"}, -1},
+        // Another directory part: the pattern's own is resolved.
+        {cd2, tree.Path("cd2") + DriverPattern, {}, -1},
+        {missing, cd2 + DriverPattern, {"DIR9"}, -1},
+        // A name longer than the path buffer is cut, and the cut text is resolved.
+        {cut, cut + DriverPattern, {}, 0},
+    };
+    for (const Case& c : cases) {
+        std::int16_t result = 0;
+        FindFirstEntry(c.pattern, 30, result, c.directory, cd1);
+        std::vector<std::string> names;
+        while (result == 0 && names.size() < 10) {
+            std::string name(12, ' ');
+            std::int16_t length = 0;
+            GetEntryName(name, length);
+            names.push_back(name.substr(0, static_cast<std::size_t>(length)));
+            FindNextEntry(result);
+        }
+        EXPECT_EQ(names, c.names) << c.pattern;
+        EXPECT_EQ(DirectoryExistsValue(c.directory, cd1), c.exists) << c.directory;
+    }
+    // A resolution that failed fails the search and the check alike.
+    const ResolvedPath none = ResolveDosPath(missing);
+    std::int16_t result = 0;
+    FindFirstEntry(cd2 + DriverPattern, 30, result, cd2, none);
+    EXPECT_EQ(result, DosPathNotFound);
+    EXPECT_EQ(DirectoryExistsValue(cd2, none), 0);
 }
 
 struct NameCase {

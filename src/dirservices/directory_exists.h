@@ -10,9 +10,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dosview/dos_fs.h"
+
 namespace karvex {
 
 void DirectoryExists(std::string_view path, std::int16_t& result);
 std::int16_t DirectoryExistsValue(std::string_view path);
+
+// The same for a path resolved already: resolved stands for path, and answers for it when the
+// path is taken whole (else the part taken is resolved), so that a path checked and then
+// searched is resolved once.
+std::int16_t DirectoryExistsValue(std::string_view path, const ResolvedPath& resolved);
 
 }  // namespace karvex

@@ -126,11 +126,21 @@ std::int16_t Advance(bool first) {
     return first ? DosFileNotFound : DosNoMoreFiles;
 }
 
-std::int16_t StartSearch(std::string_view pattern, std::int16_t attribute) {
+// A directory part resolved already: its name and what it resolves to.
+struct KnownDirectory {
+    std::string_view name;
+    const ResolvedPath& resolved;
+};
+
+std::int16_t StartSearch(std::string_view pattern, std::int16_t attribute,
+                         const KnownDirectory* known) {
     // The directory part ends at the last separator, or after a drive alone.
     const std::size_t split = DirectoryPartLength(pattern);
+    const std::string_view directory = pattern.substr(0, split);
     RunningSearch running;
-    const DosError error = ListDosDirectory(pattern.substr(0, split), running.listing);
+    const DosError error = known != nullptr && known->name == directory
+                               ? ListDosDirectory(directory, known->resolved, running.listing)
+                               : ListDosDirectory(directory, running.listing);
     if (!Succeeded(error))
         return ResultOf(error);
     const std::optional<std::string> ruled = ApplyComponentRule(pattern.substr(split), true);
@@ -185,15 +195,30 @@ void SetSearchArea(std::span<const std::uint8_t, SearchAreaSize> bytes) {
     std::copy(bytes.begin(), bytes.end(), SearchArea.begin());
 }
 
-void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result) {
+namespace {
+
+void FindFirst(std::string_view pattern, std::int16_t attribute, std::int16_t& result,
+               const KnownDirectory* known) {
     InstallCriticalErrorTrap();
     search.reset();
     const std::string text = FillPathBuffer(pattern);
     std::int16_t found = DosPathNotFound;
     if (!text.empty())
-        found = TrappedResult(StartSearch(text, attribute));
+        found = TrappedResult(StartSearch(text, attribute, known));
     result = found;
     RemoveCriticalErrorTrap();
+}
+
+}  // namespace
+
+void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result) {
+    FindFirst(pattern, attribute, result, nullptr);
+}
+
+void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result,
+                    std::string_view directory, const ResolvedPath& resolved) {
+    const KnownDirectory known{directory, resolved};
+    FindFirst(pattern, attribute, result, &known);
 }
 
 void FindNextEntry(std::int16_t& result) {

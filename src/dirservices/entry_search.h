@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "dosview/dos_fs.h"
+
 #include "dirservices/search_area.h"
 
 namespace karvex {
@@ -46,6 +48,13 @@ std::string FillPathBuffer(std::string_view text);
 
 // Starts a new search, abandoning any earlier one, and makes the first match current.
 void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result);
+
+// The same for a pattern whose directory part has been resolved already: resolved stands for
+// directory, and is the search's directory when the pattern's directory part, as taken, is
+// directory (else that part is resolved), so that a path checked and then searched is resolved
+// once.
+void FindFirstEntry(std::string_view pattern, std::int16_t attribute, std::int16_t& result,
+                    std::string_view directory, const ResolvedPath& resolved);
 
 // Makes the next match of the running search current.
 void FindNextEntry(std::int16_t& result);

@@ -263,7 +263,10 @@ DosNameLookup LookUpDosName(std::string_view dosName) {
 }
 
 DosError CheckDosDirectory(std::string_view dosName) {
-    const ResolvedPath resolved = ResolveDosPath(dosName);
+    return CheckDosDirectory(ResolveDosPath(dosName));
+}
+
+DosError CheckDosDirectory(const ResolvedPath& resolved) {
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;
@@ -276,7 +279,11 @@ DosError CheckDosDirectory(std::string_view dosName) {
 
 DosError ListDosDirectory(std::string_view dosDirectory,
                           std::shared_ptr<const DirectoryListing>& listing) {
-    const ResolvedPath resolved = ResolveDosPath(dosDirectory);
+    return ListDosDirectory(dosDirectory, ResolveDosPath(dosDirectory), listing);
+}
+
+DosError ListDosDirectory(std::string_view dosDirectory, const ResolvedPath& resolved,
+                          std::shared_ptr<const DirectoryListing>& listing) {
     if (!Succeeded(resolved.error))
         return resolved.error.code == DosFileNotFound ? PlainDosError(DosPathNotFound)
                                                       : resolved.error;

@@ -119,6 +119,12 @@ DosError CheckDosDirectory(std::string_view dosName);
 DosError ListDosDirectory(std::string_view dosDirectory,
                           std::shared_ptr<const DirectoryListing>& listing);
 
+// The same for a name resolved already (resolved is what ResolveDosPath gave for it), so that
+// a name that is checked and then listed is resolved once: nothing is resolved again.
+DosError CheckDosDirectory(const ResolvedPath& resolved);
+DosError ListDosDirectory(std::string_view dosDirectory, const ResolvedPath& resolved,
+                          std::shared_ptr<const DirectoryListing>& listing);
+
 // Forgets every kept listing (the next resolution lists afresh).
 void ForgetDirectoryListings();
 

@@ -72,7 +72,9 @@ RunOutcome RunMainFlow(RunState& run) {
         run.dirFilesPath = AskDirFilesPath(console, run.cdNumber);
         // The path as the board names it: a component typed by its host name where the board
         // knows the entry by another name (PCBoardFiles, PCBOAR~1) becomes the board's name,
-        // so that the search, the opens and the records all use the board's names.
+        // so that the search, the opens and the records all use the board's names. The path is
+        // resolved once: the board's form names the same entries, and the check and the search
+        // below take this resolution.
         const ResolvedPath typed = ResolveDosPath(run.dirFilesPath);
         run.dirFilesBeyondBoard = Succeeded(typed.error) && typed.beyondBoard;
         if (Succeeded(typed.error))
@@ -82,7 +84,7 @@ RunOutcome RunMainFlow(RunState& run) {
         // could not hold "DIR*" behind it counts as wrong too.
         const bool searchable = run.dirFilesPath.size() + 4 <= MaxPathLength;
         if (console.device.inputIsTerminal &&
-            (!searchable || DirectoryExistsValue(run.dirFilesPath) == 0)) {
+            (!searchable || DirectoryExistsValue(run.dirFilesPath, typed) == 0)) {
             constexpr std::string_view Reason = "Incorrect drive and path to PCBoard DIR files";
             PrintText(console, Reason, Separator::EndLine);
             ShowOnTerminalToo(console, Reason);
@@ -96,7 +98,8 @@ RunOutcome RunMainFlow(RunState& run) {
         run.searchAttribute = 30;
         run.searchResult = 0;
         if (searchable) {
-            FindFirstEntry(run.searchPattern, run.searchAttribute, run.searchResult);
+            FindFirstEntry(run.searchPattern, run.searchAttribute, run.searchResult,
+                           run.dirFilesPath, typed);
         } else {
             run.searchResult = DosPathNotFound;  // the search would look for a cut name
         }
