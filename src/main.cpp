@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
         case karvex::CommandAction::Help:
             return karvex::WriteToOutputStream(karvex::HelpText()) ? 0 : karvex::ExitFailure;
         case karvex::CommandAction::Version:
-            return karvex::WriteToOutputStream(karvex::VersionText()) ? 0 : karvex::ExitFailure;
+            return karvex::WriteToOutputStream(karvex::VersionText(karvex::LicensePlace()))
+                       ? 0
+                       : karvex::ExitFailure;
         case karvex::CommandAction::UsageError:
             karvex::WriteToErrorStream(karvex::UsageErrorText(options.error));
             return karvex::ExitFailure;

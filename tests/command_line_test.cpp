@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -301,10 +302,10 @@ TEST(CommandLine, HelpListsEveryOptionWithinTheLineWidth) {
 }
 
 TEST(CommandLine, VersionAndUsageErrorTexts) {
-    const std::string version = VersionText();
+    const std::string version = VersionText("/usr/share/doc/karvex/copyright");
     EXPECT_EQ(version.rfind("KARVEX ", 0), 0u);
     EXPECT_NE(version.find("\nCopyright (c) 2026 the KARVEX authors\n"), std::string::npos);
-    EXPECT_NE(version.find("License MIT"), std::string::npos);
+    EXPECT_NE(version.find("\nLicense MIT: /usr/share/doc/karvex/copyright; "), std::string::npos);
     EXPECT_EQ(UsageErrorText("unrecognized option '--hel'"),
               "karvex: unrecognized option '--hel'\n"
               "Try 'karvex --help' for more information.\n");
@@ -319,9 +320,20 @@ TEST(CommandLineEndToEnd, HelpAndVersionOnStandardOutput) {
         EXPECT_EQ(help.out, HelpText());
         EXPECT_EQ(help.err, "");
     }
+    // The license as the program finds it where it lies: a file beside it, or the source's.
     const auto version = RunKarvex("", "", {"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, VersionText());
+    const std::string before = "\nLicense MIT: ";
+    const std::size_t start = version.out.find(before);
+    ASSERT_NE(start, std::string::npos) << version.out;
+    const std::size_t end = version.out.find(';', start);
+    ASSERT_NE(end, std::string::npos) << version.out;
+    const std::string place =
+        version.out.substr(start + before.size(), end - start - before.size());
+    EXPECT_TRUE(place == "the LICENSE file of its source" ||
+                std::filesystem::is_regular_file(testing::HostPath(place)))
+        << place;
+    EXPECT_EQ(version.out, VersionText(place));
     EXPECT_EQ(version.err, "");
 }
 

@@ -379,12 +379,12 @@ std::string HelpText() {
     return text;
 }
 
-std::string VersionText() {
+std::string VersionText(std::string_view licensePlace) {
     std::string text = "KARVEX " KARVEX_VERSION
                        "\n"
                        "Copyright (c) 2026 the KARVEX authors\n"
                        "License MIT: ";
-    text += LicensePlace();
+    text += licensePlace;
     text += "; this is free software without warranty.\n";
     return text;
 }

@@ -61,8 +61,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8);
 // The text of --help: usage, one line per option, the exit codes, the manual page.
 std::string HelpText();
 
-// The text of --version: name, version, copyright and license.
-std::string VersionText();
+// The text of --version: name, version, copyright and the license, named where it lies
+// (LicensePlace, host/process.h).
+std::string VersionText(std::string_view licensePlace);
 
 // The lines of a usage error for standard error: "karvex: <error>" and the pointer to --help.
 std::string UsageErrorText(std::string_view error);
