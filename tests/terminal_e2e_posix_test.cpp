@@ -660,8 +660,8 @@ TEST(TerminalStreams, InputRedirectedOutputOnTheTerminal) {
 }
 
 TEST(TerminalStreams, InputOnTheTerminalOutputRedirected) {
-    // The terminal shows each prompt's row with the answer while it is typed; standard output
-    // receives the whole dialogue.
+    // The terminal shows each question's rows and its prompt's row with the answer while it is
+    // typed; standard output receives the whole dialogue.
     const WorkDir work;
     PtyOptions options;
     options.outputToPipe = true;
@@ -669,8 +669,9 @@ TEST(TerminalStreams, InputOnTheTerminalOutputRedirected) {
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
     pty::Type(*program, "n\rpcb\\cd9" + std::string(keys::Backspace) + "1\re\r");
-    ASSERT_TRUE(pty::WaitForRow(*program, 3, "? e")) << pty::ScreenDump(*program);
-    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", "? pcb\\cd1", "? e"});
+    ASSERT_TRUE(pty::WaitForRow(*program, 6, "? e")) << pty::ScreenDump(*program);
+    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
+                          "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"});
     FinishRun(*program);
     const std::string dialogue = std::string(MultiCdPrompt) + "n\r\n" + PathRequest +
                                  "\r\nCD number:  1 \r\n? pcb\\cd1\r\n" + DriveRequest +

@@ -708,8 +708,8 @@ TEST(TerminalStreams, TheReasonForAskingAgainIsShownOnTheTerminalToo) {
     ExpectRows(*program, 1,
                {std::string(MultiCdPrompt) + "y", "How Many Disks in this set [1-n]x",
                 "Redo from start", "How Many Disks in this set [1-n]40000", "Overflow",
-                "Redo from start", "How Many Disks in this set [1-n]1", "? nowhere",
-                "Incorrect drive and path to PCBoard DIR files"});
+                "Redo from start", "How Many Disks in this set [1-n]1", std::string(PathRequest),
+                "CD number:  1 ", "? nowhere", "Incorrect drive and path to PCBoard DIR files"});
     pty::Type(*program, "cd\rd\r");
     EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
     // Standard output as ever: each reason once, where the console rules put it.

@@ -106,7 +106,24 @@ void DeviceNewLine(ConsoleDevice& device) {
         return;
     }
     device.pending.append("\r\n");
+    if (device.gatherRows)
+        device.gatheredRows.push_back(device.rowText);
     device.rowText.clear();
+}
+
+void DeviceGatherRows(ConsoleDevice& device) {
+    device.gatheredRows.clear();
+    device.gatherRows = !device.outputIsTerminal && device.inputIsTerminal && device.screen.fd >= 0;
+}
+
+void DeviceShowGatheredRows(ConsoleDevice& device) {
+    for (const std::string& row : device.gatheredRows) {
+        for (const char ch : row)
+            ScreenGlyph(device.screen, static_cast<unsigned char>(ch));
+        ScreenNewLine(device.screen);
+    }
+    device.gatheredRows.clear();
+    device.gatherRows = false;
 }
 
 void DeviceBell(ConsoleDevice& device) {

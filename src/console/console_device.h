@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/terminal_screen.h"
 #include "dos/dos_errors.h"
@@ -41,6 +42,11 @@ struct ConsoleDevice {
     // screen altogether: an answer being typed compares them to lay itself out again.
     unsigned screenChanges = 0;
     int rowsDropped = 0;
+    // The rows of a question that redirected output has ended since the question began (its
+    // text, the CD number), for the terminal to show before the answer; gathered only while
+    // gatherRows is set.
+    std::vector<std::string> gatheredRows;
+    bool gatherRows = false;
 };
 
 // Fills in the device for the standard streams of the process. On a terminal it enters raw
@@ -103,6 +109,15 @@ bool DeviceKeysWaiting(const ConsoleDevice& device);
 // Gives the device the bytes of the answers as the input read ahead, in place of any not yet
 // taken: answers given otherwise than on standard input.
 void DeviceGiveInput(ConsoleDevice& device, std::string_view bytes);
+
+// With standard output redirected and the answers typed at the terminal: from here on the rows
+// that redirected output ends are gathered, so that the terminal shows them before the answer
+// (DeviceShowGatheredRows). Does nothing otherwise.
+void DeviceGatherRows(ConsoleDevice& device);
+
+// Shows the rows gathered since DeviceGatherRows on the terminal, each on a row of its own, and
+// ends the gathering.
+void DeviceShowGatheredRows(ConsoleDevice& device);
 
 // Empties the type-ahead: bytes read ahead and bytes typed at the terminal but not yet read.
 void DeviceDiscardTypeAhead(ConsoleDevice& device);

@@ -47,7 +47,9 @@ PlainAnswer StartPlainAnswer(Console& console) {
     ConsoleDevice& device = console.device;
     PlainAnswer plain{console, device.outputIsTerminal, 0, {}, device.rowText, device.rowText};
     if (!plain.onOutput) {
-        // The terminal shows the row the prompt stands on, then the answer.
+        // The terminal shows the question's rows and the row the prompt stands on, then the
+        // answer.
+        DeviceShowGatheredRows(device);
         ScreenReturn(device.screen);
         plain.row.clear();
         for (const char ch : device.rowText)

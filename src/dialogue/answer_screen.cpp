@@ -130,7 +130,9 @@ ScreenAnswer StartScreenAnswer(Console& console) {
     TerminalScreen& screen = device.screen;
     const bool onScreen = device.outputIsTerminal;
     if (!onScreen) {
-        // The terminal shows the row the prompt stands on, then the answer.
+        // The terminal shows the question's rows and the row the prompt stands on, then the
+        // answer.
+        DeviceShowGatheredRows(device);
         ScreenReturn(screen);
         for (const char ch : device.rowText)
             ScreenGlyph(screen, static_cast<unsigned char>(ch));

@@ -16,6 +16,7 @@ std::int16_t AskDiskCount(Console& console) {
 }
 
 std::string AskDirFilesPath(Console& console, std::int16_t cdNumber) {
+    BeginQuestion(console);
     PrintText(console, "Enter drive and path to PCBoard DIR files for", Separator::EndLine);
     PrintText(console, "CD number: ", Separator::SameLine);
     PrintNumber(console, cdNumber, Separator::EndLine);
@@ -23,6 +24,7 @@ std::string AskDirFilesPath(Console& console, std::int16_t cdNumber) {
 }
 
 std::string AskCdDrive(Console& console, std::int16_t cdNumber) {
+    BeginQuestion(console);
     PrintText(console, "Enter drive letter of CD-ROM for disk # ", Separator::SameLine);
     PrintNumber(console, cdNumber, Separator::EndLine);
     return WithTrailing(InputText(console, "", true), ':');

@@ -197,6 +197,10 @@ void ShowOnTerminalToo(Console& console, std::string_view text) {
     ScreenNewLine(device.screen);
 }
 
+void BeginQuestion(Console& console) {
+    DeviceGatherRows(console.device);
+}
+
 void ClearScreen(Console& console) {
     DeviceClear(console.device);
     console.position = 0;

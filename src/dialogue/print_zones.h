@@ -45,6 +45,11 @@ void ClearScreen(Console& console);
 // output then shows it).
 void ShowOnTerminalToo(Console& console, std::string_view text);
 
+// The start of a question whose rows come before its prompt: with standard output redirected
+// and the keyboard on the terminal, the terminal is shown those rows (the question's text and
+// its CD number) before the prompt's row when the answer is typed. Does nothing otherwise.
+void BeginQuestion(Console& console);
+
 // Writes out console output gathered so far; a stop signal received since ends the run.
 void FlushConsole(Console& console);
 
