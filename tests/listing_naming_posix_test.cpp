@@ -59,6 +59,12 @@ TEST(ListingNames, AsNamedOneByOneInTheHostsOrder) {
         {"trail.", "TRAIL", "x.y.z", "my cd", "MYCD"},
         many,
         manyWithLong,
+        // Names the board always shortens among names of their own, with and without twins
+        // and names that begin the same.
+        {"PCBoardFiles", "pcboard.files", "my cd", "DIR1", "dir2", "PCBOARD", "longername1",
+         "LONGERNAME2", "a.text", "b.textual", "cd.v1.0"},
+        {"PCBoardFiles", "PCBOAR~1", "pcboar~1", "my cd", "MYCD~1"},
+        {"longername1", "dir1", "DIR1", "longername2", "x y"},
     };
     for (const auto& names : folders) {
         TempTree tree;

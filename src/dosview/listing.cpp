@@ -278,6 +278,7 @@ void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string
     const bool plain = !hostName || std::all_of(name.begin(), name.end(), [](char ch) {
         return static_cast<unsigned char>(ch) < 0x80;
     });
+    listed.ownName = hostName && plain && naming == nullptr;
     const std::string view = plain ? std::string() : ViewOfHostName(kept, name);
     if (!plain && view != name && view.size() <= 255) {
         listed.viewDiffers = true;
@@ -344,13 +345,29 @@ void NameInOrder(const KeptListings& kept, ListedEntries& entries, BoardNaming& 
                       earlier.names[i].imageIndex, viewsDiffer);
 }
 
-// Whether two entries named without naming in order have names equal ignoring case: both ASCII
-// (a board name), in the sorted order of DOS names side by side, or one of them without a DOS
-// name (where that order does not show it).
-bool HasCaseTwins(const ListedEntries& entries) {
+// Whether two entries named as their own names upper-cased have the same name, which naming
+// in order would have told apart: side by side in the order of DOS names (their DOS name is
+// that name), or, where one has another DOS name, found by a sort of their own.
+bool HasCaseTwins(const DirectoryListing& listing) {
+    const ListedEntries& entries = listing.entries;
+    bool allTheirOwn = true;
+    for (std::uint32_t i = 0; i < entries.size() && allTheirOwn; ++i) {
+        if (entries.names[i].ownName)
+            allTheirOwn = EqualIgnoringCase(DosNameAt(entries, i), HostNameAt(entries, i)) &&
+                          DosNameAt(entries, i).size() == HostNameAt(entries, i).size();
+    }
+    if (allTheirOwn && listing.byDosName.made && !listing.byDosName.inOwnOrder) {
+        const std::vector<std::uint32_t>& order = listing.byDosName.indices;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (entries.names[order[i - 1]].ownName && entries.names[order[i]].ownName &&
+                DosNameAt(entries, order[i - 1]) == DosNameAt(entries, order[i]))
+                return true;
+        }
+        return false;
+    }
     std::vector<std::uint32_t> named;
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        if (IsAscii(HostNameAt(entries, i)))
+        if (entries.names[i].ownName)
             named.push_back(i);
     }
     std::sort(named.begin(), named.end(), [&entries](std::uint32_t a, std::uint32_t b) {
@@ -399,9 +416,13 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     // The host lists the directory in its own order, which is the order DOSBox names it in.
     // While every name is its own board name upper-cased, nothing is named in order; the first
     // name that the board shortens starts the naming in order, from the folder's first entry.
+    // A name the board always shortens (one it cannot keep: a blank, a part past 8 or 3) is
+    // numbered among the short names alone, which never equal a name of its own: the names
+    // of their own need no set of every name for it.
     std::optional<BoardNaming> naming;
+    std::optional<BoardNaming> shortOnly;
     bool mayHaveCaseTwins = false;  // some names have lower-case letters
-    const auto take = [&kept, &entries, &viewsDiffer, &naming, &mayHaveCaseTwins](
+    const auto take = [&kept, &entries, &viewsDiffer, &naming, &shortOnly, &mayHaveCaseTwins](
                           std::string_view name, HostEntryKind kind) {
         const ListedKind listedKind = kind == HostEntryKind::File        ? ListedKind::File
                                       : kind == HostEntryKind::Directory ? ListedKind::Directory
@@ -412,6 +433,12 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
                 kept.view.emulator == BoardEmulator::Host) {
                 mayHaveCaseTwins = mayHaveCaseTwins || HasLowerLetter(name);
                 AddListedName(kept, entries, name, listedKind, true, nullptr, 0, viewsDiffer);
+                return;
+            }
+            if (!DosboxKeepsName(name)) {
+                if (!shortOnly)
+                    shortOnly.emplace();
+                AddListedName(kept, entries, name, listedKind, true, &*shortOnly, 0, viewsDiffer);
                 return;
             }
             naming.emplace();
@@ -442,6 +469,7 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     // orders are made.
     const bool namedInOrder = naming.has_value();
     naming.reset();
+    shortOnly.reset();
     listing->viewsDiffer = viewsDiffer;
     listing->emulator = kept.view.emulator;
     if (kept.view.emulator == BoardEmulator::Host)
@@ -455,7 +483,7 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
         hostOrder = entries.names;
     OrderListing(*listing);
     if (!namedInOrder && mayHaveCaseTwins && kept.view.emulator != BoardEmulator::Host &&
-        !listing->dosOrder.inOwnOrder && HasCaseTwins(entries)) {
+        !listing->dosOrder.inOwnOrder && HasCaseTwins(*listing)) {
         entries.names = std::move(hostOrder);
         listing->dosOrder = SearchOrder{};
         listing->byDosName = LookupOrder{};

@@ -35,6 +35,7 @@ struct ListedName {
     ListedKind kind : 2 = ListedKind::Unknown;
     bool beyondBoard : 1 = false;    // no form of its name opens on the board (BoardCanOpenName)
     bool caseDuplicate : 1 = false;  // another entry's host name differs from it in case only
+    bool ownName : 1 = false;        // named as its host name upper-cased, not in the host's order
     std::uint32_t imageIndex = 0;    // in a directory of a CD image: its entry there
 };
 static_assert(sizeof(ListedName) == 12);
