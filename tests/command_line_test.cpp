@@ -207,6 +207,7 @@ TEST(CommandLine, TextFormOfTheListTakesItsFileAsOperand) {
         {{"--sort", "name", "--sort=date"}, "option '--sort' is given twice"},
         {{"--sort", "date", "--list"}, "option '--sort' has no effect with '--list'"},
         {{"--check", "--sort", "date"}, "option '--sort' has no effect with '--check'"},
+        {{"--check", "--graphics"}, "option '--graphics' has no effect with '--check'"},
         {{"--make-dirs", "cd", "dirs", "--sort", "name"},
          "option '--sort' does nothing with --make-dirs"},
     };

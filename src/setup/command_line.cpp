@@ -277,6 +277,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args, bool utf8) 
                                         : line.fresh        ? "fresh"
                                         : line.summary      ? "summary"
                                         : line.sort         ? "sort"
+                                        : line.graphics     ? "graphics"
                                                             : "";
         if (!unused.empty())
             return UsageError(OptionFault(unused, "has no effect with '--check'"));
@@ -311,7 +312,9 @@ std::string HelpText() {
     std::string text =
         "Usage: karvex [OPTION]...\n"
         "  or:  karvex --make-dirs CDPATH DEST [--areas FILE] [--drive LETTER=PATH]...\n"
-        "  or:  karvex --check [--drive LETTER=PATH]... [--dosbox FILE]\n"
+        "              [--dosbox FILE [--dosbox-cwd DIR]] [--emulator NAME]\n"
+        "  or:  karvex --check [--drive LETTER=PATH]... [--dosbox FILE\n"
+        "              [--dosbox-cwd DIR]] [--emulator NAME]\n"
         "  or:  karvex --list [FILE]\n"
         "  or:  karvex --from-text TEXT [FILE]\n"
         "Asks for each CD's DIR-file path and CD-ROM drive, reads the CD's DIR files and\n"
