@@ -7,13 +7,18 @@
 // the run read for it, or the run must have warned of its CD; a CD whose records all open gets
 // no warning. A board reading host names is judged by a reader of host names that ignores case.
 //
-// The judges: DOSBox 0.74 (the Debian package dosbox); they report themselves skipped, with
-// the reason, where the emulator or nasm cannot be had.
+// The judges: DOSBox 0.74 (the Debian package dosbox), and DOSBox-X (the npm package
+// emulators, WebAssembly run under node, installed by tools/test into build/npm), with its
+// default settings and with [dos] ver=7.1 (long names on). DOSBox-X judges the records made for
+// DOSBox: each opens there as recorded, or the run noted or warned of its CD, so that a sysop
+// who moves the board knows which records to check. They report themselves skipped, with the
+// reason, where the emulator, node or nasm cannot be had.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -500,6 +505,182 @@ TEST(EmulatorJudges, DosboxMountsTheDrivesTheConfigurationReaderTakes) {
         }
         EXPECT_EQ(ours, dosbox);
     }
+}
+
+// The folder of the npm package emulators that tools/test installs.
+std::string EmulatorsPackage() {
+    return std::string(KARVEX_SOURCE_DIR) + "/build/npm/node_modules";
+}
+
+// The script that runs DOSBox-X headless under node: the files of a spec (one a line: a path
+// in the emulator's file system and the file's bytes in hex, tab between) into its file
+// system, the configuration in the spec's file "conf", until "@@DONE" is echoed or 100 seconds
+// pass. What DOSBox-X writes on its console comes out on standard output, in hex, a chunk a
+// line (the opener's lines among it: redirection into its file system is not to be trusted).
+constexpr const char* DosboxXRunner = R"(const fs = require("fs");
+const path = require("path");
+require("emulators");
+const emulators = global.emulators;
+emulators.pathPrefix = path.dirname(require.resolve("emulators")) + "/";
+const spec = process.argv[2];
+const files = fs.readFileSync(spec + "/files", "utf8").split("\n").filter((l) => l.length)
+    .map((l) => { const [p, hex] = l.split("\t");
+                  return { path: p, contents: new Uint8Array(Buffer.from(hex, "hex")) }; });
+const conf = fs.readFileSync(spec + "/conf", "utf8");
+(async () => {
+  const ci = await emulators.dosboxXNode([...files, { dosboxConf: conf, jsdosConf: { version: "8" } }]);
+  let done = false;
+  ci.events().onStdout((m) => {
+    process.stdout.write(Buffer.from(m, "latin1").toString("hex") + "\n");
+    if (m.includes("@@DONE")) done = true;
+  });
+  const started = Date.now();
+  while (!done && Date.now() - started < 100000) await new Promise((r) => setTimeout(r, 50));
+  if (!done) { console.error("DOSBox-X did not finish"); process.exit(3); }
+  process.exit(0);
+})();
+)";
+
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    const char* digits = "0123456789abcdef";
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+std::string FromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// Runs DOSBox-X on the cases, each case's CD given to it in the order the host lists it (as
+// DOSBox-X would meet the folder there); dosSection holds the [dos] keys. Gives each case's
+// lines, or nothing when DOSBox-X failed.
+std::optional<std::vector<std::vector<std::string>>> OpenInDosboxX(const std::string& scratch,
+                                                                   const std::string& opener,
+                                                                   const std::vector<CaseRun>& runs,
+                                                                   const std::string& dosSection) {
+    std::string files = "o/OPEN.COM\t" + Hex(ReadFile(opener)) + "\n";
+    std::string autoexec = "mount o o\n";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string cd = "c" + std::to_string(i);
+        // Folders before what they hold, each folder's entries in the host's order.
+        std::vector<std::filesystem::path> pending = {runs[i].cd};
+        while (!pending.empty()) {
+            const std::filesystem::path folder = pending.back();
+            pending.pop_back();
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                const std::string relative =
+                    cd + "/" + std::filesystem::relative(entry.path(), runs[i].cd).string();
+                if (entry.is_directory()) {
+                    pending.push_back(entry.path());
+                    files += relative + "/.keep\t\n";
+                } else {
+                    files += relative + "\t" + Hex(ReadFile(entry.path().string())) + "\n";
+                }
+            }
+        }
+        std::string paths;
+        for (const Record& record : runs[i].records)
+            paths += record.dirFile + "\r\n";
+        files += "o/P" + std::to_string(i) + ".TXT\t" + Hex(paths) + "\n";
+        autoexec += "mount e " + cd + "\necho @@C" + std::to_string(i) + "\nO:\\OPEN.COM O:\\P" +
+                    std::to_string(i) + ".TXT\nmount -u e\n";
+    }
+    autoexec += "echo @@DONE\n";
+    const std::string spec = scratch + "/spec";
+    WriteFile(spec + "/files", files);
+    WriteFile(spec + "/conf", "[dos]\n" + dosSection + "\n[autoexec]\n" + autoexec);
+    WriteFile(scratch + "/run.js", DosboxXRunner);
+    const std::string command = "NODE_PATH=" + Quoted(EmulatorsPackage()) +
+                                " timeout -k 5 150 node " + Quoted(scratch + "/run.js") + " " +
+                                Quoted(spec) + " >" + Quoted(scratch + "/x.out") + " 2>" +
+                                Quoted(scratch + "/x.err");
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
+    std::string console;
+    for (const std::string& chunk : Lines(ReadFile(scratch + "/x.out")))
+        console += FromHex(chunk);
+    // The opener's lines of each case follow the case's marker.
+    std::vector<std::vector<std::string>> lines(runs.size());
+    std::vector<std::string>* into = nullptr;
+    for (const std::string& line : Lines(console)) {
+        if (line.starts_with("@@C")) {
+            into = &lines.at(std::stoul(line.substr(3)));
+        } else if (into != nullptr &&
+                   (line.starts_with("+") || (line.size() == 3 && line.starts_with("-")))) {
+            into->push_back(line);
+        }
+    }
+    return lines;
+}
+
+// DOSBox-X judges the records made for DOSBox 0.74: what does not open there as recorded must
+// be in a CD the run noted (or warned of).
+void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) {
+    if (!OnPath("node"))
+        GTEST_SKIP() << "node is not installed (Debian package nodejs): DOSBox-X cannot run here";
+    if (!std::filesystem::exists(EmulatorsPackage() + "/emulators/package.json"))
+        GTEST_SKIP() << "the npm package emulators is not installed in build/npm (tools/test "
+                        "installs it: npm install --prefix build/npm emulators@8.4): DOSBox-X "
+                        "cannot run here";
+    if (!OnPath("nasm") || !OnPath("timeout"))
+        GTEST_SKIP() << "nasm or timeout is not installed: the records cannot be opened from "
+                        "inside DOSBox-X";
+    TempDir scratch;
+    ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
+    const std::vector<JudgeCase> cases = Cases();
+    std::vector<CaseRun> runs;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        runs.push_back(RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox"));
+    const auto lines =
+        OpenInDosboxX(scratch.path, scratch.path + "/out/OPEN.COM", runs, dosSection);
+    ASSERT_TRUE(lines) << ReadFile(scratch.path + "/x.err").substr(0, 2000);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const JudgeCase& c = cases[i];
+        SCOPED_TRACE(label + ": " + c.name);
+        const CaseRun& run = runs[i];
+        ASSERT_EQ((*lines)[i].size(), run.records.size());
+        std::size_t cd = 0;
+        std::string lastFolder;
+        for (std::size_t r = 0; r < run.records.size(); ++r) {
+            const Record& record = run.records[r];
+            const std::string folder = record.dirFile.substr(0, record.dirFile.rfind('\\'));
+            if (folder != lastFolder) {
+                ++cd;
+                lastFolder = folder;
+            }
+            const std::string cdLine = "CD " + std::to_string(cd) + ",";
+            const bool noted = run.err.find("karvex: note: " + cdLine) != std::string::npos;
+            const std::string& hostPath = c.dirFiles[std::stoul(record.description.substr(1))];
+            const Opened opened = OpenedOf((*lines)[i][r]);
+            const bool right = opened.opens && opened.header == "Header " + hostPath;
+            const std::string verdict = right          ? "opens it"
+                                        : opened.opens ? "opens another: " + opened.header.substr(7)
+                                                       : "does not open (" + opened.error + ")";
+            std::cout << "| " << c.name << " | " << Shown(hostPath) << " | " << label << " | "
+                      << Shown(record.dirFile) << " | " << verdict << (noted ? ", noted" : "")
+                      << (run.warnedCd[r] ? ", warned" : "") << " |\n";
+            EXPECT_TRUE(right || noted || run.warnedCd[r])
+                << Shown(record.dirFile) << " for " << Shown(hostPath) << ": " << verdict
+                << " and no note\n"
+                << run.err;
+        }
+    }
+}
+
+TEST(EmulatorJudges, DosboxXOpensTheRecordsMadeForDosboxOrTheRunNotesThem) {
+    JudgeUnderDosboxX("", "dosbox-x");
+}
+
+TEST(EmulatorJudges, DosboxXWithLongNamesOpensTheRecordsOrTheRunNotesThem) {
+    JudgeUnderDosboxX("ver=7.1", "dosbox-x ver=7.1");
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ struct PendingStatus {
 
 std::optional<PendingStatus> pendingStatus;
 
-// Whether the board cannot open the current entry's name in any form.
+// Whether the board cannot open the current entry's name in any form, and what makes its name
+// depend on the emulator.
 bool currentBeyondBoard = false;
+std::uint8_t currentNotes = 0;
 
 // The result for a failure of the host layer; critical errors go to the trap.
 std::int16_t ResultOf(const DosError& error) {
@@ -120,6 +122,7 @@ std::int16_t Advance(bool first) {
         FillName(dosName);
         pendingStatus = PendingStatus{running.listing, index};
         currentBeyondBoard = ListedBeyondBoard(listing, index);
+        currentNotes = ListedNameNotes(listing, index);
         return 0;
     }
     search.reset();
@@ -281,6 +284,10 @@ bool MatchesDosPattern(std::string_view patternComponent, std::string_view dosNa
 
 bool EntryBeyondBoard() {
     return currentBeyondBoard;
+}
+
+std::uint8_t EntryNameNotes() {
+    return currentNotes;
 }
 
 }  // namespace karvex

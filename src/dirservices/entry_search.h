@@ -85,4 +85,7 @@ bool MatchesDosPattern(std::string_view patternComponent, std::string_view dosNa
 // made an entry current found it. The entry is listed all the same; the run warns of it.
 bool EntryBeyondBoard();
 
+// What makes the current entry's name depend on the emulator (NameNote, dos/board_names.h).
+std::uint8_t EntryNameNotes();
+
 }  // namespace karvex

@@ -335,6 +335,40 @@ NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator) {
     return NameRefusal::None;
 }
 
+std::uint8_t NameNotesOf(std::string_view hostName) {
+    std::uint8_t notes = 0;
+    if (!hostName.empty() && hostName.front() == '.')
+        notes |= NoteDotStem;
+    const std::string_view rest =
+        hostName.substr(std::min(hostName.find_first_not_of('.'), hostName.size()));
+    if (std::count(rest.begin(), rest.end(), '.') >= 2)
+        notes |= NoteSecondDot;
+    for (const char ch : hostName) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x80)
+            notes |= NoteBeyondAscii;
+        else if (byte < 0x20 || std::string_view("\"+,:;<=>[]|").find(ch) != std::string_view::npos)
+            notes |= NoteRefusedByDos;
+    }
+    return notes;
+}
+
+std::string NameNotesText(std::uint8_t notes) {
+    std::string text;
+    for (const auto& [bit, kind] :
+         {std::pair{NoteCaseDuplicate, "case duplicates"}, std::pair{NoteSecondDot, "a second dot"},
+          std::pair{NoteDotStem, "a leading dot"},
+          std::pair{NoteRefusedByDos, "characters DOS refuses"},
+          std::pair{NoteBeyondAscii, "bytes beyond ASCII"}}) {
+        if ((notes & bit) == 0)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += kind;
+    }
+    return text;
+}
+
 bool BoardCanOpenName(std::string_view name, BoardEmulator emulator) {
     return BoardRefusalOf(name, emulator) == NameRefusal::None;
 }

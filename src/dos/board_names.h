@@ -115,6 +115,25 @@ bool DosboxKeepsName(std::string_view hostName);
 // an entry is the host name upper-cased.
 std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hostName);
 
+// What makes a host name's board name depend on the emulator: DOSBox 0.74 and DOSBox-X name
+// such entries otherwise (or not at all), and a board reading host names otherwise again. One
+// bit each, for the notes of a run that tell a sysop which records to check when the board
+// moves to another emulator.
+enum NameNote : std::uint8_t {
+    NoteSecondDot = 1,       // a.b.c: A.B.C under DOSBox 0.74, A~1.C under DOSBox-X
+    NoteDotStem = 2,         // .abc: .ABC under DOSBox 0.74, ABC~1 under DOSBox-X
+    NoteRefusedByDos = 4,    // A+B.TXT: as it is under DOSBox 0.74, A_B~1.TXT under DOSBox-X
+    NoteBeyondAscii = 8,     // café: its UTF-8 bytes, or its code page 437 form, or nothing
+    NoteCaseDuplicate = 16,  // data and DATA: told apart or not, by listing order
+};
+
+// The notes a host name's own text calls for (all but NoteCaseDuplicate, which takes the
+// folder's other names).
+std::uint8_t NameNotesOf(std::string_view hostName);
+
+// The kinds of a set of notes, for a sysop: "case duplicates, a second dot, ...".
+std::string NameNotesText(std::uint8_t notes);
+
 // Why the board cannot open a name as it stands under an emulator: None when it can.
 // Under DOSBox: bytes beyond ASCII, a character its path parser refuses, or no 8.3 name (a
 // name part past 8 characters, an extension past 3, a second dot, a blank); a dot at the end

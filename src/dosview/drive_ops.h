@@ -38,6 +38,7 @@ struct FoundEntry {
     std::string dosName;
     bool beyondBoard = false;
     bool caseDuplicate = false;
+    std::uint8_t notes = 0;  // what makes its name depend on the emulator (NameNote)
 };
 
 // Where the walk through a name's components begins: the drive's root.

@@ -100,12 +100,14 @@ Lookup FindComponent(FolderLocation&, KeptListings& kept, const std::string& dir
     found.dosName = ListedDosName(*listing, *index);
     found.beyondBoard = ListedBeyondBoard(*listing, *index);
     found.caseDuplicate = ListedCaseDuplicate(*listing, *index);
+    found.notes = ListedNameNotes(*listing, *index);
     return Lookup::Found;
 }
 
 void TakeFoundEntry(const FolderLocation&, const KeptListings& kept, std::string_view name,
                     std::string_view written, std::size_t offset, const FoundEntry& entry,
                     ResolvedPath& resolved) {
+    resolved.notes = static_cast<std::uint8_t>(resolved.notes | entry.notes);
     if (kept.view.emulator == BoardEmulator::Host) {
         // A board reading host names finds what is typed when it is the host name, in any
         // case: the typed name stands, upper-cased.

@@ -165,9 +165,9 @@ bool HasCaseTwins(const DirectoryListing& listing) {
     return false;
 }
 
-// A board that reads host names and ignores case cannot tell entries apart whose names differ
-// in case only: none of them opens surely there.
-void MarkCaseDuplicates(ListedEntries& entries) {
+// Entries whose host names differ in case only: emulators tell them apart or not. A board that
+// reads host names and ignores case cannot: none of them opens surely there (unopenable).
+void MarkCaseDuplicates(ListedEntries& entries, bool unopenable) {
     std::unordered_map<std::string, std::uint32_t> seen;
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
         std::string upper(HostNameAt(entries, i));
@@ -176,7 +176,7 @@ void MarkCaseDuplicates(ListedEntries& entries) {
         const auto [at, first] = seen.try_emplace(std::move(upper), i);
         if (!first) {
             for (const std::uint32_t one : {at->second, i}) {
-                entries.names[one].beyondBoard = true;
+                entries.names[one].beyondBoard = entries.names[one].beyondBoard || unopenable;
                 entries.names[one].caseDuplicate = true;
             }
         }
@@ -256,8 +256,7 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     shortOnly.reset();
     listing->viewsDiffer = viewsDiffer;
     listing->emulator = kept.view.emulator;
-    if (kept.view.emulator == BoardEmulator::Host)
-        MarkCaseDuplicates(entries);
+    MarkCaseDuplicates(entries, kept.view.emulator == BoardEmulator::Host);
     entries.text.shrink_to_fit();
     entries.names.shrink_to_fit();
     // Names that differ in case only would be named apart in order: only where the order of
@@ -273,6 +272,7 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
         listing->byDosName = LookupOrder{};
         BoardNaming inOrder;
         NameInOrder(kept, entries, inOrder, viewsDiffer);
+        MarkCaseDuplicates(entries, false);
         listing->viewsDiffer = viewsDiffer;
         OrderListing(*listing);
     }
@@ -466,6 +466,14 @@ std::string_view ListedHostName(const DirectoryListing& listing, std::uint32_t i
 
 std::string_view ListedDosName(const DirectoryListing& listing, std::uint32_t index) {
     return DosNameAt(listing.entries, index);
+}
+
+std::uint8_t ListedNameNotes(const DirectoryListing& listing, std::uint32_t index) {
+    if (listing.image != nullptr)
+        return 0;  // a CD image's names are the image's under every emulator
+    return static_cast<std::uint8_t>(
+        NameNotesOf(HostNameAt(listing.entries, index)) |
+        (listing.entries.names[index].caseDuplicate ? NoteCaseDuplicate : 0));
 }
 
 bool ListedCaseDuplicate(const DirectoryListing& listing, std::uint32_t index) {

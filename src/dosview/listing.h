@@ -49,8 +49,13 @@ std::string_view ListedViewName(const DirectoryListing& listing, std::uint32_t i
 bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index);
 
 // Whether another entry's host name differs from an entry's in case only: a board reading host
-// names tells them apart in no form. Known of host directories listed for such a board.
+// names tells them apart in no form.
 bool ListedCaseDuplicate(const DirectoryListing& listing, std::uint32_t index);
+
+// What makes an entry's board name depend on the emulator (NameNote, dos/board_names.h): its
+// host name's text, and another entry's name that differs from it in case only. 0 in a CD
+// image, whose names every emulator takes as they are.
+std::uint8_t ListedNameNotes(const DirectoryListing& listing, std::uint32_t index);
 
 // What the listing knows of an entry's kind.
 ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index);

@@ -185,7 +185,8 @@ bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, 
 
 void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
                  std::string_view dirFilesPath, std::string_view entryName,
-                 std::string_view downloadPath, bool dirFileBeyond, std::string_view description) {
+                 std::string_view downloadPath, bool dirFileBeyond, std::string_view description,
+                 std::uint8_t nameNotes) {
     if (tallies.empty() || tallies.back().cdNumber != cdNumber) {
         CutPathTally tally;
         tally.cdNumber = cdNumber;
@@ -196,6 +197,10 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
     }
     CutPathTally& tally = tallies.back();
     ++tally.records;
+    if (nameNotes != 0) {
+        ++tally.emulatorNamed;
+        tally.nameNotes = static_cast<std::uint8_t>(tally.nameNotes | nameNotes);
+    }
     if (DirFilePathIsCut(dirFilesPath, entryName))
         ++tally.cutDirFiles;
     if (DownloadPathIsCut(downloadPath))
@@ -292,6 +297,24 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
         for (std::size_t i = 0; i < parts.size(); ++i)
             warning += (i > 0 ? "; " : "") + parts[i];
         lines += WarningLine(warning);
+    }
+    return lines;
+}
+
+std::string NameDependenceNotes(std::span<const CutPathTally> tallies, bool utf8) {
+    std::string lines;
+    for (const CutPathTally& tally : tallies) {
+        if (tally.emulatorNamed == 0)
+            continue;
+        std::string note = "CD " + std::to_string(tally.cdNumber) + ", path ";
+        for (const char ch : tally.dirFilesPath)
+            AppendGlyph(note, static_cast<unsigned char>(ch), utf8);
+        note += Joined({": ", std::to_string(tally.emulatorNamed), " of ",
+                        std::to_string(tally.records),
+                        " DIR.LST records name entries that emulators name otherwise (",
+                        NameNotesText(tally.nameNotes),
+                        "); check them when the board moves to another emulator"});
+        lines += NoteLine(note);
     }
     return lines;
 }

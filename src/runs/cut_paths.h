@@ -36,6 +36,10 @@ struct CutPathTally {
     bool typedBeyondAscii = false;
     bool typedNotShort = false;
     bool typedRefused = false;
+    // Records whose DIR-file path names entries whose board names depend on the emulator, and
+    // what makes them so (NameNote bits).
+    std::uint32_t emulatorNamed = 0;
+    std::uint8_t nameNotes = 0;
     std::string typedTail = {};
     // Records whose download path or description, as the record holds them, has a control
     // character (a byte below 32): the board finds no folder by such a path, and DIR and DIRG
@@ -73,11 +77,17 @@ bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, 
 // dirFileBeyond: the DOS view found an entry of the DIR-file path whose name the board cannot
 // open (what the text alone does not show: a CD image's long name in its cut form).
 // description: the record's description field, looked at for control characters as the
-// download path's first 30 bytes are.
+// download path's first 30 bytes are; nameNotes: what makes the names of its entries depend on
+// the emulator.
 void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
                  std::string_view dirFilesPath, std::string_view entryName,
                  std::string_view downloadPath, bool dirFileBeyond = false,
-                 std::string_view description = {});
+                 std::string_view description = {}, std::uint8_t nameNotes = 0);
+
+// The note lines, one for each CD whose DIR-file paths name entries whose board names depend
+// on the emulator (dos/board_names.h), each ended by a line feed: which records a sysop who
+// moves the board to another emulator should check. Shown as CutPathWarnings shows paths.
+std::string NameDependenceNotes(std::span<const CutPathTally> tallies, bool utf8);
 
 // The warning lines, one for each CD with cut paths, each ended by a line feed; empty when no
 // path was cut. The typed path is shown as its code page 437 glyphs: in UTF-8 when utf8, else

@@ -77,6 +77,7 @@ RunOutcome RunMainFlow(RunState& run) {
         // below take this resolution.
         const ResolvedPath typed = ResolveDosPath(run.dirFilesPath);
         run.dirFilesBeyondBoard = Succeeded(typed.error) && typed.beyondBoard;
+        run.dirFilesNameNotes = Succeeded(typed.error) ? typed.notes : 0;
         if (Succeeded(typed.error))
             run.dirFilesPath = BoardFormOf(run.dirFilesPath, typed);
         // At the keyboard a path that is no directory to enter is asked for again, so that
@@ -123,6 +124,8 @@ RunOutcome RunMainFlow(RunState& run) {
             run.entryName.assign(12, ' ');
             GetEntryName(run.entryName, run.nameLength);
             const bool entryBeyondBoard = EntryBeyondBoard();
+            const auto nameNotes =
+                static_cast<std::uint8_t>(run.dirFilesNameNotes | EntryNameNotes());
             ShowEntryName(console, run.entryName, run.nameLength);
             // The search moves on before the DIR file is touched; its result is looked at
             // only when the DIR file is done.
@@ -141,7 +144,7 @@ RunOutcome RunMainFlow(RunState& run) {
             CountDirFileRead(run.progress);
             TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,
                         run.downloadPath, run.dirFilesBeyondBoard || entryBeyondBoard,
-                        FieldText(run.record.description));
+                        FieldText(run.record.description), nameNotes);
             ShowRecord(console, run.record);
             CloseDirFile(run.files);
         } while (run.searchResult == 0);

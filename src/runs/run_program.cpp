@@ -22,7 +22,8 @@ namespace {
 // The warnings about cut paths, on standard error. A warning that cannot be written is lost:
 // the run has ended already.
 void WriteCutPathWarnings(const RunState& run) {
-    const std::string warnings = CutPathWarnings(run.cutPaths, LocaleIsUtf8());
+    const std::string warnings = NameDependenceNotes(run.cutPaths, LocaleIsUtf8()) +
+                                 CutPathWarnings(run.cutPaths, LocaleIsUtf8());
     if (!warnings.empty())
         WriteToErrorStream(warnings);
 }
