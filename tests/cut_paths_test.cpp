@@ -128,6 +128,15 @@ TEST(TallyRecord, ControlCharactersInDownloadPathAndDescription) {
     EXPECT_EQ(ControlKindsIn("a\tb"), unsigned{ControlTab});
     EXPECT_EQ(ControlKindsIn("a\nb\tc"), unsigned{ControlTab | ControlLineFeed});
     EXPECT_EQ(ControlKindsIn(std::string_view("\0\x1b\x1f", 3)), unsigned{ControlOther});
+    // A control character at every place of a longer text, which is looked through eight
+    // bytes at a time.
+    for (std::size_t at = 0; at < 20; ++at) {
+        std::string text(20, 'x');
+        text[at] = '\t';
+        EXPECT_EQ(ControlKindsIn(text), unsigned{ControlTab}) << at;
+        text[at] = '\x7f';
+        EXPECT_EQ(ControlKindsIn(text + "\xff\xa0 abcdefgh"), 0u) << at;
+    }
 
     std::vector<CutPathTally> tallies;
     const std::string clean(35, ' ');

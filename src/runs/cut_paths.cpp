@@ -1,5 +1,7 @@
 #include "runs/cut_paths.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "boardfiles/dir_list_record.h"
@@ -56,8 +58,19 @@ std::string UnopenablePart(std::string_view field, std::uint32_t count, std::uin
 }  // namespace
 
 unsigned ControlKindsIn(std::string_view text) {
+    // Most texts hold none: eight bytes at a time, a byte below 0x20 borrows in the
+    // subtraction and has its high bit clear.
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    std::size_t at = 0;
+    while (at + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        if (((word - Ones * 0x20) & ~word & (Ones * 0x80)) != 0)
+            break;
+        at += 8;
+    }
     unsigned kinds = 0;
-    for (const char ch : text) {
+    for (const char ch : text.substr(at)) {
         const auto byte = static_cast<unsigned char>(ch);
         if (byte >= 32)
             continue;
@@ -112,6 +125,8 @@ void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, 
     const std::string_view name = WithoutTrailingBlanks(component);
     if (name == "." || name == "..")
         return;
+    if (IsPlainShortName(name))
+        return;  // ASCII, and a name every board opens
     for (const char ch : name) {
         if (static_cast<unsigned char>(ch) >= 0x80) {
             beyondAscii = true;
@@ -119,7 +134,7 @@ void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, 
             return;
         }
     }
-    if (!opens || IsPlainShortName(name))
+    if (!opens)
         return;
     switch (BoardRefusalOf(name, BoardNames().emulator)) {
         case NameRefusal::None:
