@@ -242,7 +242,13 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
         ++tally.unopenableDirFiles;
     } else if (dirFileBeyond) {
         ++tally.unopenableDirFiles;
-        tally.notShort = true;
+        // What only the DOS view saw: under DOSBox a cut long name of an image; on a board
+        // reading host names a name another entry has in other case, or a host name the
+        // search could not give whole.
+        if (BoardNames().emulator == BoardEmulator::Host)
+            tally.notHostName = true;
+        else
+            tally.notShort = true;
     }
     // A blank ends the board's download path wherever it stands: that is its reason, as the
     // list check gives it, whatever the names around it.
@@ -276,6 +282,8 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
         for (const auto& [flagged, text] :
              {std::pair{tally.blank, "a blank, which the board cannot take"},
               std::pair{tally.notShort, "names that are no 8.3 names"},
+              std::pair{tally.notHostName,
+                        "names that differ in case only or stand for longer host names"},
               std::pair{tally.refused, "characters DOS refuses"},
               std::pair{tally.beyondAscii, "bytes beyond ASCII"}}) {
             if (!flagged)

@@ -27,6 +27,7 @@ struct CutPathTally {
     bool notShort = false;     // ... names that are no 8.3 names
     bool blank = false;        // ... a download path holding a blank, which the board cannot take
     bool refused = false;      // ... characters the emulator's path parser refuses
+    bool notHostName = false;  // ... names a board reading host names cannot tell apart or find
     // The DIR-file path was typed without a drive letter or not from the drive's root: its
     // records open only where the board's current directory is the one the run had.
     bool relative = false;
