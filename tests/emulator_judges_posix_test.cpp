@@ -253,6 +253,7 @@ struct CaseRun {
     std::string cd;  // the CD's host folder
     std::vector<Record> records;
     std::vector<bool> warnedCd;  // per record: the run warned of its CD
+    std::vector<bool> notedCd;   // ... the run noted its CD
     std::string err;
 };
 
@@ -278,27 +279,20 @@ CaseRun RunCase(const JudgeCase& c, const std::string& dir, const std::string& e
         WriteFile(run.cd + "/" + c.dirFiles[i], DirFileText(c.dirFiles[i], i));
     std::filesystem::create_directories(run.cd + "/GAMES");
     WriteFile(dir + "/dosbox.conf", "[autoexec]\nmount e \"" + run.cd + "\"\n");
-    std::vector<std::pair<std::string, std::string>> answers;
-    for (const std::string& typed : c.typed)
-        answers.push_back({typed, "E"});
-    const std::string board = dir + "/board-" + emulator;
-    std::filesystem::create_directories(board);
-    const ProgramResult result = RunKarvex(
-        Answers(answers), board, {"--dosbox", dir + "/dosbox.conf", "--emulator", emulator});
-    EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.out << result.err;
-    run.err = result.err;
-    run.records = RecordsOf(ReadFile(board + "/DIR.LST"));
-    // The records of each CD follow one another; a CD's warning line names its number.
-    std::size_t cd = 0;
-    std::string lastFolder;
-    for (const Record& record : run.records) {
-        const std::string folder = record.dirFile.substr(0, record.dirFile.rfind('\\'));
-        if (folder != lastFolder) {
-            ++cd;
-            lastFolder = folder;
+    // One run per CD, so that each record's warnings and notes are its own CD's.
+    for (std::size_t t = 0; t < c.typed.size(); ++t) {
+        const std::string board = dir + "/board-" + emulator + std::to_string(t);
+        std::filesystem::create_directories(board);
+        const ProgramResult result =
+            RunKarvex(Answers({{c.typed[t], "E"}}), board,
+                      {"--dosbox", dir + "/dosbox.conf", "--emulator", emulator});
+        EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.out << result.err;
+        run.err += result.err;
+        for (const Record& record : RecordsOf(ReadFile(board + "/DIR.LST"))) {
+            run.records.push_back(record);
+            run.warnedCd.push_back(result.err.find("karvex: warning: CD 1,") != std::string::npos);
+            run.notedCd.push_back(result.err.find("karvex: note: CD 1,") != std::string::npos);
         }
-        run.warnedCd.push_back(result.err.find("karvex: warning: CD " + std::to_string(cd) + ",") !=
-                               std::string::npos);
     }
     return run;
 }
@@ -647,17 +641,9 @@ void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) 
         SCOPED_TRACE(label + ": " + c.name);
         const CaseRun& run = runs[i];
         ASSERT_EQ((*lines)[i].size(), run.records.size());
-        std::size_t cd = 0;
-        std::string lastFolder;
         for (std::size_t r = 0; r < run.records.size(); ++r) {
             const Record& record = run.records[r];
-            const std::string folder = record.dirFile.substr(0, record.dirFile.rfind('\\'));
-            if (folder != lastFolder) {
-                ++cd;
-                lastFolder = folder;
-            }
-            const std::string cdLine = "CD " + std::to_string(cd) + ",";
-            const bool noted = run.err.find("karvex: note: " + cdLine) != std::string::npos;
+            const bool noted = run.notedCd[r];
             const std::string& hostPath = c.dirFiles[std::stoul(record.description.substr(1))];
             const Opened opened = OpenedOf((*lines)[i][r]);
             const bool right = opened.opens && opened.header == "Header " + hostPath;
