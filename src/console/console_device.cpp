@@ -111,6 +111,11 @@ void DeviceNewLine(ConsoleDevice& device) {
     device.rowText.clear();
 }
 
+void DeviceReturn(ConsoleDevice& device) {
+    device.pending.push_back('\r');
+    device.rowText.clear();
+}
+
 void DeviceGatherRows(ConsoleDevice& device) {
     device.gatheredRows.clear();
     device.gatherRows = !device.outputIsTerminal && device.inputIsTerminal && device.screen.fd >= 0;

@@ -66,6 +66,9 @@ void DeviceGlyph(ConsoleDevice& device, unsigned char ch);
 void DeviceGlyphs(ConsoleDevice& device, std::string_view glyphs);
 // The cursor to column 1 of the next row, scrolling the screen from its last output row.
 void DeviceNewLine(ConsoleDevice& device);
+// On a plain terminal: the cursor to the start of its row by a carriage return, the row's text
+// forgotten (what is written next stands over it).
+void DeviceReturn(ConsoleDevice& device);
 // The beep of the answer editor: on the terminal only, never part of redirected output.
 void DeviceBell(ConsoleDevice& device);
 // On a plain terminal: the last character of the row taken back (backspace, blank,

@@ -1,5 +1,7 @@
 #include "dialogue/answer_plain.h"
 
+#include <algorithm>
+
 namespace karvex {
 namespace {
 
@@ -29,6 +31,46 @@ void StartRow(PlainAnswer& plain) {
     plain.row.clear();
 }
 
+// The columns of the answer's row: the terminal's.
+int RowWidth(const PlainAnswer& plain) {
+    const ConsoleDevice& device = plain.console.device;
+    return std::max(plain.onOutput ? device.width : device.screen.width, 2);
+}
+
+// The cursor to the start of its row, where the terminal's cursor goes by a carriage return.
+void ReturnOnRow(PlainAnswer& plain) {
+    if (plain.onOutput) {
+        DeviceReturn(plain.console.device);
+        plain.console.position = 0;
+    } else {
+        ScreenReturn(plain.console.device.screen);
+    }
+    plain.answered = 0;
+    plain.row.clear();
+}
+
+// The cursor's row written again in place: blanked to its last column (the carriage return
+// behind it keeps the cursor on the row), then the prompt's part and the answer when both fit
+// in all but the last column (a terminal of the DEC kind would keep its cursor on that one),
+// else the end of the answer that fits there; the cursor behind it. The rows above stay as
+// they are: the cursor cannot go up.
+void RewriteRow(PlainAnswer& plain, const std::string& text) {
+    const auto width = static_cast<std::size_t>(RowWidth(plain));
+    const std::size_t room = width - 1;
+    ReturnOnRow(plain);
+    for (std::size_t i = 0; i < width; ++i)
+        ShowCharacter(plain, ' ');
+    ReturnOnRow(plain);
+    if (plain.prompt.size() + text.size() <= room) {
+        for (const char ch : plain.prompt)
+            ShowCharacter(plain, static_cast<unsigned char>(ch));
+        plain.answered = 0;
+    }
+    const std::size_t start = text.size() > room ? text.size() - room : 0;
+    for (std::size_t i = start; i < text.size(); ++i)
+        ShowCharacter(plain, static_cast<unsigned char>(text[i]));
+}
+
 void RubOut(PlainAnswer& plain) {
     if (plain.onOutput) {
         DeviceRubOut(plain.console.device);
@@ -45,7 +87,8 @@ void RubOut(PlainAnswer& plain) {
 
 PlainAnswer StartPlainAnswer(Console& console) {
     ConsoleDevice& device = console.device;
-    PlainAnswer plain{console, device.outputIsTerminal, 0, {}, device.rowText, device.rowText};
+    PlainAnswer plain{console,        device.outputIsTerminal, 0, {}, device.rowText,
+                      device.rowText, device.screenChanges};
     if (!plain.onOutput) {
         // The terminal shows the question's rows and the row the prompt stands on, then the
         // answer.
@@ -74,12 +117,24 @@ void ShowKeyTaken(PlainAnswer& plain, const AnswerEdit& edit) {
             for (std::size_t i = 0; i < removed; ++i)
                 RubOut(plain);
         } else {
-            StartRow(plain);
-            for (const char ch : text)
-                ShowCharacter(plain, static_cast<unsigned char>(ch));
+            RewriteRow(plain, text);
         }
     }
     plain.shown = text;
+}
+
+void ShowWhileIdle(PlainAnswer& plain, const AnswerEdit& edit) {
+    ConsoleDevice& device = plain.console.device;
+    DeviceTakeScreenChange(device);
+    if (device.screenChanges == plain.changesSeen)
+        return;
+    plain.changesSeen = device.screenChanges;
+    RewriteRow(plain, edit.text);
+    plain.shown = edit.text;
+}
+
+bool ChangedWhileFlushing(const PlainAnswer& plain) {
+    return plain.console.device.screenChanges != plain.changesSeen;
 }
 
 void RedrawEverything(PlainAnswer& plain, const AnswerEdit& edit) {

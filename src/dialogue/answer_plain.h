@@ -18,6 +18,7 @@ struct PlainAnswer {
     std::string shown;   // the answer as the terminal has been shown it
     std::string prompt;  // what the row showed before the answer (the prompt's part)
     std::string row;     // what the terminal's current row shows
+    unsigned changesSeen = 0;  // the device's resizes and continues the row has followed
 };
 
 // The answer's row: when standard output is the terminal, the row the prompt stands on;
@@ -28,16 +29,16 @@ PlainAnswer StartPlainAnswer(Console& console);
 KeyEffect ApplyAnswerKey(PlainAnswer& plain, AnswerEdit& edit, const Key& key);
 
 // Shows what a key did to the answer: characters appended are shown; characters taken back are
-// rubbed out, and when the change reaches back beyond the row, what is left of the answer is
-// shown again on a row of its own, since the cursor cannot go up.
+// rubbed out, and when the change reaches back beyond the row, the cursor's row is written
+// again in place with the end of what is left of the answer, since the cursor cannot go up:
+// no new row is opened.
 void ShowKeyTaken(PlainAnswer& plain, const AnswerEdit& edit);
 
-// The row shows every key as it is taken: nothing is left to show while no key comes, and no
-// resize changes the row.
-inline void ShowWhileIdle(PlainAnswer&, const AnswerEdit&) {}
-inline bool ChangedWhileFlushing(const PlainAnswer&) {
-    return false;
-}
+// The row shows every key as it is taken; a resize or a continue taken while no key comes has
+// the cursor's row written again in place, at the new width, with the end of the answer, so
+// that the row the terminal shows and the one the program counts are one again.
+void ShowWhileIdle(PlainAnswer& plain, const AnswerEdit& edit);
+bool ChangedWhileFlushing(const PlainAnswer& plain);
 
 // The cursor already stands behind the answer.
 inline void PutCursorBehind(PlainAnswer&, const AnswerEdit&) {}

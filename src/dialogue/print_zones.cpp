@@ -1,5 +1,6 @@
 #include "dialogue/print_zones.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -152,6 +153,11 @@ void WriteCharacters(Console& console, std::string_view text) {
 }
 
 void PrintText(Console& console, std::string_view text, Separator separator) {
+    // A resize that came since the last item is taken before this one is laid out, so that it
+    // uses the new width at once (not only from the next point where output is written out).
+    ConsoleDevice& device = console.device;
+    if (DeviceTakeScreenChange(device) && device.outputIsTerminal && !device.plainTerminal)
+        console.position = std::min(console.position, device.screen.column - 1);
     const auto length = static_cast<long>(text.size());
     if (length > console.device.width - console.position && console.position > 0)
         NewLine(console);
