@@ -265,6 +265,14 @@ TEST(DirFileLines, LongTextLinesWrapWithinTheLine) {
     text.clear();
     AppendTextLine(text, "  " + std::string(50, 'a') + " " + std::string(30, 'b') + "   ");
     EXPECT_EQ(text, "  " + std::string(50, 'a') + "\r\n" + std::string(30, 'b') + "\r\n");
+    // A piece that the board would take for a file line or an include begins with a blank.
+    text.clear();
+    const std::string fileLike = "FAKE.ZIP          100  12-25-94  no file";
+    AppendTextLine(text, std::string(70, 'x') + " " + fileLike);
+    EXPECT_EQ(text, std::string(70, 'x') + "\r\n " + fileLike + "\r\n");
+    text.clear();
+    AppendTextLine(text, std::string(75, 'y') + " %INCLUDE");
+    EXPECT_EQ(text, std::string(75, 'y') + "\r\n %INCLUDE\r\n");
     text.clear();
     AppendTextLine(text, "\xc9\xcd\xbb kept as bytes");
     EXPECT_EQ(text, "\xc9\xcd\xbb kept as bytes\r\n");
@@ -420,10 +428,11 @@ const std::vector<FormatCase>& FormatCases() {
         {"an index of a file server used as FILES.BBS",
          {{"ZIPTOOL.ZIP", "ziptool.zip", 20480, Dec2010}},
          "ziptool.zip  20480  2010-12-15  Tools for zip archives\r\n"
-         "gone.zip     100  2010-12-15  No longer here\r\n",
+         "gone.zip     100  2010-12-15  No longer here\r\n"
+         "README            500  12-15-10  A line in the board's form, of no file\r\n",
          std::nullopt,
          "ZIPTOOL.ZIP     20480  12-15-10  Tools for zip archives\r\n",
-         1},
+         2},
         {"4DOS, code page bytes, a quoted long name, several lines",
          {{"CAFE.TXT", "caf\x82.txt", 10, Nov91},
           {"LONGNA~1.ZIP", "Long name.zip", 20, Nov91},

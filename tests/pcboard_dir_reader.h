@@ -98,6 +98,7 @@ inline PcbDirReading ReadPcbDirFile(std::string_view text, bool header = true) {
             reading.faults.push_back("no header of three lines and a blank one");
         first = std::min<std::size_t>(4, lines.size());
     }
+    bool underFile = false;  // the lines since the last file line are its secondary lines
     for (std::size_t n = first; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         const std::string where = "line " + std::to_string(n + 1) + ": ";
@@ -112,8 +113,7 @@ inline PcbDirReading ReadPcbDirFile(std::string_view text, bool header = true) {
             read.kind = PcbDirLine::Kind::Secondary;
             if (line.size() > 32 && line[32] != ' ')
                 reading.faults.push_back(where + "a secondary line's text begins in column 33");
-            if (reading.lines.empty() || (reading.lines.back().kind != PcbDirLine::Kind::File &&
-                                          reading.lines.back().kind != PcbDirLine::Kind::Secondary))
+            if (!underFile)
                 reading.faults.push_back(where + "a secondary line below no file line");
             else
                 reading.files.back().description.push_back(
@@ -134,6 +134,8 @@ inline PcbDirReading ReadPcbDirFile(std::string_view text, bool header = true) {
                 file.description.push_back(TrimmedEnd(std::string_view(line).substr(33)));
             reading.files.push_back(std::move(file));
         }
+        if (read.kind != PcbDirLine::Kind::Secondary)
+            underFile = read.kind == PcbDirLine::Kind::File;
         reading.lines.push_back(std::move(read));
     }
     return reading;

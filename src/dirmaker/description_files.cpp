@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "dirmaker/dir_file_lines.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
 
@@ -273,7 +274,8 @@ std::vector<DescribedEntry> ReadFilesBbs(std::string_view text, const NameLookup
         const std::string_view word = FirstWord(line, rest);
         if (!line.empty() && line.front() != ' ') {
             entry.kind = lookUp(word, entry.index);
-            if (entry.kind != NamedKind::Nothing || HasFileNameForm(word)) {
+            if (entry.kind != NamedKind::Nothing || HasFileNameForm(word) ||
+                BoardReadsAsFileLine(line)) {
                 entry.name = word;
                 entry.lines.push_back(rest);
                 result.push_back(std::move(entry));

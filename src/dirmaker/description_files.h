@@ -55,7 +55,8 @@ struct DescribedEntry {
 
 // Reads a prepared FILES.BBS. A line whose first word names a file or a folder describes it;
 // one naming a description file is dropped. A line whose first word has the form NAME.EXT of a
-// DOS file name (not a plain number such as 1.02) but names nothing is a name without a file.
+// DOS file name (not a plain number such as 1.02), or a line in the board's own form of a file
+// line (a date in columns 24-31), that names nothing is a name without a file.
 // Every other line is a text line, kept. A line that begins with blanks, "|" or "+" goes on with
 // the description of the name just before it; a "|" or "+" counts as its mark in column 1 or
 // behind blanks up to column 33 (the board's own form puts it in column 32), unless it begins a

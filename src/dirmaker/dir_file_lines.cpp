@@ -127,11 +127,28 @@ void AppendTextLine(std::string& text, std::string_view line) {
         ++indent;
     const std::size_t kept = std::min(indent, DirLineWidth - 1);
     text.append(kept, ' ');
+    bool first = true;
     for (const std::string_view part :
-         WrapAtBlanks(line.substr(indent), DirLineWidth, DirLineWidth - kept)) {
+         WrapAtBlanks(line.substr(indent), DirLineWidth - 1, DirLineWidth - kept)) {
+        // A piece of text must not turn into a line of another kind.
+        if (!first && (part.front() == '%' || BoardReadsAsFileLine(part)))
+            text += ' ';
         text += part;
         text += LineEnd;
+        first = false;
     }
+}
+
+bool BoardReadsAsFileLine(std::string_view line) {
+    if (line.size() < DirDateColumn + 7 || line.front() == ' ')
+        return false;
+    const std::string_view date = line.substr(DirDateColumn - 1, 8);
+    for (std::size_t i = 0; i < date.size(); ++i) {
+        const bool digit = date[i] >= '0' && date[i] <= '9';
+        if (i == 2 || i == 5 ? date[i] != '-' : !digit)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace karvex

@@ -58,8 +58,13 @@ bool AppendFileLines(std::string& text, std::string_view name, std::uint32_t siz
 bool AppendFileLines(std::string& text, std::string_view name, std::uint32_t size,
                      std::uint16_t date, std::string_view description);
 
+// Whether the board would read a line as a file line: no blank in column 1 and a date
+// MM-DD-YY in columns 24 to 31.
+bool BoardReadsAsFileLine(std::string_view line);
+
 // A text line of the folder's description file, wrapped at blanks onto further text lines
-// when it is longer than 78 characters.
+// when it is longer than 78 characters. A further line that the board would read as a file
+// line or an include line (one that begins with %) begins with a blank.
 void AppendTextLine(std::string& text, std::string_view line);
 
 // A text cut into lines of at most width characters, at blanks where it has one in reach (the
