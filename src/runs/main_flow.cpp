@@ -72,20 +72,24 @@ RunOutcome RunMainFlow(RunState& run) {
         run.dirFilesPath = AskDirFilesPath(console, run.cdNumber);
         // The path as the board names it: a component typed by its host name where the board
         // knows the entry by another name (PCBoardFiles, PCBOAR~1) becomes the board's name,
-        // so that the search, the opens and the records all use the board's names. The path is
-        // resolved once: the board's form names the same entries, and the check and the search
-        // below take this resolution.
-        const ResolvedPath typed = ResolveDosPath(run.dirFilesPath);
-        run.dirFilesBeyondBoard = Succeeded(typed.error) && typed.beyondBoard;
-        run.dirFilesNameNotes = Succeeded(typed.error) ? typed.notes : 0;
-        if (Succeeded(typed.error))
-            run.dirFilesPath = BoardFormOf(run.dirFilesPath, typed);
+        // so that the search, the opens and the records all use the board's names. The check
+        // and the search below take the resolution made here and resolve nothing again: that
+        // of the path as typed or, where the board's form differs from it, that of the board's
+        // form, the name the DIR files are opened by (of two entries whose names differ in case
+        // only, it may find the other).
+        ResolvedPath resolved = ResolveDosPath(run.dirFilesPath);
+        run.dirFilesBeyondBoard = Succeeded(resolved.error) && resolved.beyondBoard;
+        run.dirFilesNameNotes = Succeeded(resolved.error) ? resolved.notes : 0;
+        if (Succeeded(resolved.error) && !resolved.renamed.empty()) {
+            run.dirFilesPath = BoardFormOf(run.dirFilesPath, resolved);
+            resolved = ResolveDosPath(run.dirFilesPath);
+        }
         // At the keyboard a path that is no directory to enter is asked for again, so that
         // a typing error does not end a run of many CDs. A path so long that the search
         // could not hold "DIR*" behind it counts as wrong too.
         const bool searchable = run.dirFilesPath.size() + 4 <= MaxPathLength;
         if (console.device.inputIsTerminal &&
-            (!searchable || DirectoryExistsValue(run.dirFilesPath, typed) == 0)) {
+            (!searchable || DirectoryExistsValue(run.dirFilesPath, resolved) == 0)) {
             constexpr std::string_view Reason = "Incorrect drive and path to PCBoard DIR files";
             PrintText(console, Reason, Separator::EndLine);
             ShowOnTerminalToo(console, Reason);
@@ -100,7 +104,7 @@ RunOutcome RunMainFlow(RunState& run) {
         run.searchResult = 0;
         if (searchable) {
             FindFirstEntry(run.searchPattern, run.searchAttribute, run.searchResult,
-                           run.dirFilesPath, typed);
+                           run.dirFilesPath, resolved);
         } else {
             run.searchResult = DosPathNotFound;  // the search would look for a cut name
         }
