@@ -4,6 +4,7 @@
 // in case only.
 #include "dos/board_names.h"
 #include "dos/dos_names.h"
+#include "dos/dos_text.h"
 #include "dosview/dos_fs.h"
 #include "dosview/listing_store.h"
 
@@ -74,6 +75,14 @@ TEST(ListingNames, AsNamedOneByOneInTheHostsOrder) {
         ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd/", listing)));
         EXPECT_EQ(ListedNames(*listing), NamedInHostOrder(tree.root + "/cd"))
             << ::testing::PrintToString(names);
+        // An entry is a case duplicate when another's host name differs from it in case only.
+        for (std::size_t i = 0; i < listing->entries.size(); ++i) {
+            const std::string host = listing->entries[i].hostName;
+            const auto twins = std::count_if(names.begin(), names.end(), [&host](const auto& n) {
+                return EqualIgnoringCase(n, host);
+            });
+            EXPECT_EQ(listing->entries.names[i].caseDuplicate, twins > 1) << host;
+        }
         // The search's order: each DOS name once, in byte order.
         std::vector<std::string> searched;
         for (const std::uint32_t index : listing->dosOrder)

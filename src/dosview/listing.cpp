@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <unordered_map>
 
 #include "dos/board_names.h"
 #include "dos/cp437.h"
@@ -168,18 +167,31 @@ bool HasCaseTwins(const DirectoryListing& listing) {
 // Entries whose host names differ in case only: emulators tell them apart or not. A board that
 // reads host names and ignores case cannot: none of them opens surely there (unopenable).
 void MarkCaseDuplicates(ListedEntries& entries, bool unopenable) {
-    std::unordered_map<std::string, std::uint32_t> seen;
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-        std::string upper(HostNameAt(entries, i));
-        for (char& ch : upper)
-            ch = UpperLetter(ch);
-        const auto [at, first] = seen.try_emplace(std::move(upper), i);
-        if (!first) {
-            for (const std::uint32_t one : {at->second, i}) {
-                entries.names[one].beyondBoard = entries.names[one].beyondBoard || unopenable;
-                entries.names[one].caseDuplicate = true;
+    // Names without a lower-case letter that are equal ignoring case are the same name, which
+    // a folder holds once: only a folder with lower-case names can hold such entries. They
+    // are found side by side in the order of their upper-cased names, a sort of indices, not
+    // a set of every name.
+    if (!HasLowerLetter(entries.text))
+        return;
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+        return CompareIgnoringCase(HostNameAt(entries, a), HostNameAt(entries, b)) < 0;
+    });
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t end = first + 1;
+        while (end < order.size() && CompareIgnoringCase(HostNameAt(entries, order[first]),
+                                                         HostNameAt(entries, order[end])) == 0)
+            ++end;
+        if (end - first > 1) {
+            for (std::size_t i = first; i < end; ++i) {
+                ListedName& name = entries.names[order[i]];
+                name.beyondBoard = name.beyondBoard || unopenable;
+                name.caseDuplicate = true;
             }
         }
+        first = end;
     }
 }
 
