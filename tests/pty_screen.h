@@ -39,6 +39,8 @@ struct PtyOptions {
     // that writes to the terminal is stopped.
     bool tostop = false;
     std::vector<std::string> args;  // the program's arguments
+    // Environment variables set for the program, each NAME=VALUE.
+    std::vector<std::string> environment;
     // Bytes typed at the terminal before the program starts, while the terminal is in the
     // modes a shell leaves it in for the command it runs (lines, echo).
     std::string typedBefore;

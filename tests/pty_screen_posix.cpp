@@ -122,6 +122,11 @@ std::unique_ptr<PtyProgram> StartOnPty(const PtyOptions& options) {
         setenv("LANG", options.locale.c_str(), 1);
         for (const int signalNumber : options.ignoredSignals)
             signal(signalNumber, SIG_IGN);
+        for (const std::string& variable : options.environment) {
+            const std::size_t equals = variable.find('=');
+            if (equals != std::string::npos)
+                setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+        }
         if (options.termUnset)
             unsetenv("TERM");
         else

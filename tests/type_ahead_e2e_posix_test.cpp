@@ -242,6 +242,36 @@ TEST(TypeAhead, EscapeSequencesSplitInTime) {
     }
 }
 
+TEST(TypeAhead, KarvexKeyTimeoutSetsALongerKeySequenceTimeout) {
+    // ESC and [D a second apart: with the timeout at two seconds still the Left key; with the
+    // half second of the default Esc has acted before [D comes.
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"KARVEX_KEY_TIMEOUT=2000", {"KARVEX_KEY_TIMEOUT=2000"}, "abc"},
+        {"the default", {}, "[Dc"},
+    };
+    for (const Case& c : cases) {
+        TempDir board;
+        PtyOptions options;
+        options.workDir = board.path;
+        options.environment = c.environment;
+        auto program = pty::StartAtFirstQuestion(options);
+        ASSERT_NE(program, nullptr) << c.name;
+        pty::Type(*program, "abx");
+        ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abx")) << c.name;
+        pty::Type(*program, "\x1b");
+        usleep(1000 * 1000);
+        pty::Type(*program, "[Dc\r");
+        ASSERT_TRUE(pty::WaitForText(*program, PathRequest)) << c.name << "\n"
+                                                             << pty::ScreenDump(*program);
+        EXPECT_EQ(pty::ScreenRow(*program, 1), std::string(MultiCdPrompt) + c.answer) << c.name;
+    }
+}
+
 TEST(BackgroundRun, ARunThatAsksNothingRunsToItsEndWithTheModesUntouched) {
     // Started as `karvex ... &` from an interactive shell: the answers from --cd options, or
     // from a pipe.
