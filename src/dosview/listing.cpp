@@ -173,12 +173,30 @@ void MarkCaseDuplicates(ListedEntries& entries, bool unopenable) {
     // a set of every name.
     if (!HasLowerLetter(entries.text))
         return;
-    std::vector<std::uint32_t> order(entries.size());
-    for (std::uint32_t i = 0; i < entries.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
-        return CompareIgnoringCase(HostNameAt(entries, a), HostNameAt(entries, b)) < 0;
+    // By the first eight bytes of each upper-cased name as one number, whole names compared
+    // only where those are the same.
+    struct Keyed {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Keyed> keyed(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        const std::string_view name = HostNameAt(entries, i);
+        std::uint64_t prefix = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            prefix = (prefix << 8) |
+                     (k < name.size() ? static_cast<unsigned char>(UpperLetter(name[k])) : 0u);
+        keyed[i] = Keyed{prefix, i};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&entries](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return CompareIgnoringCase(HostNameAt(entries, a.index), HostNameAt(entries, b.index)) < 0;
     });
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].index;
+    keyed = {};
     for (std::size_t first = 0; first < order.size();) {
         std::size_t end = first + 1;
         while (end < order.size() && CompareIgnoringCase(HostNameAt(entries, order[first]),
