@@ -1,9 +1,10 @@
 # The manual page of one host from docs/karvex.1, which holds the text of both: lines between
 #     .\" {posix          and   .\" }posix      are for Linux and the other POSIX hosts alone,
 #     .\" {windows        and   .\" }windows    for Windows alone,
-# and the rest for both. A Windows block's lines are roff comments in the source, each begun
-# with `.\"W ` and the line as the Windows page holds it, so that the committed page is the
-# POSIX page as man, mandoc, groff and lintian read it.
+# and the rest for both, where the Windows page says "console" for "terminal", as Windows does.
+# A Windows block's lines are roff comments in the source, each begun with `.\"W ` and the line
+# as the Windows page holds it, so that the committed page is the POSIX page as man, mandoc,
+# groff and lintian read it.
 #
 #     awk -v host=posix|windows [-v version=1.0.0] -f cmake/manual_page.awk docs/karvex.1
 #
@@ -63,6 +64,11 @@ block == "posix" {
 FNR == 1 && version != "" {
     if (match($0, /^\.TH KARVEX 1 "[^"]*" "KARVEX"/))
         $0 = substr($0, 1, RLENGTH - 1) " " version "\"" substr($0, RLENGTH + 1)
+}
+
+host == "windows" {
+    gsub(/terminals/, "consoles")
+    gsub(/terminal/, "console")
 }
 
 {
