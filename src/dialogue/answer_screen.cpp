@@ -47,8 +47,8 @@ AnswerPlace PlaceOfShownCursor(int start, int width, std::size_t index, std::siz
 }
 
 AnswerView StartAnswerView(TerminalScreen& screen) {
-    AnswerView view{screen, screen.row, screen.column - 1, 1,
-                    {},     {},         screen.line,       screen.lineWraps};
+    AnswerView view{screen, screen.row,  screen.column - 1, 1,           {},
+                    {},     screen.line, screen.lineWraps,  screen.width};
     if (screen.ownsRows && screen.row >= 1 && screen.row <= static_cast<int>(screen.shown.size()))
         view.prefix = screen.shown[static_cast<std::size_t>(screen.row - 1)].substr(
             0, static_cast<std::size_t>(std::min(view.start, screen.width)));
@@ -96,19 +96,27 @@ void RelayoutAnswer(AnswerView& view, const AnswerEdit& edit, int rowsDropped) {
     view.firstRow -= rowsDropped;
     const int promptRow = view.firstRow - view.promptRows;
     if (!screen.ownsRows) {
-        // A terminal shown only the prompt's row and the answer (standard output redirected):
-        // its rows are not the program's, but the answer's are the last ones. Back to the
-        // prompt's row and from its start the prompt and the answer written again at the new
-        // width: still one answer, on the same rows.
+        // A terminal shown only the question and the answer (standard output redirected): its
+        // rows are not the program's, but the answer's are the last ones. Back to the prompt's
+        // row and from its start the prompt and the answer written again at the new width:
+        // still one answer, on the same rows. A terminal that wraps its rows again at the new
+        // width (most do) has the line before the cursor on other rows than it had: the row
+        // furthest up of the two layouts is the one gone back to, so that no copy of the answer
+        // stays above it.
+        const long before =
+            static_cast<long>(screen.row - promptRow) * view.width + (screen.column - 1);
+        const int rewrapped = static_cast<int>(before / std::max(screen.width, 1));
+        const int up = std::max(screen.row - promptRow, rewrapped);
         ScreenReturn(screen);
-        ScreenMoveTo(screen, promptRow, 1);
-        ScreenEraseFrom(screen, promptRow);
+        ScreenMoveTo(screen, screen.row - up, 1);
+        ScreenEraseFrom(screen, screen.row);
     } else {
         ScreenEraseFrom(screen, std::max(promptRow, 1));
     }
     for (const char ch : view.prompt)
         ScreenGlyph(screen, static_cast<unsigned char>(ch));
     view.promptRows = screen.lineWraps;
+    view.width = screen.width;
     view.firstRow = screen.row;
     view.start = screen.column - 1;
     view.prefix = view.prompt.substr(

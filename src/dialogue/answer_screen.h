@@ -43,6 +43,7 @@ struct AnswerView {
     std::string prefix;  // what the first row shows before the answer (the prompt's part)
     std::string prompt;  // the whole line before the answer, over the rows it wrapped onto
     int promptRows = 0;  // the rows above the answer's first one that the prompt takes
+    int width = 80;      // the screen's width the rows were laid out for
 };
 
 // The view of an answer that starts at the screen's cursor.
