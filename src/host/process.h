@@ -52,6 +52,10 @@ void WaitForKey(int inFd, int outFd, std::string_view prompt);
 // hosts, the files beside karvex.exe on Windows.
 std::string_view DocumentationPlace();
 
+// The command of the host's own shell that makes file an empty file, for a message that tells
+// how: ": > DIR.LST" in a POSIX shell, "type nul > DIR.LST" in the Command Prompt of Windows.
+std::string EmptyFileCommand(std::string_view file);
+
 // Where the license of the program lies as it is installed: the copyright file of its
 // documentation folder (Debian's place, share/doc/karvex/copyright beside the program's bin
 // folder), or LICENSE.txt beside karvex.exe on Windows; "the LICENSE file of its source" when

@@ -72,6 +72,10 @@ std::string_view DocumentationPlace() {
     return "man karvex";
 }
 
+std::string EmptyFileCommand(std::string_view file) {
+    return ": > " + std::string(file);
+}
+
 std::string LicensePlace() {
     // The program's own file, as the kernel names it, then up from its bin folder.
     char self[4096];

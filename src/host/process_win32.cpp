@@ -84,6 +84,10 @@ std::string_view DocumentationPlace() {
     return "karvex.html and README.txt beside karvex.exe";
 }
 
+std::string EmptyFileCommand(std::string_view file) {
+    return "type nul > " + std::string(file);
+}
+
 std::string LicensePlace() {
     std::wstring self(MAX_PATH, L'\0');
     for (;;) {

@@ -121,9 +121,8 @@ int RunDirListFromText(const CommandLine& options) {
     // pipe whose writer failed), not a wish to empty the list.
     if (text.empty()) {
         Complain(Named(options.textFile) + " holds no lines; " + Quoted(options.listFile) +
-                 " is left as it was. To empty the list on purpose, make it an empty file "
-                 "(: > " +
-                 options.listFile + ") or run the CDs with --fresh");
+                 " is left as it was. To empty the list on purpose, make it an empty file (" +
+                 EmptyFileCommand(options.listFile) + ") or run the CDs with --fresh");
         return ExitFailure;
     }
     const bool utf8 = LocaleIsUtf8();
