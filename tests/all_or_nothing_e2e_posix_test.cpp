@@ -21,6 +21,7 @@
 #include "program_runner.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 namespace karvex {
 namespace {
@@ -163,8 +164,8 @@ TEST(AllOrNothing, APutInPlaceThatFailsPartWayIsTakenBack) {
             << result.err;
         EXPECT_EQ(FolderContents(board.board), before);
     }
-    // Without the second names (a file system without links) the run still puts its lists in
-    // place.
+    // Without links (a file system that has none) the second names are copies, and the run
+    // still puts its lists in place.
     const Board board;
     std::vector<std::string> environment = shim;
     environment.insert(environment.end(),
@@ -250,17 +251,23 @@ TEST(AllOrNothing, WhatAKilledRunLeftIsRemovedByTheNextRun) {
         kill(killed.pid, SIGKILL);
         EXPECT_EQ(killed.End(), 128 + SIGKILL);
     }
-    // The board's files are as they were, the temporary lists beside them.
+    // The board's files are as they were, the temporary lists and the journal beside them.
     auto left = FolderContents(board.board);
     for (const std::string& name : TemporaryNames) {
         EXPECT_TRUE(left.count(name)) << name;
         left.erase(name);
     }
+    EXPECT_TRUE(left.count("KARVEX.JNL"));
+    left.erase("KARVEX.JNL");
     EXPECT_EQ(left, before);
 
     const ProgramResult next =
         RunKarvex("", board.board, board.Args({"--cd", "E:\\", "--cd", "F:\\"}));
     EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_NE(next.err.find("karvex: a run that was killed had not put its new lists in place: "
+                            "they were removed, the lists before it kept\n"),
+              std::string::npos)
+        << next.err;
     const Board plain;
     std::vector<std::string> drives = plain.Args();
     drives.erase(drives.begin());
@@ -278,7 +285,7 @@ TEST(AllOrNothing, ARunThatIsStillWritingIsLeftAlone) {
     EXPECT_EQ(second.exitCode, 2);
     EXPECT_EQ(second.out, testing::Report("Permission denied", "0005:0001"));
     EXPECT_EQ(second.err,
-              "karvex: another run is writing this folder's lists (its temporary files are "
+              "karvex: another run is writing this folder's lists (its journal KARVEX.JNL is "
               "locked); nothing was changed\n");
     EXPECT_EQ(FolderContents(board.board), during);
     // The first run, ended by a stop signal, removes its own.
@@ -373,6 +380,140 @@ TEST(AllOrNothing, NewListsTakeTheModeAndOwnerOfTheOldOnes) {
     }
     EXPECT_EQ(ReadFile(board.board + "/DLPATH.LST"),
               "E:\\GAMES\\\r\nE:\\UTILS\\\r\nF:\\RADIO\\\r\n");
+}
+
+// The lists a plain run of the two CDs writes on the same board.
+std::map<std::string, std::string> PlainRunLists() {
+    const Board plain;
+    std::vector<std::string> drives = plain.Args();
+    drives.erase(drives.begin());
+    EXPECT_EQ(RunKarvex(plain.TwoCds(), plain.board, drives).exitCode, 0);
+    return FolderContents(plain.board);
+}
+
+// The sysop's own files whose names differ from the run's only in case, and a DIR.LST that is
+// a symbolic link to a file in another folder: a run that ends well and one that fails keep
+// them all, and replace only what the link points to.
+TEST(AllOrNothing, TheSysopsFilesAndSymbolicLinksAreKept) {
+    const std::map<std::string, std::string> plain = PlainRunLists();
+    const struct {
+        const char* name;
+        std::vector<std::string> fault;
+        int exitCode;
+    } cases[] = {
+        {"a run that ends well", {}, 0},
+        {"a rename that fails", {"KARVEX_FAULT_CALL=rename", "KARVEX_FAULT_AT=2"}, 2},
+        {"a write that fails", {"KARVEX_FAULT_CALL=pwrite", "KARVEX_FAULT_AT=2"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Board board;
+        WriteFile(board.board + "/karvex.lst", "1\tE:\\DIR1\tE:\\GAMES\tMy text of the list\n");
+        WriteFile(board.board + "/Karvex.Dir", "My notes\n");
+        const std::string real = board.dir / "real";
+        std::filesystem::create_directories(real);
+        std::filesystem::rename(board.board + "/DIR.LST", real + "/DIR.LST");
+        std::filesystem::create_symlink("../real/DIR.LST", board.board + "/DIR.LST");
+        const auto before = FolderContents(board.board);
+        std::vector<std::string> environment;
+        if (!c.fault.empty()) {
+            environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
+            environment.insert(environment.end(), c.fault.begin(), c.fault.end());
+            environment.push_back("KARVEX_FAULT_ERRNO=EIO");
+        }
+        const ProgramResult result =
+            RunKarvex(board.TwoCds(), board.board, board.Args(), environment);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(board.board + "/DIR.LST"));
+        EXPECT_EQ(std::filesystem::read_symlink(board.board + "/DIR.LST"), "../real/DIR.LST");
+        auto expected = before;
+        if (c.exitCode == 0) {
+            for (const std::string name : {"DLPATH.LST", "DIR.LST", "DIR"})
+                expected[name] = plain.at(name);
+        }
+        EXPECT_EQ(FolderContents(board.board), expected);
+        EXPECT_EQ(FolderContents(real).size(), 1u);
+    }
+}
+
+// A DIR.LST that the user may not write: the plain run is refused it, and so is the
+// all-or-nothing run, which replaces nothing.
+TEST(AllOrNothing, AListTheUserMayNotWriteIsRefused) {
+    const testing::UnprivilegedArea area;
+    if (!area.skipReason.empty())
+        GTEST_SKIP() << area.skipReason;
+    WriteFile(area / "cds/cd1/DIR1", DirText("Arcade games", "PATH \\GAMES"));
+    std::map<std::string, ProgramResult> results;
+    std::map<std::string, std::map<std::string, std::string>> after;
+    std::map<std::string, std::string> before;
+    for (const bool atomic : {false, true}) {
+        const std::string board = area.Folder(atomic ? "atomic" : "plain");
+        WriteFile(board + "/DLPATH.LST", "E:\\OLD\\\r\n");
+        WriteFile(board + "/DIR.LST", Record("E:\\DIR1", "E:\\OLD", "Old"));
+        WriteFile(board + "/DIR", "An old summary\r\n");
+        // Written as another user would: only DIR.LST is kept from the run's user.
+        ASSERT_EQ(chmod((board + "/DLPATH.LST").c_str(), 0666), 0);
+        ASSERT_EQ(chmod((board + "/DIR").c_str(), 0666), 0);
+        ASSERT_EQ(chmod((board + "/DIR.LST").c_str(), 0444), 0);
+        before = FolderContents(board);
+        std::vector<std::string> args = {"--drive", "E=" + (area / "cds/cd1"), "--cd", "E:\\"};
+        if (atomic)
+            args.insert(args.begin(), "--atomic");
+        results[board] = testing::RunKarvexUnprivileged(area, "", board, args);
+        after[board] = FolderContents(board);
+    }
+    const ProgramResult& plain = results.at(area / "plain");
+    const ProgramResult& atomic = results.at(area / "atomic");
+    EXPECT_EQ(plain.exitCode, 2) << plain.out << plain.err;
+    EXPECT_EQ(atomic.exitCode, 2) << atomic.out << atomic.err;
+    const std::string refusal = "Path/File access error in module KARVEX   at address ";
+    EXPECT_NE(plain.out.find(refusal), std::string::npos) << plain.out;
+    EXPECT_TRUE(testing::EndsWith(atomic.out, refusal + "0005:0002\r\n")) << atomic.out;
+    EXPECT_NE(atomic.err.find("karvex: DIR.LST may not be written or replaced"), std::string::npos)
+        << atomic.err;
+    EXPECT_EQ(after.at(area / "atomic"), before);
+}
+
+// A stop signal that comes once the lists are being put in place no longer stops the run: it
+// ends with exit 0 and the new lists. One that comes before (while the last list is flushed)
+// leaves the old lists and ends the run as the signal ends it.
+TEST(AllOrNothing, AStopSignalBeforeThePutInPlaceStopsTheRunAndOneAfterDoesNot) {
+    const std::map<std::string, std::string> plain = PlainRunLists();
+    const struct {
+        const char* name;
+        std::vector<std::string> fault;
+        int exitCode;
+    } cases[] = {
+        {"SIGTERM at the first second name",
+         {"KARVEX_FAULT_CALL=link", "KARVEX_FAULT_AT=1", "KARVEX_FAULT_RAISE=15"},
+         0},
+        {"SIGTERM at the last rename",
+         {"KARVEX_FAULT_CALL=rename", "KARVEX_FAULT_AT=3", "KARVEX_FAULT_RAISE=15"},
+         0},
+        {"SIGUSR1 at the removal of the journal",
+         {"KARVEX_FAULT_CALL=unlink", "KARVEX_FAULT_PATH=KARVEX.JNL", "KARVEX_FAULT_AT=1",
+          "KARVEX_FAULT_RAISE=10"},
+         0},
+        {"SIGTERM at the summary's flush",
+         {"KARVEX_FAULT_CALL=fsync", "KARVEX_FAULT_FILE=KARVEX.DIR", "KARVEX_FAULT_AT=1",
+          "KARVEX_FAULT_RAISE=15"},
+         128 + 15},
+        {"SIGUSR2 at the summary's flush",
+         {"KARVEX_FAULT_CALL=fsync", "KARVEX_FAULT_FILE=KARVEX.DIR", "KARVEX_FAULT_AT=1",
+          "KARVEX_FAULT_RAISE=12"},
+         128 + 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Board board;
+        const auto before = FolderContents(board.board);
+        std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
+        environment.insert(environment.end(), c.fault.begin(), c.fault.end());
+        const ProgramResult result =
+            RunKarvex(board.TwoCds(), board.board, board.Args(), environment);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+        EXPECT_EQ(FolderContents(board.board), c.exitCode == 0 ? plain : before);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 # The fault-injection campaign: the real program runs on the sample CD set with its answers on
 # a pipe, once cleanly and then once for every failing call that the shim can inject: the Nth
 # call of each family (open, read, write, pwrite, fsync, close, stat, readdir with fdopendir,
-# getcwd, rename, link, truncate), for every N up to the family's count in the clean run, failing with EIO,
-# ENOSPC, EINTR and EACCES.
+# getcwd, rename, link, truncate, unlink, lock), for every N up to the family's count in the
+# clean run, failing with EIO, ENOSPC, EINTR and EACCES.
 # After each run:
 #   - no crash and no hang (a time limit, no signal, no sanitizer report);
 #   - exit 2 comes with a failure message line (on standard output or standard error);

@@ -5,7 +5,8 @@
  *   KARVEX_FAULT_CALL   the family to fail: open (open, openat), read (read, pread), write,
  *                       pwrite, fsync, close, stat (stat, lstat, fstat, fstatat, faccessat),
  *                       readdir (opendir, fdopendir, readdir), getcwd, rename (rename, renameat),
- *                       link (link, linkat), truncate (ftruncate)
+ *                       link (link, linkat), truncate (ftruncate), unlink (unlink, unlinkat),
+ *                       lock (flock)
  *   KARVEX_FAULT_AT     fail the Nth call of the family (from 1) ...
  *   KARVEX_FAULT_EVERY  ... or, when set, interrupt every call of the family once: each call
  *                       fails, the one made right after it succeeds, and so on
@@ -29,6 +30,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,11 +47,13 @@ enum Family {
     F_RENAME,
     F_LINK,
     F_TRUNCATE,
+    F_UNLINK,
+    F_FLOCK,
     F_COUNT
 };
-static const char* const familyNames[F_COUNT] = {"open",   "read",   "write", "pwrite",
-                                                 "fsync",  "close",  "stat",  "readdir",
-                                                 "getcwd", "rename", "link",  "truncate"};
+static const char* const familyNames[F_COUNT] = {"open",  "read",     "write",   "pwrite", "fsync",
+                                                 "close", "stat",     "readdir", "getcwd", "rename",
+                                                 "link",  "truncate", "unlink",  "lock"};
 
 static int chosen = -1;
 static long failAt = 0;
@@ -319,4 +323,22 @@ int ftruncate(int fd, off_t length) {
     if (Fails(F_TRUNCATE, NULL, fd))
         return -1;
     return ((int (*)(int, off_t))Next("ftruncate"))(fd, length);
+}
+
+int unlink(const char* path) {
+    if (Fails(F_UNLINK, path, -1))
+        return -1;
+    return ((int (*)(const char*))Next("unlink"))(path);
+}
+
+int unlinkat(int dirfd, const char* path, int flags) {
+    if (Fails(F_UNLINK, path, -1))
+        return -1;
+    return ((int (*)(int, const char*, int))Next("unlinkat"))(dirfd, path, flags);
+}
+
+int flock(int fd, int operation) {
+    if (Fails(F_FLOCK, NULL, fd))
+        return -1;
+    return ((int (*)(int, int))Next("flock"))(fd, operation);
 }

@@ -31,16 +31,31 @@ FileToOpen NameOrFail(RunFiles& files, std::string_view name, ErrorCode otherFai
 }
 
 // Names a list file in the current directory and opens it for text output.
+// In an all-or-nothing run, the new version that the list of this name is written to.
+const ReplacedFile* ReplacementOf(const RunFiles& files, std::string_view name) {
+    if (!files.allOrNothing)
+        return nullptr;
+    for (const ReplacedFile& file : files.replacement.files) {
+        if (file.dosName == name)
+            return &file;
+    }
+    return nullptr;
+}
+
 void OpenListTextFile(RunFiles& files, TextOutputFile& output, std::string_view name,
                       CallSite site) {
     const FileToOpen target = NameOrFail(files, name, ErrorCode::TooManyFiles, site);
-    RaiseOnFailure(OpenTextOutputFile(output, target.fullName, target.dosName), site);
+    RaiseOnFailure(
+        OpenTextOutputFile(output, target.fullName, target.dosName, ReplacementOf(files, name)),
+        site);
 }
 
 void OpenDirListAt(RunFiles& files, CallSite site) {
     const FileToOpen target =
         NameOrFail(files, files.names.dirList, ErrorCode::PathFileAccessError, site);
-    RaiseOnFailure(OpenDirListFile(files.dirList, target.fullName, target.dosName), site);
+    RaiseOnFailure(OpenDirListFile(files.dirList, target.fullName, target.dosName,
+                                   ReplacementOf(files, files.names.dirList)),
+                   site);
 }
 
 void WriteLine(TextOutputFile& output, std::string_view text, CallSite site) {

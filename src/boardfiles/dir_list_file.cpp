@@ -6,12 +6,16 @@
 
 namespace karvex {
 
-ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& dosName) {
+ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& dosName,
+                          const ReplacedFile* replacement) {
     list = DirListFile{};
     // Refused: lesser access may still do, for appending or for reading back.
-    const DosError error = CreateOrOpenDosFile(
-        dosName, {DosAccess::ReadWrite, DosAccess::WriteOnly, DosAccess::ReadOnly}, true,
-        list.file);
+    const DosError error =
+        replacement != nullptr
+            ? OpenReplacementFile(*replacement, DosAccess::ReadWrite, true, list.file)
+            : CreateOrOpenDosFile(dosName,
+                                  {DosAccess::ReadWrite, DosAccess::WriteOnly, DosAccess::ReadOnly},
+                                  true, list.file);
     if (!Succeeded(error))
         return HostFailure(error, ErrorCode::PathFileAccessError);
     if (const DosError lengthError = DosFileLength(list.file, list.lengthAtOpen);

@@ -9,6 +9,7 @@
 #include "boardfiles/full_name.h"
 #include "dos/run_error.h"
 #include "dosview/dos_file.h"
+#include "dosview/replace_set.h"
 
 namespace karvex {
 
@@ -25,8 +26,10 @@ struct DirListFile {
 
 // Opens the file that dosName names for reading and writing, creating it empty when it is missing
 // and keeping an existing file's records. When access is refused it tries writing only, then
-// reading only.
-ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& dosName);
+// reading only. With replacement, the file opened is that file's new version in an
+// all-or-nothing run, by its own name.
+ErrorCode OpenDirListFile(DirListFile& list, const FullName& fullName, const std::string& dosName,
+                          const ReplacedFile* replacement = nullptr);
 
 // Writes the record at nextRecord in one positioned write of 96 bytes. A short write closes
 // the file and gives "Disk full". A write that fails after a part of the record reached the

@@ -15,6 +15,7 @@
 #include "boardfiles/text_output_file.h"
 #include "dos/run_error.h"
 #include "dosview/dos_file.h"
+#include "dosview/replace_set.h"
 
 namespace karvex {
 
@@ -23,26 +24,12 @@ inline constexpr std::string_view DirListName = "DIR.LST";
 inline constexpr std::string_view SummaryName = "DIR";
 inline constexpr std::string_view GraphicsSummaryName = "DIRG";
 
-// The names the run writes its lists under: the board's own, or in an all-or-nothing run the
-// temporary names beside them (list_replacement.h).
+// The names of the lists the run writes.
 struct ListNames {
     std::string_view downloadPathList = DownloadPathListName;
     std::string_view dirList = DirListName;
     std::string_view summary = SummaryName;
     std::string_view graphicsSummary = GraphicsSummaryName;
-};
-
-// One list of an all-or-nothing run: the board's name, the temporary name it is written under,
-// and that file held open and locked from its making to the end of the run, so that no other
-// run takes it for a killed run's leftover.
-struct TemporaryList {
-    std::string_view boardName;
-    std::string_view temporaryName;
-    std::string_view backupName;  // a second name of the board's file while the lists are put
-                                  // in place, so that a list put in place can be taken back
-    DosFile held;
-    bool made = false;      // this run made the temporary file and holds it
-    bool backedUp = false;  // the board's file has its second name
 };
 
 struct RunFiles {
@@ -63,10 +50,13 @@ struct RunFiles {
     // Whether the summary is written as DIRG too, for callers with ANSI graphics.
     bool writeGraphicsSummary = false;
     ListNames names;
-    // An all-or-nothing run: the lists are written under temporary names and put in place of
-    // the board's only when the run ends well.
+    // An all-or-nothing run: the lists are written as new versions beside the board's and put
+    // in place of them only when the run ends well (list_replacement.h).
     bool allOrNothing = false;
-    std::vector<TemporaryList> temporaries;
+    ReplaceSet replacement;
+    // What the all-or-nothing run has to tell on standard error at its end: what it found of a
+    // killed run, or why its lists could not be prepared.
+    std::string replacementNote;
     // The names of the current CD's DIR files, worked out for one after another.
     DirectoryNames dirFileNames;
     std::string dirFileName;  // the current DIR file's name as the search gave it

@@ -36,9 +36,12 @@ ErrorCode WriteBuffer(TextOutputFile& output) {
 }  // namespace
 
 ErrorCode OpenTextOutputFile(TextOutputFile& output, const FullName& fullName,
-                             const std::string& dosName) {
+                             const std::string& dosName, const ReplacedFile* replacement) {
     output = TextOutputFile{};
-    const DosError error = CreateOrOpenDosFile(dosName, {DosAccess::WriteOnly}, true, output.file);
+    const DosError error =
+        replacement != nullptr
+            ? OpenReplacementFile(*replacement, DosAccess::WriteOnly, true, output.file)
+            : CreateOrOpenDosFile(dosName, {DosAccess::WriteOnly}, true, output.file);
     if (!Succeeded(error))
         return HostFailure(error, ErrorCode::TooManyFiles);
     output.fullName = fullName;

@@ -13,6 +13,7 @@
 #include "boardfiles/full_name.h"
 #include "dos/run_error.h"
 #include "dosview/dos_file.h"
+#include "dosview/replace_set.h"
 
 namespace karvex {
 
@@ -29,9 +30,10 @@ struct TextOutputFile {
 
 // Opens (creating when missing) the file that dosName names, fullName in its full form, for
 // output. Its old contents stay until
-// the first block is written.
+// the first block is written. With replacement, the file opened is that file's new version in
+// an all-or-nothing run, by its own name.
 ErrorCode OpenTextOutputFile(TextOutputFile& output, const FullName& fullName,
-                             const std::string& dosName);
+                             const std::string& dosName, const ReplacedFile* replacement = nullptr);
 
 // Writes the characters of text as they stand.
 ErrorCode WriteText(TextOutputFile& output, std::string_view text);

@@ -167,6 +167,22 @@ int TakeHostFileMode(HostFile& file, const std::string& modelPath);
 // a host or file system that cannot flush a directory counts as done. 0 or the host error.
 int SyncHostDirectoryOf(const std::string& hostPath);
 
+// Flushes the open file to stable storage now, where it can be flushed. 0 or the host error.
+int SyncHostFile(HostFile& file);
+
+// Whether this process may write the existing file at hostPath (its effective rights): 0, the
+// host's access error, or the host error of the look. A missing file gives 0.
+int HostFileWritable(const std::string& hostPath);
+
+// Whether the open file is the one the name hostPath has now: false once the name has been
+// removed or given to another file (or when either cannot be looked at).
+bool HostFileIsAt(const HostFile& file, const std::string& hostPath);
+
+// The path whose file a write through hostPath reaches, for replacing it by a rename: a
+// symbolic link's final target (so that the link stays), otherwise hostPath itself, missing
+// or not. 0 or the host error.
+int HostReplacedPath(const std::string& hostPath, std::string& replaced);
+
 // Whether the directory that should hold hostPath's last name exists: what tells a missing
 // file (a missing entry in an existing directory) from a missing path.
 bool HostParentExists(const std::string& hostPath);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <utility>
 
 #include "host/host_retry.h"
@@ -398,6 +399,47 @@ int SyncHostDirectoryOf(const std::string& hostPath) {
         error = 0;
     close(fd);
     return error;
+}
+
+int SyncHostFile(HostFile& file) {
+    while (fsync(file.fd) != 0) {
+        // A file system that cannot flush this file has nothing more to give it.
+        if (errno == EINVAL || errno == EROFS || errno == ENOTSUP)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int HostFileWritable(const std::string& hostPath) {
+    if (RetryInterrupted(
+            -1, [&] { return faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS); }) == 0)
+        return 0;
+    return errno == ENOENT ? 0 : errno;
+}
+
+bool HostFileIsAt(const HostFile& file, const std::string& hostPath) {
+    struct stat held {};
+    struct stat named {};
+    return RetryInterrupted(-1, [&] { return fstat(file.fd, &held); }) == 0 &&
+           RetryInterrupted(-1, [&] { return lstat(hostPath.c_str(), &named); }) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+int HostReplacedPath(const std::string& hostPath, std::string& replaced) {
+    replaced = hostPath;
+    struct stat status {};
+    if (RetryInterrupted(-1, [&] { return lstat(hostPath.c_str(), &status); }) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(status.st_mode))
+        return 0;
+    char resolved[PATH_MAX];
+    if (RetryInterrupted<char*>(nullptr, [&] { return realpath(hostPath.c_str(), resolved); }) ==
+        nullptr)
+        return errno;
+    replaced = resolved;
+    return 0;
 }
 
 bool HostParentExists(const std::string& hostPath) {

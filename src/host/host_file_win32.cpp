@@ -454,6 +454,40 @@ int SyncHostDirectoryOf(const std::string&) {
     return 0;
 }
 
+int SyncHostFile(HostFile& file) {
+    if (FlushFileBuffers(HandleOf(file)))
+        return 0;
+    const DWORD error = GetLastError();
+    // A file system that cannot flush this file has nothing more to give it.
+    if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+        error == ERROR_WRITE_PROTECT || error == ERROR_ACCESS_DENIED)
+        return 0;
+    return static_cast<int>(error);
+}
+
+int HostFileWritable(const std::string& hostPath) {
+    const DWORD attributes = GetFileAttributesW(HostPathForApi(hostPath).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const int error = LastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : error;
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? ERROR_ACCESS_DENIED : 0;
+}
+
+bool HostFileIsAt(const HostFile& file, const std::string& hostPath) {
+    // A file open here cannot lose its name to another: Windows deletes it only once every
+    // handle is closed, and refuses a new file of that name meanwhile.
+    (void)file;
+    return GetFileAttributesW(HostPathForApi(hostPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int HostReplacedPath(const std::string& hostPath, std::string& replaced) {
+    // The board's files are replaced as the names they have: links of the file system are
+    // not followed.
+    replaced = hostPath;
+    return 0;
+}
+
 bool HostParentExists(const std::string& hostPath) {
     std::string_view path = hostPath;
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))

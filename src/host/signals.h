@@ -27,6 +27,11 @@ void InstallSignalHandling();
 // noted before stays noted.
 void RestoreSignalHandling();
 
+// Holds every stop signal back from now to the end of the process: one that comes later is
+// neither noted nor acted on, and the process ends as its run decides. A stop signal noted
+// before stays noted (PendingStopSignal): the caller looks at it after this call.
+void HoldStopSignalsToTheEnd();
+
 // The number of the first stop signal received, or 0.
 int PendingStopSignal();
 

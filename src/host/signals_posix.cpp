@@ -186,6 +186,14 @@ std::span<const int> StopSignalNumbers() {
     return StopSignals;
 }
 
+void HoldStopSignalsToTheEnd() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signalNumber : StopSignals)
+        sigaddset(&held, signalNumber);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
 int PendingStopSignal() {
     return pendingSignal;
 }

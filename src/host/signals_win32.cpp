@@ -67,6 +67,12 @@ void RestoreSignalHandling() {
     SetEvent(runEnded);
 }
 
+void HoldStopSignalsToTheEnd() {
+    // Ctrl-C and Ctrl-Break are ignored by the process from now on; a closing console still
+    // ends it, as Windows allows nothing else.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+}
+
 int PendingStopSignal() {
     return static_cast<int>(pendingStop);
 }

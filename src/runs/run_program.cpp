@@ -75,13 +75,13 @@ int RunProgram(const CommandLine& options) {
             exitCode = ReportBreak(run, TakeStopSignal());
         } else {
             exitCode = ReportRunError(run, failure.code, failure.site);
-            // The lists' temporary files are locked by the run that is writing them.
+            // The journal of the lists' replacement is locked by the run that is writing them.
             if (failure.site.module == sites::RemoveLeftTemporaries.module &&
                 failure.site.offset == sites::RemoveLeftTemporaries.offset &&
                 failure.code == ErrorCode::PermissionDenied)
                 WriteToErrorStream(
-                    MessageLine("another run is writing this folder's lists (its temporary files "
-                                "are locked); nothing was changed"));
+                    MessageLine("another run is writing this folder's lists (its journal "
+                                "KARVEX.JNL is locked); nothing was changed"));
         }
     } catch (const RunBreak& brk) {
         exitCode = ReportBreak(run, brk.signalNumber);
@@ -93,8 +93,10 @@ int RunProgram(const CommandLine& options) {
     // An all-or-nothing run that did not end well leaves the board's lists as they were: its
     // temporary lists go (a run that ended well has put them in place already).
     if (const std::string left = DiscardTemporaryLists(run.files); !left.empty())
-        WriteToErrorStream(
-            WarningLine(Joined({"the temporary lists ", left, " could not be removed"})));
+        WriteToErrorStream(WarningLine(
+            Joined({left, " could not be removed; the next --atomic run removes them"})));
+    if (!run.files.replacementNote.empty())
+        WriteToErrorStream(run.files.replacementNote);
     // The paths that DIR.LST cut, whatever ended the run: after the terminal is put back, on
     // standard error, so that they never disturb the screen or the redirected dialogue.
     WriteCutPathWarnings(run);

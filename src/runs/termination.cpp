@@ -141,15 +141,23 @@ int EndRun(RunState& run, RunOutcome outcome) {
         return ExitFailure;
     }
     if (outcome == RunOutcome::Completed && run.files.allOrNothing) {
+        // From here on a stop signal no longer ends the run: the lists go in place and the
+        // run ends as completed. One that came before leaves the old lists and ends the run
+        // as the stop it is.
+        HoldStopSignalsToTheEnd();
+        if (PendingStopSignal() != 0)
+            return ReportBreak(run, TakeStopSignal());
         if (const auto failure = PutListsInPlace(run.files)) {
             WriteReportLine(run.console.device,
                             FailureReport(failure->code, sites::PutListsInPlace));
             // The message names no file: which one would not be replaced goes to standard
             // error, and what the board has now.
-            WriteToErrorStream(MessageLine(
-                Joined({failure->boardName, " could not be replaced",
-                        failure->othersReplaced ? "; the lists before it were replaced already"
-                                                : "; the board's lists are as they were"})));
+            WriteToErrorStream(MessageLine(Joined(
+                {failure->boardName, " could not be replaced",
+                 failure->othersReplaced
+                     ? "; the lists before it are new still: the next --atomic run puts the old "
+                       "ones back"
+                     : "; the board's lists are as they were"})));
             KeyWait(run.console.device);
             PutBackSystemState();
             return ExitFailure;
