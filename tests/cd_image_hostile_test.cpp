@@ -319,5 +319,58 @@ TEST(CdHostileImagesEndToEnd, EachEndsAsADamagedCdDoes) {
     }
 }
 
+// A directory whose records are damaged (a record with no name, one too short for its name,
+// one crossing the end of its block) is a damaged directory, read failure of the drive, never
+// a missing one: the image says so, and so does --cd.
+TEST(CdHostileImagesEndToEnd, ADamagedDirectoryIsNamedSoNotMissing) {
+    // The third record of PCBOARD's directory, behind "." and "..", each 34 bytes long.
+    constexpr std::size_t Third = 68;
+    const struct {
+        const char* what;
+        std::size_t at;  // the byte of the directory changed
+        std::uint8_t value;
+    } cases[] = {
+        {"a record with no name", Third + 32, 0},
+        {"a record too short for its name", Third + 32, 200},
+        {"a record crossing the end of its block", Third, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsoImage image = BoardImage();
+        std::string& directory = image.contents[19];
+        directory.resize(IsoBlock, '\0');
+        if (c.at == Third && c.value == 0) {
+            // Records of 255 bytes behind DIR1's, each naming "X", up to one that begins less
+            // than 255 bytes before the block's end and is longer than what is left of it.
+            std::size_t at = Third + static_cast<std::uint8_t>(directory[Third]);
+            for (; at + 255 <= IsoBlock - 100; at += 255) {
+                directory[at] = static_cast<char>(255);
+                directory[at + 32] = 1;
+                directory[at + 33] = 'X';
+            }
+            ASSERT_LE(IsoBlock - at + 10, 255u);
+            directory[at] = static_cast<char>(IsoBlock - at + 10);
+            directory[at + 32] = 1;
+            directory[at + 33] = 'Y';
+        } else {
+            directory[c.at] = static_cast<char>(c.value);
+        }
+        TempDir dir;
+        WriteFile(dir / "cd.iso", image.Bytes());
+        CdImageHandle opened = Opened(dir / "cd.iso");
+        ASSERT_TRUE(opened);
+        std::shared_ptr<const CdDirectory> listed;
+        EXPECT_EQ(ListCdDirectory(*opened, "PCBOARD", listed), CdStatus::Damaged);
+        std::filesystem::create_directories(testing::HostPath(dir / "board"));
+        const ProgramResult result = RunKarvex(
+            "", dir / "board", {"--drive", "E=" + (dir / "cd.iso"), "--cd", "E:\\PCBOARD"});
+        EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+        EXPECT_NE(result.err.find("'E:\\PCBOARD': damaged directory: its records cannot be read"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("no such directory"), std::string::npos) << result.err;
+    }
+}
+
 }  // namespace
 }  // namespace karvex

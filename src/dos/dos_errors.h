@@ -45,6 +45,8 @@ struct DosError {
     // A stop request (the number of the signal that made it) came while the call waited: the
     // call did nothing, and its caller ends the run as a break.
     int stop = 0;
+    // With a critical error: what could not be read is a directory whose records are damaged.
+    bool damaged = false;
 };
 
 // A plain DOS error: code and extended error the same.

@@ -233,13 +233,13 @@ CdStatus Listed(CdImage& image, const CdExtent& extent,
                 return CdStatus::ReadFailed;
             ParseCdBlocks(parser, part);
             if (parser.damaged)
-                return CdStatus::ReadFailed;
+                return CdStatus::Damaged;
             done += take;
         }
     }
     auto listing = std::make_shared<CdDirectory>();
     if (!FinishCdDirectory(parser, *listing))
-        return CdStatus::ReadFailed;
+        return CdStatus::Damaged;
     image.listings.emplace(key, listing);
     directory = std::move(listing);
     return CdStatus::Ok;

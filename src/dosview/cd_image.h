@@ -114,7 +114,9 @@ enum class CdStatus {
     Ok,
     NotFound,      // a component of the path names no entry
     NotDirectory,  // a component of the path names a file
-    ReadFailed,    // the image cannot be read there (truncated, damaged, hostile, a read error)
+    ReadFailed,    // the image cannot be read there (truncated, hostile, a read error)
+    Damaged,       // a directory's records are damaged: one too short for its name, one with no
+                   // name, one crossing the end of its block
 };
 
 // The directory at path inside the image: components separated by "/", names as listed

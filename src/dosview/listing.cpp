@@ -312,10 +312,14 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
 namespace {
 
 // A failure inside a CD image: a path that names no directory there, or a read that fails (a
-// truncated or damaged image, a host read error), which is the drive's general failure.
+// truncated image, a host read error, a directory whose records are damaged), which is the
+// drive's general failure.
 DosError ImageFailure(CdStatus status) {
-    return status == CdStatus::ReadFailed ? CriticalDosError(CriticalGeneralFailure)
-                                          : PlainDosError(DosPathNotFound);
+    if (status != CdStatus::ReadFailed && status != CdStatus::Damaged)
+        return PlainDosError(DosPathNotFound);
+    DosError error = CriticalDosError(CriticalGeneralFailure);
+    error.damaged = status == CdStatus::Damaged;
+    return error;
 }
 
 // A directory of a CD image as the DOS view lists it. The image never changes, so the listing

@@ -8,6 +8,7 @@
 #include "dirservices/entry_search.h"
 #include "dos/dos_text.h"
 #include "dos/messages.h"
+#include "dosview/dos_fs.h"
 #include "dosview/drive_table.h"
 #include "setup/drive_options.h"
 
@@ -83,8 +84,15 @@ std::string CheckCdPaths(std::span<const CdAnswer> cds) {
         const std::string dirFilesPath = WithTrailing(cd.path, '\\');
         if (dirFilesPath.size() + 4 > MaxPathLength)
             return origin + "the path is too long to search";
-        if (DirectoryExistsValue(dirFilesPath) == 0)
+        if (DirectoryExistsValue(dirFilesPath) == 0) {
+            // A directory that is there but cannot be read is no missing one.
+            const DosError why = CheckDosDirectory(cd.path);
+            if (why.critical >= 0)
+                return origin + (why.damaged ? "damaged directory: its records cannot be read"
+                                             : "the directory cannot be read: a read failure of "
+                                               "the drive");
             return origin + "no such directory";
+        }
     }
     return {};
 }
