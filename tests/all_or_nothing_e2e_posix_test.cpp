@@ -516,5 +516,36 @@ TEST(AllOrNothing, AStopSignalBeforeThePutInPlaceStopsTheRunAndOneAfterDoesNot) 
     }
 }
 
+// A run without --atomic after one that was killed once it had committed: it first puts the
+// killed run's lists in place, then writes its own, and nothing of the killed run is left to
+// replace them later.
+TEST(AllOrNothing, APlainRunFinishesWhatAKilledRunCommitted) {
+    const Board board;
+    std::vector<std::string> environment = testing::PreloadOf(KARVEX_FAULT_SHIM);
+    environment.insert(environment.end(),
+                       {"KARVEX_FAULT_CALL=rename", "KARVEX_FAULT_AT=2", "KARVEX_FAULT_RAISE=9"});
+    const ProgramResult killed = RunKarvex(board.TwoCds(), board.board, board.Args(), environment);
+    EXPECT_EQ(killed.exitCode, 128 + 9) << killed.out << killed.err;
+    EXPECT_TRUE(FileExists(board.board + "/KARVEX.JNL"));
+
+    std::vector<std::string> plainArgs = board.Args({"--cd", "E:\\"});
+    plainArgs.erase(plainArgs.begin());
+    const ProgramResult plain = RunKarvex("", board.board, plainArgs);
+    EXPECT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+    EXPECT_NE(plain.err.find("karvex: a run that was killed had committed its new lists: they "
+                             "were put in place\n"),
+              std::string::npos)
+        << plain.err;
+    // What a plain run of the one CD writes over the lists of the two.
+    const std::map<std::string, std::string> both = PlainRunLists();
+    const Board expected;
+    for (const auto& [name, bytes] : both)
+        WriteFile(expected.board + "/" + name, bytes);
+    std::vector<std::string> expectedArgs = expected.Args({"--cd", "E:\\"});
+    expectedArgs.erase(expectedArgs.begin());
+    ASSERT_EQ(RunKarvex("", expected.board, expectedArgs).exitCode, 0);
+    EXPECT_EQ(FolderContents(board.board), FolderContents(expected.board));
+}
+
 }  // namespace
 }  // namespace karvex

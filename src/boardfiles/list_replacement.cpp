@@ -57,12 +57,10 @@ void CopyBoardDirList(const ReplacedFile& newList) {
     RaiseOnError(CloseDosFile(copy), ErrorCode::PathFileAccessError, site);
 }
 
-}  // namespace
-
-void PrepareAllOrNothingLists(RunFiles& files) {
-    ReplaceSet& set = files.replacement;
+// Takes the lock and finishes what a killed run left, with the note of it.
+void LockAndFinish(RunFiles& files) {
     ReplaceRecovery recovered = ReplaceRecovery::None;
-    RaiseOnError(LockReplaceSet(set, recovered), ErrorCode::PathFileAccessError,
+    RaiseOnError(LockReplaceSet(files.replacement, recovered), ErrorCode::PathFileAccessError,
                  sites::RemoveLeftTemporaries);
     if (recovered == ReplaceRecovery::Completed)
         files.replacementNote = MessageLine(
@@ -71,6 +69,18 @@ void PrepareAllOrNothingLists(RunFiles& files) {
         files.replacementNote = MessageLine(
             "a run that was killed had not put its new lists in "
             "place: they were removed, the lists before it kept");
+}
+
+}  // namespace
+
+void FinishKilledReplacement(RunFiles& files) {
+    if (ReplaceJournalExists())
+        LockAndFinish(files);
+}
+
+void PrepareAllOrNothingLists(RunFiles& files) {
+    ReplaceSet& set = files.replacement;
+    LockAndFinish(files);
     set.files.clear();
     for (const ListNamesOfSet& list : ReplacedLists) {
         if (!Written(files, list))

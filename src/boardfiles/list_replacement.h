@@ -27,6 +27,13 @@ namespace karvex {
 // the run write its lists there. A failure ends the run (RaiseRunError).
 void PrepareAllOrNothingLists(RunFiles& files);
 
+// Before the lists are opened, in a run that writes them in place: when an all-or-nothing run
+// left its journal, takes the lock and completes or undoes what that run left, as
+// PrepareAllOrNothingLists does, so that this run's lists are not replaced later by that run's;
+// the lock is held to the end of the run. Nothing happens when there is no journal. A failure
+// ends the run (RaiseRunError).
+void FinishKilledReplacement(RunFiles& files);
+
 // Why the lists could not be put in place.
 struct ReplacementFailure {
     ErrorCode code;

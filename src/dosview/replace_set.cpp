@@ -305,6 +305,10 @@ DosError LockReplaceSet(ReplaceSet& set, ReplaceRecovery& recovered) {
     return PlainDosError(DosAccessDenied);
 }
 
+bool ReplaceJournalExists() {
+    return Exists(JournalPath());
+}
+
 DosError PrepareReplaceSet(ReplaceSet& set, std::size_t& culprit) {
     for (std::size_t i = 0; i < set.files.size(); ++i) {
         culprit = i;

@@ -65,6 +65,10 @@ struct ReplaceSet {
 // (recovered). A failure leaves the lock untaken.
 DosError LockReplaceSet(ReplaceSet& set, ReplaceRecovery& recovered);
 
+// Whether the working directory holds a journal (of a run that goes on, or of one that was
+// killed).
+bool ReplaceJournalExists();
+
 // With the lock taken: works out each file's target, refuses a file that this process may not
 // write (access denied, as writing it would be refused) or a temporary name that is taken,
 // writes and flushes the journal, then makes each temporary, empty. culprit: the index of the

@@ -61,6 +61,8 @@ RunOutcome RunMainFlow(RunState& run) {
     ClearScreen(console);
     if (run.files.allOrNothing)
         PrepareAllOrNothingLists(run.files);
+    else
+        FinishKilledReplacement(run.files);
     OpenDownloadPathList(run.files);
     OpenDirList(run.files);
     ClearScreen(console);
