@@ -21,10 +21,10 @@ namespace karvex::pty {
 struct PtyOptions {
     int columns = 80;
     int rows = 25;
-    std::string workDir;             // the program's current directory; the test's when empty
+    std::string workDir{};           // the program's current directory; the test's when empty
     std::string locale = "C.UTF-8";  // LC_ALL and LANG of the program
     bool inputFromPipe = false;      // standard input a pipe holding `input`, output the terminal
-    std::string input;               // the bytes of that pipe
+    std::string input{};             // the bytes of that pipe
     bool outputToPipe = false;       // standard output a pipe (read into `out`), input the terminal
     std::string term = "xterm";      // TERM of the program
     bool termUnset = false;          // no TERM at all
@@ -38,14 +38,14 @@ struct PtyOptions {
     // The terminal's tostop mode set before the program starts (stty tostop): a background job
     // that writes to the terminal is stopped.
     bool tostop = false;
-    std::vector<std::string> args;  // the program's arguments
+    std::vector<std::string> args{};  // the program's arguments
     // Environment variables set for the program, each NAME=VALUE.
-    std::vector<std::string> environment;
+    std::vector<std::string> environment{};
     // Bytes typed at the terminal before the program starts, while the terminal is in the
     // modes a shell leaves it in for the command it runs (lines, echo).
-    std::string typedBefore;
+    std::string typedBefore{};
     // Signals ignored when the program starts, as nohup leaves SIGHUP.
-    std::vector<int> ignoredSignals;
+    std::vector<int> ignoredSignals{};
 };
 
 struct PtyProgram {

@@ -14,12 +14,14 @@
 #include "expected_output.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "terminal_runs.h"
 
 namespace karvex {
 namespace {
 
 namespace keys = pty::keys;
 using pty::CursorPlace;
+using pty::FinishRun;
 using pty::PtyOptions;
 using pty::PtyProgram;
 using pty::SameModes;
@@ -56,18 +58,13 @@ PtyOptions In(const WorkDir& work, PtyOptions options = {}) {
     return options;
 }
 
-// Ends a run that waits for a key after a break or a failure. The wait empties the
-// type-ahead after a short pause, so a key is typed again until the program has ended.
-int FinishRun(PtyProgram& program) {
-    pty::WaitUntil(program, [&] {
-        return program.exited || pty::ScreenHolds(program, "Hit any key to return to system");
-    });
-    for (int attempt = 0; attempt < 50 && !program.exited; ++attempt) {
-        pty::Type(program, "x");
-        pty::WaitUntil(
-            program, [&] { return program.exited; }, 200);
+// Runs each row of a table in a work directory of its own.
+void RunEachInAWorkDir(std::vector<pty::TerminalRun> runs) {
+    for (pty::TerminalRun& run : runs) {
+        const WorkDir work;
+        run.options.workDir = work.path.string();
+        pty::RunOnTerminal(run);
     }
-    return pty::WaitForExit(program);
 }
 
 // A CD directory of its own, reachable by a short absolute path that is typed as C: and the
@@ -140,36 +137,71 @@ std::unique_ptr<PtyProgram> RunOneCd(const WorkDir& work, const CdDir& cd, int c
     return program;
 }
 
-TEST(TerminalDialogue, OneCdRows) {
-    const WorkDir work;
+// The dialogue's runs, each from its first question: the answers typed, then the rows they leave.
+TEST(TerminalDialogue, Runs) {
     const CdDir cd;
     ASSERT_FALSE(cd.hostPath.empty());
-    auto program = pty::StartAtFirstQuestion(In(work));
-    ASSERT_NE(program, nullptr);
-    // On the screen the run starts at row 1, column 1, the answer directly behind the prompt.
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
-    pty::Type(*program, "n\r" + cd.typed + "\re\r");
-    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
-    // Rows 7 to 12: each DIR file's name, then its record: the description in columns 1 to
-    // 35, 7 blanks, the download path in columns 43 to 72; the zone move behind it finds only
-    // 8 columns left, so the DIR-file path takes a row of its own.
-    std::vector<std::string> rows = {
+    // One CD: rows 7 to 12 hold each DIR file's name, then its record: the description in
+    // columns 1 to 35, 7 blanks, the download path in columns 43 to 72; the zone move behind it
+    // finds only 8 columns left, so the DIR-file path takes a row of its own. Behind the run,
+    // once the terminal is put back: the warning about the cut path.
+    std::vector<std::string> oneCd = {
         std::string(MultiCdPrompt) + "n",  PathRequest, "CD number:  1 ", "? " + cd.typed,
         std::string(DriveRequest) + " 1 ", "? e"};
     for (const EchoedRecord& record : EchoedRecords(cd)) {
-        rows.push_back(record.name);
-        rows.push_back(record.description + std::string(7, ' ') + record.downloadPath);
-        rows.push_back(record.dirFile);
+        oneCd.push_back(record.name);
+        oneCd.push_back(record.description + std::string(7, ' ') + record.downloadPath);
+        oneCd.push_back(record.dirFile);
     }
-    // Behind the run, once the terminal is put back: the warning about the cut path.
     for (const std::string& row : CutPathWarningRows(cd, 80))
-        rows.push_back(row);
+        oneCd.push_back(row);
     for (int row = 15; row <= 25; ++row)
-        rows.emplace_back();
-    ExpectRows(*program, rows);
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{15, 1}));
+        oneCd.emplace_back();
+    std::string tenCds = "y\r10\r";
+    for (int n = 1; n <= 9; ++n)
+        tenCds += "pcb\\cd1\re\r";
+    RunEachInAWorkDir({
+        // On the screen the run starts at row 1, column 1, the answer directly behind the
+        // prompt.
+        {.name = "one CD",
+         .typed = {{{.cursor = {1, 29}}, "n\r" + cd.typed + "\re\r"}},
+         .exitCode = 0,
+         .rows = oneCd,
+         .cursor = CursorPlace{15, 1}},
+        {.name = "a multi-CD set with a count",
+         .typed = {{{}, "y\r3\r"}},
+         .end = {.rows = {{5, "?"}}, .answer = true},
+         .rows = {std::string(MultiCdPrompt) + "y", std::string(CountPrompt) + "3", PathRequest,
+                  "CD number:  1 ", "? ", ""},
+         .cursor = CursorPlace{5, 3}},
+        {.name = "a disk count too large",
+         .typed = {{{}, "y\r40000\r"}},
+         .end = {.cursor = {6, 33}},
+         .rows = {std::string(MultiCdPrompt) + "y", std::string(CountPrompt) + "40000", "",
+                  "Overflow", "Redo from start", CountPrompt}},
+        {.name = "a disk count that is no whole number",
+         .typed = {{{}, "y\r3.0%\r"}},
+         .end = {.cursor = {6, 33}},
+         .rows = {std::string(MultiCdPrompt) + "y", std::string(CountPrompt) + "3.0%", "",
+                  "Type mismatch", "Redo from start", CountPrompt}},
+        {.name = "a disk count that is no number",
+         .typed = {{{}, "y\rtwo\r"}},
+         .end = {.cursor = {5, 33}},
+         .rows = {std::string(MultiCdPrompt) + "y", std::string(CountPrompt) + "two", "",
+                  "Redo from start", CountPrompt, ""}},
+        {.name = "a rejected path asks only for the path again",
+         .typed = {{{}, "n\ra,b\r"}},
+         .end = {.cursor = {7, 3}},
+         .rows = {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ", "? a,b", "",
+                  "Redo from start", "? ", ""}},
+        // The screen is cleared before each further CD: the tenth's requests start at row 1.
+        {.name = "the tenth CD in the requests",
+         .typed = {{{}, tenCds}, {{.text = "CD number:  10"}, "pcb\\cd1\r"}},
+         .end = {.text = "disk #  10"},
+         .rows = {PathRequest, "CD number:  10 ", "? pcb\\cd1", std::string(DriveRequest) + " 10 ",
+                  "? "}},
+    });
 }
-
 TEST(TerminalDialogue, TheRecordEchoOnOtherWidths) {
     const CdDir cd;
     ASSERT_FALSE(cd.hostPath.empty());
@@ -211,76 +243,6 @@ TEST(TerminalDialogue, TheRecordEchoOnOtherWidths) {
                   (CursorPlace{c.nameRow + static_cast<int>(rows.size()), 1}))
             << c.columns << " columns";
     }
-}
-
-TEST(TerminalDialogue, MultiCdSetWithACount) {
-    const WorkDir work;
-    auto program = pty::StartAtFirstQuestion(In(work));
-    ASSERT_NE(program, nullptr);
-    pty::Type(*program, "y\r3\r");
-    ASSERT_TRUE(pty::WaitForRow(*program, 5, "?"));
-    ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
-    ExpectRows(*program, {std::string(MultiCdPrompt) + "y", std::string(CountPrompt) + "3",
-                          PathRequest, "CD number:  1 ", "? ", ""});
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{5, 3}));
-}
-
-TEST(TerminalDialogue, RejectedDiskCounts) {
-    struct Case {
-        const char* typed;
-        std::vector<std::string> rows;  // from row 2
-    };
-    const Case cases[] = {
-        {"40000",
-         {std::string(CountPrompt) + "40000", "", "Overflow", "Redo from start", CountPrompt}},
-        {"3.0%",
-         {std::string(CountPrompt) + "3.0%", "", "Type mismatch", "Redo from start", CountPrompt}},
-        {"two", {std::string(CountPrompt) + "two", "", "Redo from start", CountPrompt, ""}},
-    };
-    for (const Case& c : cases) {
-        const WorkDir work;
-        auto program = pty::StartAtFirstQuestion(In(work));
-        ASSERT_NE(program, nullptr);
-        pty::Type(*program, std::string("y\r") + c.typed + "\r");
-        const int promptRow = c.rows[4].empty() ? 5 : 6;
-        ASSERT_TRUE(pty::WaitUntil(*program,
-                                   [&] {
-                                       return pty::Cursor(*program) == CursorPlace{promptRow, 33};
-                                   }))
-            << c.typed << "\n"
-            << pty::ScreenDump(*program);
-        std::vector<std::string> rows = {std::string(MultiCdPrompt) + "y"};
-        rows.insert(rows.end(), c.rows.begin(), c.rows.end());
-        ExpectRows(*program, rows);
-    }
-}
-
-TEST(TerminalDialogue, RejectedPathAsksOnlyForThePathAgain) {
-    const WorkDir work;
-    auto program = pty::StartAtFirstQuestion(In(work));
-    ASSERT_NE(program, nullptr);
-    pty::Type(*program, "n\ra,b\r");
-    ASSERT_TRUE(pty::WaitUntil(*program, [&] {
-        return pty::Cursor(*program) == CursorPlace{7, 3};
-    })) << pty::ScreenDump(*program);
-    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ", "? a,b",
-                          "", "Redo from start", "? ", ""});
-}
-
-TEST(TerminalDialogue, TheTenthCdInTheRequests) {
-    const WorkDir work;
-    auto program = pty::StartAtFirstQuestion(In(work));
-    ASSERT_NE(program, nullptr);
-    std::string typed = "y\r10\r";
-    for (int cd = 1; cd <= 9; ++cd)
-        typed += "pcb\\cd1\re\r";
-    pty::Type(*program, typed);
-    ASSERT_TRUE(pty::WaitForText(*program, "CD number:  10")) << pty::ScreenDump(*program);
-    pty::Type(*program, "pcb\\cd1\r");
-    ASSERT_TRUE(pty::WaitForText(*program, "disk #  10")) << pty::ScreenDump(*program);
-    // The screen is cleared before each further CD: the tenth's requests start at row 1.
-    ExpectRows(*program, {PathRequest, "CD number:  10 ", "? pcb\\cd1",
-                          std::string(DriveRequest) + " 10 ", "? "});
 }
 
 // One editing case: characters typed at the first question and shown, then editing keys;
@@ -431,40 +393,31 @@ TEST(TerminalEditing, TheAcceptedAnswer) {
     }
 }
 
-TEST(TerminalEditing, LoneEscAfterAPause) {
-    const WorkDir work;
-    auto program = pty::StartAtFirstQuestion(In(work));
-    ASSERT_NE(program, nullptr);
-    pty::Type(*program, "abc");
-    ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"));
-    // Esc alone: no further byte follows, and after a short while it counts as the key.
-    pty::Type(*program, "\x1b");
-    ASSERT_TRUE(pty::WaitForRow(*program, 1, MultiCdPrompt)) << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 29}));
-    pty::Type(*program, "[x");
-    EXPECT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "[x"));
-}
-
-TEST(TerminalEditing, InsertAndDeleteInTheMiddleOfAWrappedAnswer) {
-    // A path answer of 150 characters behind "? " takes two rows; a character deleted and
-    // one inserted near its start move the rest across the row boundary and back.
-    const WorkDir work;
-    auto program = pty::StartAtFirstQuestion(In(work));
-    ASSERT_NE(program, nullptr);
+TEST(TerminalEditing, Runs) {
+    // A path answer of 150 characters behind "? " takes two rows; a character deleted and one
+    // inserted near its start move the rest across the row boundary and back.
     std::string answer;
     for (int i = 0; i < 150; ++i)
         answer.push_back(static_cast<char>('0' + i % 10));
-    pty::Type(*program, "n\r" + answer + std::string(keys::Home) + std::string(keys::Delete));
-    std::string expected = answer.substr(1);
-    ASSERT_TRUE(pty::WaitForRow(*program, 5, expected.substr(78))) << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
-    pty::Type(*program, std::string(keys::Insert) + "AB");
-    expected.insert(0, "AB");
-    ASSERT_TRUE(pty::WaitForRow(*program, 5, expected.substr(78))) << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 4), "? " + expected.substr(0, 78));
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{4, 5}));
+    const std::string deleted = answer.substr(1);
+    const std::string inserted = "AB" + deleted;
+    RunEachInAWorkDir({
+        // Esc alone: no further byte follows, and after a short while it counts as the key.
+        {.name = "a lone Esc after a pause",
+         .typed = {{{}, "abc"},
+                   {{.rows = {{1, std::string(MultiCdPrompt) + "abc"}}}, "\x1b"},
+                   {{.rows = {{1, MultiCdPrompt}}, .cursor = {1, 29}}, "[x"}},
+         .end = {.rows = {{1, std::string(MultiCdPrompt) + "[x"}}}},
+        {.name = "insert and delete in the middle of a wrapped answer",
+         .typed = {{{}, "n\r" + answer + std::string(keys::Home) + std::string(keys::Delete)},
+                   {{.rows = {{5, deleted.substr(78)}, {4, "? " + deleted.substr(0, 78)}}},
+                    std::string(keys::Insert) + "AB"}},
+         .end = {.rows = {{5, inserted.substr(78)}}},
+         .firstRow = 4,
+         .rows = {"? " + inserted.substr(0, 78)},
+         .cursor = CursorPlace{4, 5}},
+    });
 }
-
 TEST(TerminalBreak, CtrlCBehindTheTypedTextAndTheTerminalPutBack) {
     const WorkDir work;
     auto program = pty::StartAtFirstQuestion(In(work));
@@ -513,86 +466,77 @@ TEST(TerminalBreak, TheRunsModes) {
 
 TEST(TerminalBreak, NormalEndPutsTheTerminalBack) {
     const WorkDir work;
-    auto program = pty::StartAtFirstQuestion(In(work));
+    auto program = pty::RunOnTerminal({.name = "a normal end",
+                                       .options = In(work),
+                                       .typed = {{{}, "n\rpcb\\cd1\re\r"}},
+                                       .keyWaitAtEnd = true,
+                                       .modesPutBack = true});
     ASSERT_NE(program, nullptr);
-    pty::Type(*program, "n\rpcb\\cd1\re\r");
-    FinishRun(*program);
-    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
     EXPECT_NE(program->written.find("\x1b[r"), std::string::npos);
 }
-
 TEST(TerminalWidths, FortyAndHundredColumns) {
-    struct Case {
-        int columns;
-        int answerLength;  // of the first answer (n's: a one-CD run)
-        std::vector<std::string> rows;
-    };
-    const Case cases[] = {
-        {40,
-         20,
-         {std::string(MultiCdPrompt) + std::string(12, 'n'), std::string(8, 'n'),
-          "Enter drive and path to PCBoard DIR file", "s for", "CD number:  1 ", "? pcb\\cd1",
-          DriveRequest, " 1 ", "? e"}},
-        {100,
-         80,
-         {std::string(MultiCdPrompt) + std::string(72, 'n'), std::string(8, 'n'), PathRequest,
-          "CD number:  1 ", "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"}},
-    };
-    for (const Case& c : cases) {
-        const WorkDir work;
-        PtyOptions options;
-        options.columns = c.columns;
-        auto program = pty::StartAtFirstQuestion(In(work, options));
-        ASSERT_NE(program, nullptr);
-        pty::Type(*program,
-                  std::string(static_cast<std::size_t>(c.answerLength), 'n') + "\rpcb\\cd1\re\r");
-        const int after = static_cast<int>(c.rows.size()) + 1;
-        ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::Cursor(*program).row >= after; }))
-            << c.columns << "\n"
-            << pty::ScreenDump(*program);
-        ExpectRows(*program, c.rows);
-    }
+    RunEachInAWorkDir({
+        {.name = "40 columns",
+         .options = {.columns = 40},
+         .typed = {{{}, std::string(20, 'n') + "\rpcb\\cd1\re\r"}},
+         .end = {.cursorRowAtLeast = 10},
+         .rows = {std::string(MultiCdPrompt) + std::string(12, 'n'), std::string(8, 'n'),
+                  "Enter drive and path to PCBoard DIR file", "s for", "CD number:  1 ",
+                  "? pcb\\cd1", DriveRequest, " 1 ", "? e"}},
+        {.name = "100 columns",
+         .options = {.columns = 100},
+         .typed = {{{}, std::string(80, 'n') + "\rpcb\\cd1\re\r"}},
+         .end = {.cursorRowAtLeast = 8},
+         .rows = {std::string(MultiCdPrompt) + std::string(72, 'n'), std::string(8, 'n'),
+                  PathRequest, "CD number:  1 ", "? pcb\\cd1", std::string(DriveRequest) + " 1 ",
+                  "? e"}},
+    });
 }
-
-TEST(TerminalScreen, OutputScrollsWithinAllRowsButTheLast) {
+TEST(TerminalScreen, Runs) {
+    // Each rejected count takes three rows: ten of them scroll the screen, within every row but
+    // the last, on a screen of 25 rows and of 30.
+    std::string tenRejected = "y\r";
+    for (int i = 0; i < 10; ++i)
+        tenRejected.append("x").append(std::to_string(i)).append("\r");
+    std::vector<pty::TerminalRun> runs;
     for (const int rows : {25, 30}) {
-        const WorkDir work;
-        PtyOptions options;
-        options.rows = rows;
-        auto program = pty::StartAtFirstQuestion(In(work, options));
-        ASSERT_NE(program, nullptr);
-        // Each rejected count takes three rows: ten of them scroll the screen.
-        std::string typed = "y\r";
-        for (int i = 0; i < 10; ++i)
-            typed.append("x").append(std::to_string(i)).append("\r");
-        pty::Type(*program, typed);
-        ASSERT_TRUE(pty::WaitUntil(*program, [&] {
-            return pty::ScreenRow(*program, 21) == std::string(CountPrompt) + "x9";
-        })) << pty::ScreenDump(*program);
-        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
-        EXPECT_EQ(pty::ScreenRow(*program, 22), "");
-        EXPECT_EQ(pty::ScreenRow(*program, 23), "Redo from start");
-        EXPECT_EQ(pty::ScreenRow(*program, 24), CountPrompt);
-        EXPECT_EQ(pty::Cursor(*program), (CursorPlace{24, 33}));
+        std::vector<std::string> last = {"", "Redo from start", CountPrompt};
         for (int row = 25; row <= rows; ++row)
-            EXPECT_EQ(pty::ScreenRow(*program, row), "") << row;
+            last.emplace_back();
+        runs.push_back({.name = std::to_string(rows) + " rows scrolled",
+                        .options = {.rows = rows},
+                        .typed = {{{}, tenRejected}},
+                        .end = {.rows = {{21, std::string(CountPrompt) + "x9"}}, .answer = true},
+                        .firstRow = 22,
+                        .rows = last,
+                        .cursor = CursorPlace{24, 33}});
     }
-}
-
-TEST(TerminalScreen, EscapeSequencesInATypedAnswerShowAsGlyphs) {
     // The glyphs of ESC (U+2190), CSI (U+00A2) and OSC (U+00A5) typed at the terminal become
     // those bytes in the answer, and are shown again as glyphs.
-    const WorkDir work;
-    auto program = pty::StartAtFirstQuestion(In(work));
-    ASSERT_NE(program, nullptr);
     const std::string glyphs = "←[2J¢31m←]0;owned•¥2;x•";
-    pty::Type(*program, glyphs + "\r");
-    ASSERT_TRUE(pty::WaitForRow(*program, 2, PathRequest)) << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 1), MultiCdPrompt + glyphs);
-    EXPECT_EQ(program->titleChanges, 0);
-    EXPECT_EQ(program->bells, 0);
+    runs.push_back({.name = "escape sequences in a typed answer show as glyphs",
+                    .typed = {{{}, glyphs + "\r"}},
+                    .end = {.rows = {{2, PathRequest}}},
+                    .rows = {MultiCdPrompt + glyphs},
+                    .bells = 0,
+                    .titleChanges = 0});
+    // The same sequences from redirected input, in UTF-8 and in the C locale.
+    const std::string input =
+        "n\r\x1b[2J\x9b"
+        "31m\x1b]0;owned\x07\x9d"
+        "2;x\x07\re\r";
+    for (const auto& [locale, shown] :
+         {std::pair<std::string, std::string>{"C.UTF-8", "? ←[2J¢31m←]0;owned•¥2;x•"},
+          std::pair<std::string, std::string>{"C", "? ?[2J?31m?]0;owned??2;x?"}}) {
+        runs.push_back(
+            {.name = "escape sequences from redirected input, " + locale,
+             .options = {.locale = locale, .inputFromPipe = true, .input = input},
+             .atFirstQuestion = false,
+             .end = {.rows = {{6, "? e"}, {1, std::string(MultiCdPrompt) + "n"}, {4, shown}}},
+             .titleChanges = 0});
+    }
+    RunEachInAWorkDir(runs);
 }
-
 TEST(TerminalScreen, EscapeSequencesInADescriptionShowAsGlyphs) {
     // A DIR file's description holding ESC, CSI and OSC sequences: shown as glyphs, so it
     // cannot clear the screen, colour it or set the title. Its bell acts and takes no column,
@@ -616,49 +560,16 @@ TEST(TerminalScreen, EscapeSequencesInADescriptionShowAsGlyphs) {
     EXPECT_EQ(program->bells, 1);
 }
 
-TEST(TerminalScreen, EscapeSequencesFromRedirectedInputShowAsGlyphs) {
-    struct Case {
-        const char* locale;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"C.UTF-8", "? ←[2J¢31m←]0;owned•¥2;x•"},
-        {"C", "? ?[2J?31m?]0;owned??2;x?"},
-    };
-    for (const Case& c : cases) {
-        const WorkDir work;
-        PtyOptions options;
-        options.locale = c.locale;
-        options.inputFromPipe = true;
-        options.input =
-            "n\r\x1b[2J\x9b"
-            "31m\x1b]0;owned\x07\x9d"
-            "2;x\x07\re\r";
-        options.workDir = work.path.string();
-        auto program = pty::StartOnPty(options);
-        ASSERT_NE(program, nullptr);
-        ASSERT_TRUE(pty::WaitForRow(*program, 6, "? e")) << pty::ScreenDump(*program);
-        EXPECT_EQ(pty::ScreenRow(*program, 1), std::string(MultiCdPrompt) + "n");
-        EXPECT_EQ(pty::ScreenRow(*program, 4), c.shown) << c.locale;
-        EXPECT_EQ(program->titleChanges, 0);
-    }
-}
-
 TEST(TerminalStreams, InputRedirectedOutputOnTheTerminal) {
-    const WorkDir work;
-    PtyOptions options;
-    options.inputFromPipe = true;
-    options.input = "n\r\npcb\\cd1\r\ne\r\n";
-    options.workDir = work.path.string();
-    auto program = pty::StartOnPty(options);
-    ASSERT_NE(program, nullptr);
-    ASSERT_TRUE(pty::WaitForRow(*program, 6, "? e")) << pty::ScreenDump(*program);
-    ExpectRows(*program, {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
-                          "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"});
-    FinishRun(*program);
-    EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+    RunEachInAWorkDir({{.name = "input redirected, output on the terminal",
+                        .options = {.inputFromPipe = true, .input = "n\r\npcb\\cd1\r\ne\r\n"},
+                        .atFirstQuestion = false,
+                        .end = {.rows = {{6, "? e"}}},
+                        .keyWaitAtEnd = true,
+                        .rows = {std::string(MultiCdPrompt) + "n", PathRequest, "CD number:  1 ",
+                                 "? pcb\\cd1", std::string(DriveRequest) + " 1 ", "? e"},
+                        .modesPutBack = true}});
 }
-
 TEST(TerminalStreams, InputOnTheTerminalOutputRedirected) {
     // The terminal shows each question's rows and its prompt's row with the answer while it is
     // typed; standard output receives the whole dialogue.

@@ -12,6 +12,7 @@
 #include "held_fifo.h"
 #include "pty_screen.h"
 #include "temp_dir.h"
+#include "terminal_runs.h"
 
 namespace karvex {
 namespace {
@@ -45,6 +46,12 @@ struct Board {
 std::unique_ptr<PtyProgram> StartAtFirstQuestion(const Board& board, PtyOptions options = {}) {
     options.workDir = board.dir.path;
     return pty::StartAtFirstQuestion(options);
+}
+
+// Runs one row of a table in the board's folder.
+std::unique_ptr<PtyProgram> RunOnBoard(const Board& board, pty::TerminalRun run) {
+    run.options.workDir = board.dir.path;
+    return pty::RunOnTerminal(run);
 }
 
 // Rows of the width that a text takes, starting in column 1.
@@ -467,30 +474,23 @@ TEST(TerminalPlain, TerminalsThatCannotDrawAScreenGetPlainLines) {
     for (const Case& c : {Case{"dumb", "dumb"}, Case{"unset", nullptr}, Case{"empty", ""},
                           Case{"unknown", "unknown"}}) {
         const Board board;
-        PtyOptions options;
-        options.termUnset = c.term == nullptr;
-        options.term = c.term != nullptr ? c.term : "";
-        options.workDir = board.dir.path;
-        auto program = pty::StartOnPty(options);
-        ASSERT_NE(program, nullptr);
-        ASSERT_TRUE(pty::WaitForText(*program, MultiCdPrompt)) << c.name;
-        ASSERT_TRUE(pty::WaitForAnswerTyping(*program)) << c.name;
-        // Backspace and Esc edit; an arrow has no use here and beeps.
-        pty::Type(*program, "n\rcd\\x" + std::string(keys::Backspace) + "\rxyz");
-        ASSERT_TRUE(pty::WaitForRow(*program, 8, "? xyz")) << c.name << "\n"
-                                                           << pty::ScreenDump(*program);
-        pty::Type(*program, "\x1b");
-        ASSERT_TRUE(pty::WaitForRow(*program, 8, "?")) << c.name << "\n"
-                                                       << pty::ScreenDump(*program);
-        pty::Type(*program, std::string(keys::Left) + "d\r");
-        EXPECT_EQ(pty::WaitForExit(*program), 0) << c.name << "\n" << pty::ScreenDump(*program);
-        // Each clear is a blank line.
-        ExpectRows(*program, 1,
-                   {"", "", std::string(MultiCdPrompt) + "n", std::string(PathRequest),
-                    "CD number:  1 ", "? cd\\", std::string(DriveRequest) + " 1 ", "? d", "DIR1"});
-        EXPECT_EQ(program->written.find('\x1b'), std::string::npos) << c.name;
-        EXPECT_EQ(program->bells, 1) << c.name;
-        EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore)) << c.name;
+        // Backspace and Esc edit; an arrow has no use here and beeps. Each clear is a blank line.
+        pty::RunOnTerminal(
+            {.name = c.name,
+             .options = {.workDir = board.dir.path,
+                         .term = c.term != nullptr ? c.term : "",
+                         .termUnset = c.term == nullptr},
+             .atFirstQuestion = false,
+             .typed = {{{.text = std::string(MultiCdPrompt), .answer = true},
+                        "n\rcd\\x" + std::string(keys::Backspace) + "\rxyz"},
+                       {{.rows = {{8, "? xyz"}}}, "\x1b"},
+                       {{.rows = {{8, "?"}}}, std::string(keys::Left) + "d\r"}},
+             .exitCode = 0,
+             .rows = {"", "", std::string(MultiCdPrompt) + "n", std::string(PathRequest),
+                      "CD number:  1 ", "? cd\\", std::string(DriveRequest) + " 1 ", "? d", "DIR1"},
+             .bells = 1,
+             .modesPutBack = true,
+             .noEscapeSequence = true});
         EXPECT_EQ(testing::ReadFile(board / "DLPATH.LST"), "D:\\FIRST\\\r\nD:\\SECOND\\\r\n");
     }
 }
@@ -518,86 +518,69 @@ TEST(TerminalPlain, GlyphsFollowTheLocale) {
     const Board board;
     testing::WriteFile(board / "cd/DIR1", DirText("\x1b[2J\xb3", "PATH \\FIRST"));
     for (const char* locale : {"C.UTF-8", "C"}) {
-        PtyOptions options;
-        options.term = "dumb";
-        options.locale = locale;
-        options.workDir = board.dir.path;
-        auto program = pty::StartOnPty(options);
-        ASSERT_NE(program, nullptr);
-        ASSERT_TRUE(pty::WaitForAnswerTyping(*program));
-        pty::Type(*program, "n\rcd\rd\r");
-        EXPECT_EQ(pty::WaitForExit(*program), 0);
-        EXPECT_EQ(program->written.find('\x1b'), std::string::npos) << locale;
-        EXPECT_TRUE(pty::ScreenHolds(*program, std::string(locale) == "C" ? "?[2J?" : "←[2J│"))
-            << locale << "\n"
-            << pty::ScreenDump(*program);
+        pty::RunOnTerminal(
+            {.name = locale,
+             .options = {.workDir = board.dir.path, .locale = locale, .term = "dumb"},
+             .atFirstQuestion = false,
+             .typed = {{{.answer = true}, "n\rcd\rd\r"}},
+             .exitCode = 0,
+             .holds = {std::string(locale) == "C" ? "?[2J?" : "←[2J│"},
+             .noEscapeSequence = true});
     }
 }
 
 TEST(TerminalKeys, KeypadInApplicationModeAndABracketedPaste) {
     const Board board;
-    auto program = StartAtFirstQuestion(board);
-    ASSERT_NE(program, nullptr);
-    // Quoted, so that the comma is part of the answer.
-    pty::Type(*program, "\"\x1bOq\x1bOy\x1bOk\x1bOn\x1bOo\x1bOj\x1bOm\x1bOl\x1bOX\x1bOp");
-    pty::Type(*program, "\x1b[200~pasted text\x1b[201~");
+    // Quoted, so that the comma is part of the answer; keypad Enter ends the answer.
     const std::string shown = std::string(MultiCdPrompt) + "\"19+./*-,=0pasted text";
-    ASSERT_TRUE(pty::WaitForRow(*program, 1, shown)) << pty::ScreenDump(*program);
-    EXPECT_EQ(program->bells, 0);
-    // Keypad Enter ends the answer.
-    pty::Type(*program, "\x1bOM");
-    EXPECT_TRUE(pty::WaitForRow(*program, 2, PathRequest)) << pty::ScreenDump(*program);
-    EXPECT_EQ(program->bells, 0);
+    RunOnBoard(board,
+               {.name = "keypad and paste",
+                .typed = {{{}, "\"\x1bOq\x1bOy\x1bOk\x1bOn\x1bOo\x1bOj\x1bOm\x1bOl\x1bOX\x1bOp"},
+                          {{}, "\x1b[200~pasted text\x1b[201~"},
+                          {{.rows = {{1, shown}}, .bells = 0}, "\x1bOM"}},
+                .end = {.rows = {{2, std::string(PathRequest)}}},
+                .bells = 0});
 }
 
 TEST(TerminalKeys, APasteFarLongerThanTheAnswerRingsOnce) {
     const Board board;
-    auto program = StartAtFirstQuestion(board);
-    ASSERT_NE(program, nullptr);
     std::string paste;
     for (int i = 0; i < 1000; ++i)
         paste.push_back(static_cast<char>('a' + i % 26));
-    pty::Type(*program, "\x1b[200~" + paste + "\x1b[201~");
     const std::vector<std::string> rows =
         RowsOf(std::string(MultiCdPrompt) + paste.substr(0, 255), 80);
-    ASSERT_TRUE(pty::WaitForRow(*program, static_cast<int>(rows.size()), rows.back()))
-        << pty::ScreenDump(*program);
-    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return program->bells > 0; }));
-    pty::Type(*program, "\r");
-    ASSERT_TRUE(pty::WaitForRow(*program, static_cast<int>(rows.size()) + 1, PathRequest))
-        << pty::ScreenDump(*program);
-    EXPECT_EQ(program->bells, 1);
+    const int last = static_cast<int>(rows.size());
+    RunOnBoard(board, {.name = "a paste far longer than the answer",
+                       .typed = {{{}, "\x1b[200~" + paste + "\x1b[201~"},
+                                 {{.rows = {{last, rows.back()}}, .bells = 1}, "\r"}},
+                       .end = {.rows = {{last + 1, std::string(PathRequest)}}},
+                       .bells = 1});
 }
 
 TEST(TerminalKeys, RedirectedInputFarLongerThanTheAnswerRingsOnce) {
     const Board board;
-    PtyOptions options;
-    options.inputFromPipe = true;
-    options.input = std::string(300, 'n') + "\rcd\rd\r";
-    options.workDir = board.dir.path;
-    auto program = pty::StartOnPty(options);
-    ASSERT_NE(program, nullptr);
-    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
-    EXPECT_EQ(program->bells, 1);
+    pty::RunOnTerminal({.name = "redirected input far longer than the answer",
+                        .options = {.workDir = board.dir.path,
+                                    .inputFromPipe = true,
+                                    .input = std::string(300, 'n') + "\rcd\rd\r"},
+                        .atFirstQuestion = false,
+                        .exitCode = 0,
+                        .bells = 1});
 }
 
 // Ctrl-\ typed at an answer ends the run as SIGQUIT does: "*Break*" behind the typed text,
 // the terminal put back, no key wait, 131. On a screen and on a plain terminal.
 TEST(TerminalKeys, CtrlBackslashAtAnAnswerEndsTheRunAsSigquit) {
     for (const char* term : {"xterm", "dumb"}) {
-        SCOPED_TRACE(term);
         const Board board;
-        PtyOptions options;
-        options.term = term;
-        auto program = StartAtFirstQuestion(board, options);
-        ASSERT_NE(program, nullptr);
-        pty::Type(*program, "abc\x1c");
-        EXPECT_EQ(pty::WaitForExit(*program), 131);
-        EXPECT_TRUE(pty::ScreenHolds(*program, std::string(MultiCdPrompt) + "abc*Break*"))
-            << pty::ScreenDump(*program);
-        EXPECT_FALSE(pty::ScreenHolds(*program, "Hit any key"));
-        EXPECT_EQ(program->bells, 0);
-        EXPECT_TRUE(SameModes(pty::Modes(*program), program->modesBefore));
+        RunOnBoard(board, {.name = term,
+                           .options = {.term = term},
+                           .typed = {{{}, "abc\x1c"}},
+                           .exitCode = 131,
+                           .holds = {std::string(MultiCdPrompt) + "abc*Break*"},
+                           .lacks = {"Hit any key"},
+                           .bells = 0,
+                           .modesPutBack = true});
     }
 }
 
@@ -628,20 +611,16 @@ TEST(TerminalKeys, CtrlLDrawsTheScreenAndTheAnswerAgain) {
 // On a plain terminal, Ctrl-L shows the prompt's row and the answer again on a row of its own.
 TEST(TerminalKeys, CtrlLOnAPlainTerminalShowsTheRowAgain) {
     const Board board;
-    PtyOptions options;
-    options.term = "dumb";
-    auto program = StartAtFirstQuestion(board, options);
-    ASSERT_NE(program, nullptr);
-    pty::Type(*program, "ab\x0c");
-    ASSERT_TRUE(pty::WaitForRow(*program, 4, std::string(MultiCdPrompt) + "ab"))
-        << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 3), std::string(MultiCdPrompt) + "ab");
-    pty::Type(*program,
-              "\x7f\x7f"
-              "n\rcd\rd\r");
-    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
-    EXPECT_EQ(program->written.find('\x1b'), std::string::npos);
-    EXPECT_EQ(program->bells, 0);
+    const std::string row = std::string(MultiCdPrompt) + "ab";
+    RunOnBoard(board, {.name = "Ctrl-L on a plain terminal",
+                       .options = {.term = "dumb"},
+                       .typed = {{{}, "ab\x0c"},
+                                 {{.rows = {{4, row}, {3, row}}},
+                                  "\x7f\x7f"
+                                  "n\rcd\rd\r"}},
+                       .exitCode = 0,
+                       .bells = 0,
+                       .noEscapeSequence = true});
 }
 
 // A Backspace over the character in the last column of a plain terminal's row: terminals of
