@@ -159,11 +159,11 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
         line.dosboxCwd = std::string(value);
     } else if (name == "emulator") {
         if (line.emulator)
-            return std::string("option '--emulator' is given twice");
+            return OptionFault("emulator", "is given twice");
         const std::optional<BoardEmulator> emulator = EmulatorNamed(value);
         if (!emulator)
-            return Joined(
-                {"option '--emulator': ", Quoted(value), " is none of 'dosbox' and 'host'"});
+            return OptionError("emulator",
+                               Joined({Quoted(value), " is none of 'dosbox' and 'host'"}));
         line.emulator = *emulator;
     } else if (name == "areas") {
         if (line.areas)
