@@ -5,7 +5,7 @@ namespace karvex {
 bool IsFileOpen(const RunFiles& files, const FullName& fullName) {
     return (files.downloadPathList.open && files.downloadPathList.fullName.text == fullName.text) ||
            (files.dirList.open && files.dirList.fullName.text == fullName.text) ||
-           (files.dirFile.open && files.dirFile.fullName.text == fullName.text) ||
+           (files.dirFile.open && files.dirFile.fullName == fullName.text) ||
            (files.summary.open && files.summary.fullName.text == fullName.text) ||
            (files.graphicsSummary.open && files.graphicsSummary.fullName.text == fullName.text);
 }

@@ -152,7 +152,7 @@ ErrorCode OpenTextInputFile(TextInputFile& input, const FullName& fullName,
     input.count = got;
     input.readAhead = got == 0;
     input.readAheadError = readError;
-    input.fullName = fullName;
+    input.fullName.assign(fullName.text);
     input.open = true;
     return ErrorCode::None;
 }

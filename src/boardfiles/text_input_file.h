@@ -24,7 +24,8 @@ inline constexpr std::size_t TextPieceSize = 255;
 
 struct TextInputFile {
     bool open = false;
-    FullName fullName;                          // as the file was opened
+    // The text of its full name as it was opened: all that tells whether it is open already.
+    std::string fullName;
     DosFile file;                               // opened for reading only
     std::array<char, TextBufferSize> buffer{};  // bytes read ahead
     std::size_t count = 0;                      // bytes in buffer

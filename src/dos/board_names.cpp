@@ -315,41 +315,67 @@ std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hos
 NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator) {
     if (name.empty())
         return NameRefusal::NotShort;
-    if (HasByteBeyondAscii(name))
+    // One pass over the bytes for every test, judged below in the order of the refusals.
+    bool beyondAscii = false;
+    bool blank = false;
+    bool refused = false;
+    std::size_t dots = 0;
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        beyondAscii = beyondAscii || byte >= 0x80;
+        blank = blank || byte == ' ';
+        refused = refused || !ParserTakes[byte] || byte == '\\' || byte == '/';
+        if (byte == '.' && dots++ == 0)
+            dot = i;
+    }
+    if (beyondAscii)
         return NameRefusal::BeyondAscii;
     if (emulator == BoardEmulator::Host)
         return NameRefusal::None;
     // A blank the parser drops, so that the name opens as another: no 8.3 name.
-    if (name.find(' ') != std::string_view::npos)
+    if (blank)
         return NameRefusal::NotShort;
-    for (const char ch : name) {
-        if (!ParserTakes[static_cast<unsigned char>(ch)] || ch == '\\' || ch == '/')
-            return NameRefusal::RefusedCharacter;
-    }
+    if (refused)
+        return NameRefusal::RefusedCharacter;
     // A dot at the end is an empty extension ("TRAIL." opens TRAIL); a second dot is none.
-    const std::size_t dot = name.find('.');
     if (dot == std::string_view::npos)
         return name.size() <= 8 ? NameRefusal::None : NameRefusal::NotShort;
-    if (dot > 8 || name.size() - dot - 1 > 3 || name.find('.', dot + 1) != std::string_view::npos)
+    if (dot > 8 || name.size() - dot - 1 > 3 || dots > 1)
         return NameRefusal::NotShort;
     return NameRefusal::None;
 }
+
+namespace {
+
+// The notes each byte of a host name calls for by itself.
+constexpr std::array<std::uint8_t, 256> ByteNotes = [] {
+    std::array<std::uint8_t, 256> notes{};
+    for (std::size_t byte = 0; byte < 0x20; ++byte)
+        notes[byte] = NoteRefusedByDos;
+    for (const char ch : std::string_view("\"+,:;<=>[]|"))
+        notes[static_cast<unsigned char>(ch)] = NoteRefusedByDos;
+    for (std::size_t byte = 0x80; byte < 0x100; ++byte)
+        notes[byte] = NoteBeyondAscii;
+    return notes;
+}();
+
+}  // namespace
 
 std::uint8_t NameNotesOf(std::string_view hostName) {
     std::uint8_t notes = 0;
     if (!hostName.empty() && hostName.front() == '.')
         notes |= NoteDotStem;
-    const std::string_view rest =
-        hostName.substr(std::min(hostName.find_first_not_of('.'), hostName.size()));
-    if (std::count(rest.begin(), rest.end(), '.') >= 2)
-        notes |= NoteSecondDot;
+    // The dots behind the leading ones.
+    std::size_t dots = 0;
+    bool leading = true;
     for (const char ch : hostName) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x80)
-            notes |= NoteBeyondAscii;
-        else if (byte < 0x20 || std::string_view("\"+,:;<=>[]|").find(ch) != std::string_view::npos)
-            notes |= NoteRefusedByDos;
+        notes |= ByteNotes[static_cast<unsigned char>(ch)];
+        leading = leading && ch == '.';
+        dots += !leading && ch == '.' ? 1 : 0;
     }
+    if (dots >= 2)
+        notes |= NoteSecondDot;
     return notes;
 }
 
