@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "boardfiles/board_lists.h"
@@ -82,8 +83,13 @@ struct Checker {
         std::shared_ptr<const DirectoryListing> listing;
         bool upperDosNames = false;
     };
-    // By their DOS path.
+    // By their DOS path upper-cased, and by the path as it was given (the same entries), so
+    // that a path given again is found without an upper-cased copy.
     std::map<std::string, Listed> listings;
+    std::map<std::string, const Listed*, std::less<>> byGivenPath;
+    // The directory parts whose directories are listed already on the way (PrelistOnTheWay).
+    std::set<std::string, std::less<>> prelisted;
+    std::string wanted;  // a name looked for, upper-cased
     // The directory listed last, which the DOS view holds open for the names in it, and the
     // full names of the DIR files in it, made once for the directory.
     std::string searched;
@@ -93,6 +99,15 @@ struct Checker {
     // the directory is listed again when another one was listed since, so that the DOS view
     // holds it for the names in it.
     const Listed& ListOnce(const std::string& directory, bool hold) {
+        if (const auto given = byGivenPath.find(directory);
+            given != byGivenPath.end() && (!hold || searched == directory))
+            return *given->second;
+        const Listed& listed = ListAgain(directory, hold);
+        byGivenPath[directory] = &listed;
+        return listed;
+    }
+
+    const Listed& ListAgain(const std::string& directory, bool hold) {
         const std::string key = UpperCased(directory);
         auto found = listings.find(key);
         if (found != listings.end() && (!hold || searched == directory))
@@ -120,7 +135,7 @@ struct Checker {
     }
 
     // Whether an entry of the search's order has the name as its DOS name, ignoring case.
-    static bool SearchFinds(const Listed& listed, std::string_view name) {
+    bool SearchFinds(const Listed& listed, std::string_view name) {
         const DirectoryListing& listing = *listed.listing;
         const std::size_t count = SearchedEntryCount(listing);
         if (!listed.upperDosNames) {
@@ -131,7 +146,9 @@ struct Checker {
             return false;
         }
         // The search's order is the byte order of the DOS names.
-        const std::string wanted = UpperCased(name);
+        wanted.assign(name);
+        for (char& ch : wanted)
+            ch = UpperLetter(ch);
         std::size_t low = 0;
         std::size_t high = count;
         while (low < high) {
@@ -146,6 +163,34 @@ struct Checker {
 
     void Report(std::string_view where, std::size_t number, std::string_view what) {
         check.problems.push_back(Joined({where, " ", std::to_string(number), ": ", what}));
+    }
+
+    // Lists the directories that NameTheBoardLacks walks through for a path, before anything
+    // else is looked up on the way: each directory is then listed once, by the check alone, and
+    // the listings the DOS view keeps for resolving names are the same ones. Once per
+    // directory part.
+    void PrelistOnTheWay(std::string_view path) {
+        if (path.size() < 3 || path[1] != ':' || !IsPathSeparator(path[2]) ||
+            FindDosDrive(path[0]) == nullptr)
+            return;
+        const std::string_view part = path.substr(0, path.find_last_of("\\/") + 1);
+        if (prelisted.find(part) != prelisted.end())
+            return;
+        prelisted.emplace(part);
+        std::string directory(path.substr(0, 3));
+        std::string_view rest = path.substr(3);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find_first_of("\\/");
+            const std::string_view component = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (component.empty())
+                continue;
+            if (component == "." || component == ".." ||
+                ListOnce(directory, false).listing == nullptr)
+                return;
+            directory += component;
+            directory += '\\';
+        }
     }
 
     // The first component of a path with a drive letter that the board does not know by that
@@ -185,10 +230,19 @@ struct Checker {
                     what += Joined({" (it shows that entry as '", boardName, "')"});
                 return what;
             }
-            directory += std::string(component);
+            directory += component;
             directory += '\\';
         }
         return std::nullopt;
+    }
+
+    // The directories on the way to a download path (a line of DLPATH.LST with its backslash,
+    // or a record's), when its check walks them.
+    void PrelistDownloadPath(std::string_view path) {
+        if (path.size() > 3 && path.back() == '\\')
+            path.remove_suffix(1);
+        if (path.find(' ') == std::string_view::npos)
+            PrelistOnTheWay(path);
     }
 
     // A download path: its folder must exist under the names the board sees, with no blank in
@@ -228,6 +282,7 @@ struct Checker {
         // once and it is held listed, so that each DIR file opens by its entry there. Only
         // when the open fails do the full rules say why.
         const std::string directory = path.substr(0, DirectoryPartLength(path));
+        PrelistOnTheWay(path);
         if (directory.size() >= 3 && IsPathSeparator(directory.back()))
             ListOnce(directory, true);
         TextInputFile input;
@@ -346,10 +401,17 @@ struct Checker {
     }
 };
 
-// The working directory held for the length of a check, which changes nothing in it.
+// The working directory held for the length of a check, which changes nothing in it, and the
+// directories it lists taken as they were listed: the check reports the state it found.
 struct HeldWorkingDirectoryScope {
-    HeldWorkingDirectoryScope() { HoldWorkingDirectory(); }
-    ~HeldWorkingDirectoryScope() { ReleaseWorkingDirectory(); }
+    HeldWorkingDirectoryScope() {
+        HoldWorkingDirectory();
+        KeepListingsAsListed(true);
+    }
+    ~HeldWorkingDirectoryScope() {
+        KeepListingsAsListed(false);
+        ReleaseWorkingDirectory();
+    }
     HeldWorkingDirectoryScope(const HeldWorkingDirectoryScope&) = delete;
     HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
 };
@@ -400,6 +462,11 @@ ListCheck CheckBoardLists() {
                                Joined({"sort byte ", std::to_string(record.endByte),
                                        " is none that PCBoard knows (0 none, 1 name, 2 date, "
                                        "3 name-desc, 4 date-desc)"}));
+            // The directories of the download paths listed before the DIR file's, which the
+            // DOS view then holds for its open.
+            if (n <= lines.size())
+                checker.PrelistDownloadPath(lines[n - 1]);
+            checker.PrelistDownloadPath(WithoutTrailingBlanks(FieldText(record.downloadPath)));
             checker.CheckDirFile(n, record);
         }
         const std::string_view recorded =

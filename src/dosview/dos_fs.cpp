@@ -301,4 +301,8 @@ void ForgetDirectoryListings() {
     DropSearchDirectory(dosView.search);
 }
 
+void KeepListingsAsListed(bool asListed) {
+    dosView.kept.asListed = asListed;
+}
+
 }  // namespace karvex

@@ -129,4 +129,10 @@ DosError ListDosDirectory(std::string_view dosDirectory, const ResolvedPath& res
 // Forgets every kept listing (the next resolution lists afresh).
 void ForgetDirectoryListings();
 
+// With asListed, a directory listed once is taken as it was listed until this is called again
+// without: names are resolved through its kept listing without the host asked first whether
+// the directory has changed. For a run that changes nothing and reports what it found, such
+// as a check of the list files. A listing made afresh (ListDosDirectory) is still afresh.
+void KeepListingsAsListed(bool asListed);
+
 }  // namespace karvex

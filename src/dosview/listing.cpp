@@ -390,7 +390,8 @@ std::shared_ptr<const DirectoryListing> ListingOf(KeptListings& kept, CdImage* i
     }
     if (found != listings.end()) {
         HostEntryInfo status;
-        if (HostEntryStatus(hostDirectory, true, status) == 0 && Unchanged(status, **found)) {
+        if (kept.asListed ||
+            (HostEntryStatus(hostDirectory, true, status) == 0 && Unchanged(status, **found))) {
             std::rotate(listings.begin(), found, found + 1);
             return listings.front();
         }

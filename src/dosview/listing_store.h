@@ -133,9 +133,9 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
 // Keeps a listing for resolution, in place of an older one of the same directory.
 void Keep(KeptListings& kept, std::shared_ptr<const DirectoryListing> listing);
 
-// The kept listing of a host directory while the directory is unchanged, else a fresh one
-// (kept). A directory of a CD image (image not nullptr) does not change: its kept listing
-// always holds.
+// The kept listing of a host directory while the directory is unchanged (or, while listings
+// are kept as listed, whenever there is one), else a fresh one (kept). A directory of a CD
+// image (image not nullptr) does not change: its kept listing always holds.
 std::shared_ptr<const DirectoryListing> ListingOf(KeptListings& kept, CdImage* image,
                                                   const std::string& hostDirectory,
                                                   DosError& error);

@@ -23,6 +23,9 @@ struct KeptListings {
     std::uint64_t scans = 0;    // directory scans made so far (DirectoryScans)
     bool namesInCp437 = false;  // host names are seen as code page 437 text
     BoardView view;             // what the board runs under, whose names the entries get
+    // A kept listing serves as it was listed, its directory's status not asked again
+    // (KeepListingsAsListed, dos_fs.h).
+    bool asListed = false;
 };
 
 // Where the working directory lies, as a run holds it: taken once, with its DOS form.
