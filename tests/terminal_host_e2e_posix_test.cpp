@@ -141,57 +141,43 @@ TEST(TerminalResize, RedirectedOutputKeepsEightyColumns) {
 // row again with the answer behind it, and the cursor is where it was.
 TEST(TerminalResize, SmallerAndBackShowsTheRowsWholeAndThePromptOnOneRow) {
     const Board board;
-    auto program = StartAtFirstQuestion(board);
-    ASSERT_NE(program, nullptr);
-    pty::Type(*program, "abc");
-    ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"));
-    pty::Resize(*program, 25, 20);
-    ASSERT_TRUE(pty::WaitForRow(*program, 2, "et [y/n]abc")) << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 1), "Is this a multi-CD s");
-    pty::Resize(*program, 25, 80);
-    ASSERT_TRUE(pty::WaitForRow(*program, 1, std::string(MultiCdPrompt) + "abc"))
-        << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 2), "");
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{1, 32}));
-
-    pty::Type(*program, "\x7f\x7f\x7fn\rab");
-    ASSERT_TRUE(pty::WaitForRow(*program, 4, "? ab")) << pty::ScreenDump(*program);
-    pty::Resize(*program, 25, 20);
-    ASSERT_TRUE(pty::WaitForRow(*program, 2, std::string(PathRequest).substr(0, 20)))
-        << pty::ScreenDump(*program);
-    pty::Resize(*program, 25, 80);
-    ASSERT_TRUE(pty::WaitForRow(*program, 2, PathRequest)) << pty::ScreenDump(*program);
-    ExpectRows(
-        *program, 1,
-        {std::string(MultiCdPrompt) + "n", std::string(PathRequest), "CD number:  1 ", "? ab", ""});
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{4, 5}));
-    pty::Type(*program,
-              "\x7f\x7f"
-              "cd\rd\r");
-    EXPECT_EQ(pty::WaitForExit(*program), 0) << pty::ScreenDump(*program);
+    const std::string prompt(MultiCdPrompt);
+    const std::string request(PathRequest);
+    RunOnBoard(
+        board,
+        {.name = "smaller and back",
+         .typed =
+             {{{}, "abc"},
+              {{.rows = {{1, prompt + "abc"}}}, "", 25, 20},
+              {{.rows = {{2, "et [y/n]abc"}, {1, "Is this a multi-CD s"}}}, "", 25, 80},
+              {{.rows = {{1, prompt + "abc"}, {2, ""}}, .cursor = {1, 32}}, "\x7f\x7f\x7fn\rab"},
+              {{.rows = {{4, "? ab"}}}, "", 25, 20},
+              {{.rows = {{2, request.substr(0, 20)}}}, "", 25, 80},
+              {{.rows =
+                    {{2, request}, {1, prompt + "n"}, {3, "CD number:  1"}, {4, "? ab"}, {5, ""}},
+                .cursor = {4, 5}},
+               "\x7f\x7f"
+               "cd\rd\r"}},
+         .exitCode = 0});
 }
 
 // An answer whose first row has scrolled off the top of a small screen comes back whole, with
 // its prompt, once the screen has room for it again.
 TEST(TerminalResize, AnAnswerScrolledOffComesBackWhenThereIsRoom) {
     const Board board;
-    auto program = StartAtFirstQuestion(board);
-    ASSERT_NE(program, nullptr);
     // Five rows of 20, four of them output rows: the prompt and the answer typed there take
     // five, so that their first row scrolls off the top.
-    pty::Resize(*program, 5, 20);
-    ASSERT_TRUE(pty::WaitForRow(*program, 2, "et [y/n]")) << pty::ScreenDump(*program);
     const std::string answer(60, 'q');
-    pty::Type(*program, answer);
     const std::vector<std::string> narrow = RowsOf(std::string(MultiCdPrompt) + answer, 20);
     ASSERT_EQ(narrow.size(), 5u);
-    ASSERT_TRUE(pty::WaitForRow(*program, 4, narrow[4])) << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 1), narrow[1]);
-    pty::Resize(*program, 25, 80);
     const std::vector<std::string> wide = RowsOf(std::string(MultiCdPrompt) + answer, 80);
-    ASSERT_TRUE(pty::WaitForRow(*program, 1, wide[0])) << pty::ScreenDump(*program);
-    ExpectRows(*program, 1, {wide[0], wide[1], ""});
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{2, 9}));
+    RunOnBoard(board, {.name = "an answer scrolled off",
+                       .typed = {{{}, "", 5, 20},
+                                 {{.rows = {{2, "et [y/n]"}}}, answer},
+                                 {{.rows = {{4, narrow[4]}, {1, narrow[1]}}}, "", 25, 80}},
+                       .end = {.rows = {{1, wide[0]}}},
+                       .rows = {wide[0], wide[1], ""},
+                       .cursor = CursorPlace{2, 9}});
 }
 
 // With standard output redirected the terminal is shown the prompt's row and the answer: a

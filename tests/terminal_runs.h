@@ -25,10 +25,13 @@ struct Until {
     std::string out{};    // standard output (a pipe) holds this text
 };
 
-// Bytes typed once the run has reached a state.
+// Bytes typed once the run has reached a state; first, when a size is given, the terminal
+// resized to it, as a window resized by its user.
 struct Typed {
     Until before{};
     std::string bytes{};
+    int resizeRows = 0;
+    int resizeColumns = 0;
 };
 
 struct TerminalRun {

@@ -44,7 +44,11 @@ std::unique_ptr<PtyProgram> RunOnTerminal(const TerminalRun& run) {
             ADD_FAILURE() << "step " << step << " waited in vain\n" << ScreenDump(*program);
             return program;
         }
-        Type(*program, run.typed[step].bytes);
+        const Typed& typed = run.typed[step];
+        if (typed.resizeRows > 0)
+            Resize(*program, typed.resizeRows, typed.resizeColumns);
+        if (!typed.bytes.empty())
+            Type(*program, typed.bytes);
     }
     if (!WaitFor(*program, run.end)) {
         ADD_FAILURE() << "the end waited in vain\n" << ScreenDump(*program);
