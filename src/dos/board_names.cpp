@@ -200,6 +200,17 @@ constexpr std::array<bool, 256> ParserTakes = [] {
     return takes;
 }();
 
+// Letters of either case, digits, '_' and '-'.
+constexpr std::array<bool, 256> PlainNameByte = [] {
+    std::array<bool, 256> plain{};
+    for (int ch = 'A'; ch <= 'Z'; ++ch)
+        plain[static_cast<std::size_t>(ch)] = plain[static_cast<std::size_t>(ch + 32)] = true;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        plain[static_cast<std::size_t>(ch)] = true;
+    plain['_'] = plain['-'] = true;
+    return plain;
+}();
+
 // The name DOSBox 0.74 shows for a host name: see the header.
 std::optional<std::string> DosboxNameOf(BoardNaming& folder, std::string_view hostName) {
     if (hostName.empty() || HasByteBeyondAscii(hostName))
@@ -315,6 +326,14 @@ std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hos
 NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator) {
     if (name.empty())
         return NameRefusal::NotShort;
+    // The usual name, letters, digits, '_' and '-' alone: all the parser takes, no dot.
+    std::size_t plain = 0;
+    while (plain < name.size() && PlainNameByte[static_cast<unsigned char>(name[plain])])
+        ++plain;
+    if (plain == name.size()) {
+        return emulator == BoardEmulator::Host || name.size() <= 8 ? NameRefusal::None
+                                                                   : NameRefusal::NotShort;
+    }
     // One pass over the bytes for every test, judged below in the order of the refusals.
     bool beyondAscii = false;
     bool blank = false;
