@@ -64,74 +64,66 @@ std::vector<std::string> RowsOf(const std::string& text, std::size_t width) {
 
 TEST(TerminalResize, TheAnswerIsLaidOutAgainAndLaterOutputFollowsTheNewWidth) {
     const Board board;
-    auto program = StartAtFirstQuestion(board);
-    ASSERT_NE(program, nullptr);
     const std::string typed = "c:\\" + std::string(72, 'x');
-    pty::Type(*program, "n\r" + typed);
-    ASSERT_TRUE(pty::WaitForRow(*program, 4, "? " + typed)) << pty::ScreenDump(*program);
-    pty::Resize(*program, 25, 40);
     const std::string shownAt40 = "? " + typed;
-    ASSERT_TRUE(pty::WaitForRow(*program, 5, shownAt40.substr(40))) << pty::ScreenDump(*program);
     std::string edits = std::string(keys::End) + "ABCDEFGHIJ";
     for (int i = 0; i < 3; ++i)
         edits += keys::Left;
     edits += "#" + std::string(keys::Backspace) + std::string(keys::Backspace);
-    pty::Type(*program, edits);
     const std::string answer = typed + "ABCDEFIJ";
     const std::vector<std::string> answerRows = RowsOf("? " + answer, 40);
     ASSERT_EQ(answerRows.size(), 3u);
-    ASSERT_TRUE(pty::WaitForRow(*program, 6, answerRows[2])) << pty::ScreenDump(*program);
-    ExpectRows(*program, 1,
-               {std::string(MultiCdPrompt) + "n", std::string(PathRequest).substr(0, 40),
-                "CD number:  1 ", answerRows[0], answerRows[1], answerRows[2], ""});
-    // The cursor on the I that followed the two characters taken back.
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{6, 4}));
+    // After the edits the cursor stands on the I that followed the two characters taken back.
     // The path is no directory: the lines that follow wrap at 40 columns.
-    pty::Type(*program, keys::Enter);
-    ASSERT_TRUE(pty::WaitForRow(*program, 12, "?")) << pty::ScreenDump(*program);
-    ExpectRows(*program, 7,
-               {"Incorrect drive and path to PCBoard DIR", "files",
-                "Enter drive and path to PCBoard DIR file", "s for", "CD number:  1 ", "? "});
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{12, 3}));
+    RunOnBoard(board, {.name = "the answer laid out again",
+                       .typed = {{{}, "n\r" + typed},
+                                 {{.rows = {{4, "? " + typed}}}, "", 25, 40},
+                                 {{.rows = {{5, shownAt40.substr(40)}}}, edits},
+                                 {{.rows = {{6, answerRows[2]},
+                                            {1, std::string(MultiCdPrompt) + "n"},
+                                            {2, std::string(PathRequest).substr(0, 40)},
+                                            {3, "CD number:  1"},
+                                            {4, answerRows[0]},
+                                            {5, answerRows[1]},
+                                            {7, ""}},
+                                   .cursor = {6, 4}},
+                                  std::string(keys::Enter)}},
+                       .end = {.rows = {{12, "?"}}},
+                       .firstRow = 7,
+                       .rows = {"Incorrect drive and path to PCBoard DIR", "files",
+                                "Enter drive and path to PCBoard DIR file", "s for",
+                                "CD number:  1 ", "? "},
+                       .cursor = CursorPlace{12, 3}});
 }
 
 TEST(TerminalResize, RowsTakenAwayKeepTheAnswerOnTheScreen) {
     // From 25 rows to 6 while the answer stands on row 10: the rows above it go, the answer's
     // row becomes the last output row, and the run goes on below it.
     const Board board;
-    auto program = StartAtFirstQuestion(board);
-    ASSERT_NE(program, nullptr);
-    pty::Type(*program, "y\r");
-    for (int i = 0; i < 3; ++i)
-        pty::Type(*program, "x\r");
-    ASSERT_TRUE(pty::WaitUntil(*program, [&] { return pty::Cursor(*program).row == 11; }))
-        << pty::ScreenDump(*program);
-    pty::Type(*program, "12");
-    ASSERT_TRUE(pty::WaitForRow(*program, 11, "How Many Disks in this set [1-n]12"));
-    pty::Resize(*program, 6, 80);
-    ASSERT_TRUE(pty::WaitForRow(*program, 5, "How Many Disks in this set [1-n]12"))
-        << pty::ScreenDump(*program);
-    EXPECT_EQ(pty::ScreenRow(*program, 4), "Redo from start");
-    EXPECT_EQ(pty::ScreenRow(*program, 6), "");
-    EXPECT_EQ(pty::Cursor(*program), (CursorPlace{5, 35}));
-    pty::Type(*program, keys::Enter);
-    ASSERT_TRUE(pty::WaitForRow(*program, 5, "?")) << pty::ScreenDump(*program);
-    ExpectRows(*program, 1,
-               {"Redo from start", "How Many Disks in this set [1-n]12", std::string(PathRequest),
-                "CD number:  1 ", "? "});
+    const std::string count = "How Many Disks in this set [1-n]12";
+    RunOnBoard(
+        board,
+        {.name = "rows taken away",
+         .typed = {{{}, "y\r"},
+                   {{}, "x\r"},
+                   {{}, "x\r"},
+                   {{}, "x\r"},
+                   {{.cursorRowAtLeast = 11}, "12"},
+                   {{.rows = {{11, count}}}, "", 6, 80},
+                   {{.rows = {{5, count}, {4, "Redo from start"}, {6, ""}}, .cursor = {5, 35}},
+                    std::string(keys::Enter)}},
+         .end = {.rows = {{5, "?"}}},
+         .rows = {"Redo from start", count, std::string(PathRequest), "CD number:  1 ", "? "}});
 }
 
 TEST(TerminalResize, RedirectedOutputKeepsEightyColumns) {
     const Board board;
-    PtyOptions options;
-    options.outputToPipe = true;
-    auto program = StartAtFirstQuestion(board, options);
-    ASSERT_NE(program, nullptr);
-    pty::Resize(*program, 25, 30);
     const std::string answer(60, 'n');
-    pty::Type(*program, answer + "\r");
-    ASSERT_TRUE(pty::WaitUntil(
-        *program, [&] { return program->out.find(PathRequest) != std::string::npos; }));
+    auto program = RunOnBoard(board, {.name = "redirected output at 30 columns",
+                                      .options = {.outputToPipe = true},
+                                      .typed = {{{}, "", 25, 30}, {{}, answer + "\r"}},
+                                      .end = {.out = std::string(PathRequest)}});
+    ASSERT_NE(program, nullptr);
     const std::string line = std::string(MultiCdPrompt) + answer;
     EXPECT_EQ(program->out.substr(0, line.size() + 4),
               line.substr(0, 80) + "\r\n" + line.substr(80) + "\r\n");
