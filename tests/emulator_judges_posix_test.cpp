@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -209,10 +210,15 @@ std::vector<JudgeCase> Cases() {
     return cases;
 }
 
-// A DIR file's bytes: its first line names it, so that what an emulator reads tells which
-// one opened; its second is the description the record takes.
+// The board's path as text fit for the table: bytes beyond ASCII as \xNN.
+std::string Shown(const std::string& text);
+
+// A DIR file's bytes: its first line names it (in ASCII, which every emulator's console
+// passes as it is), so that what an emulator reads tells which one opened; its second is the
+// description the record takes.
 std::string DirFileText(const std::string& hostPath, std::size_t index) {
-    return "Header " + hostPath + "\r\nD" + std::to_string(index) + "\r\nPATH \\GAMES\r\n";
+    return "Header " + Shown(hostPath) + "\r\nD" + std::to_string(index) +
+           "\r\nPATH \\GAMES\r\n";
 }
 
 struct Record {
@@ -272,13 +278,16 @@ std::string Shown(const std::string& text) {
     return shown;
 }
 
-CaseRun RunCase(const JudgeCase& c, const std::string& dir, const std::string& emulator) {
+// dosSection: the [dos] keys of the configuration karvex is given (DOSBox-X's long names).
+CaseRun RunCase(const JudgeCase& c, const std::string& dir, const std::string& emulator,
+                const std::string& dosSection = "") {
     CaseRun run;
     run.cd = dir + "/cd";
     for (std::size_t i = 0; i < c.dirFiles.size(); ++i)
         WriteFile(run.cd + "/" + c.dirFiles[i], DirFileText(c.dirFiles[i], i));
     std::filesystem::create_directories(run.cd + "/GAMES");
-    WriteFile(dir + "/dosbox.conf", "[autoexec]\nmount e \"" + run.cd + "\"\n");
+    WriteFile(dir + "/dosbox.conf", (dosSection.empty() ? "" : "[dos]\n" + dosSection + "\n") +
+                                        "[autoexec]\nmount e \"" + run.cd + "\"\n");
     // One run per CD, so that each record's warnings and notes are its own CD's.
     for (std::size_t t = 0; t < c.typed.size(); ++t) {
         const std::string board = dir + "/board-" + emulator + std::to_string(t);
@@ -394,7 +403,7 @@ void Judge(const std::string& emulator, const std::vector<JudgeCase>& cases,
             ASSERT_LT(index, c.dirFiles.size());
             const std::string& hostPath = c.dirFiles[index];
             const Opened& opened = openedOfCase[i][r];
-            const bool right = opened.opens && opened.header == "Header " + hostPath;
+            const bool right = opened.opens && opened.header == "Header " + Shown(hostPath);
             allOpen = allOpen && right;
             const std::string verdict = right          ? "opens it"
                                         : opened.opens ? "opens another: " + opened.header.substr(7)
@@ -407,8 +416,14 @@ void Judge(const std::string& emulator, const std::vector<JudgeCase>& cases,
                 << " and no warning\n"
                 << run.err;
         }
+        // Every record opens: no warning, but for entries DOSBox-X shows by another's name,
+        // whose DIR files no record can name.
         if (allOpen) {
-            EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+            for (const std::string& line : Lines(run.err)) {
+                if (line.find("warning") != std::string::npos) {
+                    EXPECT_NE(line.find("opens one only"), std::string::npos) << line;
+                }
+            }
         }
     }
 }
@@ -564,22 +579,24 @@ std::optional<std::vector<std::vector<std::string>>> OpenInDosboxX(const std::st
     std::string autoexec = "mount o o\n";
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const std::string cd = "c" + std::to_string(i);
-        // Folders before what they hold, each folder's entries in the host's order.
-        std::vector<std::filesystem::path> pending = {runs[i].cd};
-        while (!pending.empty()) {
-            const std::filesystem::path folder = pending.back();
-            pending.pop_back();
-            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-                const std::string relative =
-                    cd + "/" + std::filesystem::relative(entry.path(), runs[i].cd).string();
-                if (entry.is_directory()) {
-                    pending.push_back(entry.path());
-                    files += relative + "/.keep\t\n";
-                } else {
-                    files += relative + "\t" + Hex(ReadFile(entry.path().string())) + "\n";
+        // Each folder's entries in the host's order, a folder's own entries as it is met: the
+        // emulator's file system makes a folder with its first file and lists its entries in
+        // the order they were made. An empty folder is made through a file in it; a folder
+        // with entries needs none, which would take its part of the folder's names.
+        const std::function<void(const std::filesystem::path&)> addFolder =
+            [&](const std::filesystem::path& folder) {
+                for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                    const std::string relative =
+                        cd + "/" + std::filesystem::relative(entry.path(), runs[i].cd).string();
+                    if (!entry.is_directory())
+                        files += relative + "\t" + Hex(ReadFile(entry.path().string())) + "\n";
+                    else if (std::filesystem::is_empty(entry.path()))
+                        files += relative + "/.keep\t\n";
+                    else
+                        addFolder(entry.path());
                 }
-            }
-        }
+            };
+        addFolder(runs[i].cd);
         std::string paths;
         for (const Record& record : runs[i].records)
             paths += record.dirFile + "\r\n";
@@ -646,7 +663,7 @@ void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) 
             const bool noted = run.notedCd[r];
             const std::string& hostPath = c.dirFiles[std::stoul(record.description.substr(1))];
             const Opened opened = OpenedOf((*lines)[i][r]);
-            const bool right = opened.opens && opened.header == "Header " + hostPath;
+            const bool right = opened.opens && opened.header == "Header " + Shown(hostPath);
             const std::string verdict = right          ? "opens it"
                                         : opened.opens ? "opens another: " + opened.header.substr(7)
                                                        : "does not open (" + opened.error + ")";
@@ -659,6 +676,44 @@ void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) 
                 << run.err;
         }
     }
+}
+
+// DOSBox-X judges the records made for it (--emulator dosbox-x, the configuration's [dos] keys
+// choosing its long names): each opens the DIR file read for it, or the run warned of its CD.
+void JudgeRecordsMadeForDosboxX(const std::string& dosSection, const std::string& label) {
+    if (!OnPath("node"))
+        GTEST_SKIP() << "node is not installed (Debian package nodejs): DOSBox-X cannot run here";
+    if (!std::filesystem::exists(EmulatorsPackage() + "/emulators/package.json"))
+        GTEST_SKIP() << "the npm package emulators is not installed in build/npm (tools/test "
+                        "installs it: npm install --prefix build/npm emulators@8.4): DOSBox-X "
+                        "cannot run here";
+    if (!OnPath("nasm") || !OnPath("timeout"))
+        GTEST_SKIP() << "nasm or timeout is not installed: the records cannot be opened from "
+                        "inside DOSBox-X";
+    TempDir scratch;
+    ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
+    const std::vector<JudgeCase> cases = Cases();
+    std::vector<CaseRun> runs;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        runs.push_back(
+            RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox-x", dosSection));
+    const auto lines =
+        OpenInDosboxX(scratch.path, scratch.path + "/out/OPEN.COM", runs, dosSection);
+    ASSERT_TRUE(lines) << ReadFile(scratch.path + "/x.err").substr(0, 2000);
+    std::vector<std::vector<Opened>> opened(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (const std::string& line : (*lines)[i])
+            opened[i].push_back(OpenedOf(line));
+    }
+    Judge(label, cases, runs, opened);
+}
+
+TEST(EmulatorJudges, DosboxXOpensEveryRecordMadeForItOrTheRunWarns) {
+    JudgeRecordsMadeForDosboxX("", "dosbox-x");
+}
+
+TEST(EmulatorJudges, DosboxXWithLongNamesOpensEveryRecordMadeForItOrTheRunWarns) {
+    JudgeRecordsMadeForDosboxX("ver=7.1", "dosbox-x ver=7.1");
 }
 
 TEST(EmulatorJudges, DosboxXOpensTheRecordsMadeForDosboxOrTheRunNotesThem) {

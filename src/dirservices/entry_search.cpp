@@ -43,6 +43,7 @@ std::optional<PendingStatus> pendingStatus;
 // depend on the emulator.
 bool currentBeyondBoard = false;
 std::uint8_t currentNotes = 0;
+std::string currentShadowing;
 
 // The result for a failure of the host layer; critical errors go to the trap.
 std::int16_t ResultOf(const DosError& error) {
@@ -123,6 +124,7 @@ std::int16_t Advance(bool first) {
         pendingStatus = PendingStatus{running.listing, index};
         currentBeyondBoard = ListedBeyondBoard(listing, index);
         currentNotes = ListedNameNotes(listing, index);
+        currentShadowing = ListedShadowing(listing, index);
         return 0;
     }
     search.reset();
@@ -288,6 +290,10 @@ bool EntryBeyondBoard() {
 
 std::uint8_t EntryNameNotes() {
     return currentNotes;
+}
+
+const std::string& EntryShadowing() {
+    return currentShadowing;
 }
 
 }  // namespace karvex

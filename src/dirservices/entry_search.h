@@ -88,4 +88,8 @@ bool EntryBeyondBoard();
 // What makes the current entry's name depend on the emulator (NameNote, dos/board_names.h).
 std::uint8_t EntryNameNotes();
 
+// Where the board shows other entries by the current entry's name and never opens them
+// (ListedShadowing, dosview/listing.h); empty in most folders.
+const std::string& EntryShadowing();
+
 }  // namespace karvex

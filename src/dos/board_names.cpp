@@ -211,6 +211,30 @@ constexpr std::array<bool, 256> PlainNameByte = [] {
     return plain;
 }();
 
+// The short name NAME~N.EXT of a name (upper-cased, blanks gone), numbered among the folder's
+// earlier short names, and taken into them. dot: where its first dot is; length: its part
+// before that dot.
+std::string NumberedName(BoardNaming& folder, const std::string& name, std::size_t dot,
+                         std::size_t length) {
+    const std::uint32_t number = NumberFor(folder, name, std::min<std::size_t>(length, 8));
+    const std::string digits = std::to_string(number);
+    const std::size_t kept = length + digits.size() + 1 > 8
+                                 ? 8 - std::min<std::size_t>(digits.size() + 1, 8)
+                                 : length;
+    const std::string prefix = name.substr(0, kept);
+    std::string numbered = prefix + "~" + digits;
+    if (dot != std::string::npos)
+        numbered += name.substr(name.rfind('.'), 4);
+    if (numbered.size() > 12)
+        numbered.resize(12);
+    const auto digitCount = static_cast<std::uint8_t>(digits.size());
+    const auto [fewest, first] = folder.fewestDigits.try_emplace(prefix, digitCount);
+    if (!first)
+        fewest->second = std::min(fewest->second, digitCount);
+    InsertNumbered(folder, BoardNaming::Numbered{numbered, number});
+    return numbered;
+}
+
 // The name DOSBox 0.74 shows for a host name: see the header.
 std::optional<std::string> DosboxNameOf(BoardNaming& folder, std::string_view hostName) {
     if (hostName.empty() || HasByteBeyondAscii(hostName))
@@ -237,25 +261,8 @@ std::optional<std::string> DosboxNameOf(BoardNaming& folder, std::string_view ho
             plain.remove_suffix(1);
         shortName = folder.given.contains(std::string(plain));
     }
-    if (shortName) {
-        const std::uint32_t number = NumberFor(folder, name, std::min<std::size_t>(length, 8));
-        const std::string digits = std::to_string(number);
-        const std::size_t kept = length + digits.size() + 1 > 8
-                                     ? 8 - std::min<std::size_t>(digits.size() + 1, 8)
-                                     : length;
-        const std::string prefix = name.substr(0, kept);
-        std::string numbered = prefix + "~" + digits;
-        if (dot != std::string::npos)
-            numbered += name.substr(name.rfind('.'), 4);
-        if (numbered.size() > 12)
-            numbered.resize(12);
-        const auto digitCount = static_cast<std::uint8_t>(digits.size());
-        const auto [fewest, first] = folder.fewestDigits.try_emplace(prefix, digitCount);
-        if (!first)
-            fewest->second = std::min(fewest->second, digitCount);
-        InsertNumbered(folder, BoardNaming::Numbered{numbered, number});
-        name = std::move(numbered);
-    }
+    if (shortName)
+        name = NumberedName(folder, name, dot, length);
     // One dot at the end is dropped, as DOS drops an empty extension.
     if (!name.empty() && name.back() == '.')
         name.pop_back();
@@ -263,6 +270,90 @@ std::optional<std::string> DosboxNameOf(BoardNaming& folder, std::string_view ho
     if (name.empty())
         return std::nullopt;
     return name;
+}
+
+
+// Whether halving the range of names, taken as if in byte order, meets one equal to name: the
+// search DOSBox-X makes of the names met so far.
+bool MetByHalving(const std::vector<std::string>& names, std::string_view name) {
+    std::ptrdiff_t low = 0;
+    std::ptrdiff_t high = static_cast<std::ptrdiff_t>(names.size()) - 1;
+    while (low <= high) {
+        const std::ptrdiff_t middle = (low + high) / 2;
+        const int order = name.compare(names[static_cast<std::size_t>(middle)]);
+        if (order == 0)
+            return true;
+        if (order > 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return false;
+}
+
+// The name DOSBox-X shows for a host name's code page 437 form: see the header.
+std::optional<std::string> DosboxXNameOf(BoardNaming& folder, std::string_view cp437Name) {
+    if (folder.inOrder.empty() && !folder.view.longNames)
+        folder.inOrder = {".", ".."};
+    std::string name;
+    bool shortName = false;
+    for (const char ch : cp437Name) {
+        if (ch == ' ') {
+            shortName = true;
+        } else if (DosboxXReplaces(ch)) {
+            name.push_back('_');
+            shortName = true;
+        } else {
+            name.push_back(UpperLetter(ch));
+        }
+    }
+    if (name.starts_with('.')) {
+        name.erase(0, name.find_first_not_of('.'));
+        shortName = true;
+    }
+    if (name.empty())
+        return std::nullopt;
+    const std::size_t dot = name.find('.');
+    const std::size_t length = dot != std::string::npos ? dot : name.size();
+    shortName = shortName || length > 8 ||
+                (dot != std::string::npos &&
+                 (name.size() - dot > 4 || name.find('.', dot + 1) != std::string::npos));
+    if (!shortName) {
+        std::string_view plain = name;
+        if (plain.back() == '.')
+            plain.remove_suffix(1);
+        shortName = folder.view.longNames
+                        ? folder.upperNames.contains(plain) || folder.given.contains(plain)
+                        : MetByHalving(folder.inOrder, plain);
+    }
+    if (shortName)
+        name = NumberedName(folder, name, dot, length);
+    if (name.size() > 1 && name.back() == '.')
+        name.pop_back();
+    if (folder.view.longNames) {
+        folder.given.insert(name);
+        folder.upperNames.insert(UpperCasedAscii(cp437Name));
+    } else {
+        folder.inOrder.push_back(name);
+    }
+    return name;
+}
+
+
+// Why DOSBox-X cannot open a name as it stands: see BoardRefusalOf.
+NameRefusal DosboxXRefusalOf(std::string_view name) {
+    if (name.find(' ') != std::string_view::npos)
+        return NameRefusal::NotShort;
+    if (std::any_of(name.begin(), name.end(),
+                    [](char ch) { return DosboxXReplaces(ch) || ch == '\\' || ch == '/'; }))
+        return NameRefusal::RefusedCharacter;
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos)
+        return name.size() <= 8 ? NameRefusal::None : NameRefusal::NotShort;
+    if (dot == 0 || dot > 8 || name.size() - dot - 1 > 3 ||
+        name.find('.', dot + 1) != std::string_view::npos)
+        return NameRefusal::NotShort;
+    return NameRefusal::None;
 }
 
 }  // namespace
@@ -295,6 +386,8 @@ bool BoardNameIsOwnUpperCase(std::string_view hostName) {
 std::optional<BoardEmulator> EmulatorNamed(std::string_view name) {
     if (name == "dosbox")
         return BoardEmulator::Dosbox;
+    if (name == "dosbox-x")
+        return BoardEmulator::DosboxX;
     if (name == "host")
         return BoardEmulator::Host;
     return std::nullopt;
@@ -304,6 +397,8 @@ std::string_view EmulatorName(BoardEmulator emulator) {
     switch (emulator) {
         case BoardEmulator::Host:
             return "host";
+        case BoardEmulator::DosboxX:
+            return "dosbox-x";
         case BoardEmulator::Dosbox:
             break;
     }
@@ -320,7 +415,88 @@ bool DosboxKeepsName(std::string_view hostName) {
 }
 
 std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hostName) {
+    if (folder.view.emulator == BoardEmulator::DosboxX)
+        return DosboxXNameOf(folder, hostName);
     return DosboxNameOf(folder, hostName);
+}
+
+bool DosboxXReplaces(char ch) {
+    return static_cast<unsigned char>(ch) < 0x20 ||
+           std::string_view("\"+,;=[]:<>|*?").find(ch) != std::string_view::npos;
+}
+
+bool DosboxXLongNames(std::string_view ver, std::string_view lfn) {
+    const std::string value = UpperCasedAscii(lfn);
+    if (value == "TRUE" || value == "1")
+        return true;
+    if (value == "FALSE" || value == "0")
+        return false;
+    int major = 0;
+    std::size_t digits = 0;
+    while (digits < ver.size() && ver[digits] >= '0' && ver[digits] <= '9' && major < 100)
+        major = major * 10 + (ver[digits++] - '0');
+    return (digits > 0 ? major : 5) >= 7;
+}
+
+std::vector<bool> DosboxXShadowed(const std::vector<std::string_view>& namesInOrder) {
+    // The names in byte order, those of one name in the order met, "." and ".." among them.
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(namesInOrder.size());
+    for (std::uint32_t i = 0; i < namesInOrder.size(); ++i) {
+        if (!namesInOrder[i].empty())
+            sorted.push_back(i);
+    }
+    const auto nameAt = [&namesInOrder](std::uint32_t i) { return namesInOrder[i]; };
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return nameAt(a) < nameAt(b); });
+    bool twins = false;
+    for (std::size_t i = 1; i < sorted.size() && !twins; ++i)
+        twins = nameAt(sorted[i - 1]) == nameAt(sorted[i]);
+    if (!twins)
+        return {};
+    // The whole list as DOSBox-X keeps it: "." and ".." sort among the names.
+    std::vector<std::string_view> keys = {".", ".."};
+    std::vector<std::ptrdiff_t> entryOf = {-1, -1};
+    for (const std::uint32_t i : sorted) {
+        keys.push_back(nameAt(i));
+        entryOf.push_back(static_cast<std::ptrdiff_t>(i));
+    }
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<bool> shadowed(namesInOrder.size(), false);
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t end = first + 1;
+        while (end < order.size() && keys[order[end]] == keys[order[first]])
+            ++end;
+        if (end - first > 1) {
+            // The one that halving the sorted list meets opens; the others do not.
+            const std::string_view name = keys[order[first]];
+            std::ptrdiff_t low = 0;
+            std::ptrdiff_t high = static_cast<std::ptrdiff_t>(order.size()) - 1;
+            std::size_t opened = first;
+            while (low <= high) {
+                const std::ptrdiff_t middle = (low + high) / 2;
+                const int compared = name.compare(keys[order[static_cast<std::size_t>(middle)]]);
+                if (compared == 0) {
+                    opened = static_cast<std::size_t>(middle);
+                    break;
+                }
+                if (compared > 0)
+                    low = middle + 1;
+                else
+                    high = middle - 1;
+            }
+            for (std::size_t i = first; i < end; ++i) {
+                if (i != opened && entryOf[order[i]] >= 0)
+                    shadowed[static_cast<std::size_t>(entryOf[order[i]])] = true;
+            }
+        }
+        first = end;
+    }
+    return shadowed;
 }
 
 NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator) {
@@ -348,10 +524,12 @@ NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator) {
         if (byte == '.' && dots++ == 0)
             dot = i;
     }
-    if (beyondAscii)
+    if (beyondAscii && emulator != BoardEmulator::DosboxX)
         return NameRefusal::BeyondAscii;
     if (emulator == BoardEmulator::Host)
         return NameRefusal::None;
+    if (emulator == BoardEmulator::DosboxX)
+        return DosboxXRefusalOf(name);
     // A blank the parser drops, so that the name opens as another: no 8.3 name.
     if (blank)
         return NameRefusal::NotShort;

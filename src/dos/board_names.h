@@ -5,7 +5,8 @@
 // the DOS view, never from the host names.
 //
 // The board runs under one of these (--emulator): DOSBox 0.74 and the Staging releases, which
-// name host entries alike, or a board that runs natively and reads the host names themselves.
+// name host entries alike; DOSBox-X, with long names off or on; or a board that runs natively
+// and reads the host names themselves.
 //
 // The rules, as DOSBox 0.74 shows names (learnt by running it on folders made for the purpose):
 //
@@ -40,6 +41,27 @@
 // Names with bytes beyond ASCII have no name the board can open under DOSBox 0.74: BoardNameOf
 // leaves them to the caller (nullopt).
 //
+// DOSBox-X (learnt by running it, its default settings and [dos] ver=7.1, on folders made for
+// the purpose) names the entry from the name's code page 437 form, by the rules above with
+// these differences:
+//
+//   - A name with a character beyond code page 437 (or bytes that are no UTF-8) is not listed
+//     at all, and takes no part in the folder's names. Other bytes beyond ASCII stand as their
+//     code page 437 bytes, not upper-cased: "caf\xC3\xA9" is CAF\x82, and opens so.
+//   - Each of "+,;=[]:<>|*? and the control characters becomes "_" and the name is shortened:
+//     "A+B.TXT" A_B~1.TXT, then "a=b" A_B~2 (numbers shared, as above).
+//   - Leading dots always go and the name is shortened: ".abc" ABC~1, "..c" C~1. So no name
+//     has an empty NAME, and "x.y.z.w" after ".abc" is X~1.W.
+//   - A second dot shortens the name: "a.b.c" A~1.C.
+//   - Whether an earlier entry has the name: with long names on (DOS version 7 or later, or
+//     [dos] lfn=true), any earlier entry whose name upper-cased, or whose short name, equals
+//     it; case duplicates are told apart as above. With long names off (DOS version 5, the
+//     default) DOSBox-X halves the range of the folder's earlier names in the order it met
+//     them, as if that were byte order, from "." and ".." on: an earlier name it does not meet
+//     so goes unseen, and the new entry gets the same name. Of entries that share a name it
+//     opens the one that halving its sorted names meets (the names in byte order, those of one
+//     name in the order met): the others open in no form (BoardNaming::shadowed).
+//
 // A board reading host names sees every entry by its host name, upper-cased, and finds it
 // ignoring case: no short names.
 #pragma once
@@ -55,14 +77,21 @@ namespace karvex {
 
 // What the board runs under, which decides the names it sees.
 enum class BoardEmulator : std::uint8_t {
-    Dosbox,  // DOSBox 0.74 and the DOSBox Staging releases
-    Host,    // a board that runs natively and reads host names, ignoring case
+    Dosbox,   // DOSBox 0.74 and the DOSBox Staging releases
+    DosboxX,  // DOSBox-X
+    Host,     // a board that runs natively and reads host names, ignoring case
 };
 
 // The board's view of names: what it runs under. The DOS view holds the run's (dos_fs.h).
 struct BoardView {
     BoardEmulator emulator = BoardEmulator::Dosbox;
+    bool longNames = false;  // DOSBox-X with long names on (its DOS version 7 or later)
 };
+
+// Whether DOSBox-X runs with long names on, by its [dos] keys as a configuration gives them
+// (empty: not given): lfn "true" or "1" on, "false" or "0" off, anything else (its default
+// "auto", "autostart") on when the major number of ver (default 5) is 7 or more.
+bool DosboxXLongNames(std::string_view ver, std::string_view lfn);
 
 // The emulator of an --emulator value, nullopt for an unknown one; and the value's name.
 std::optional<BoardEmulator> EmulatorNamed(std::string_view name);
@@ -98,7 +127,20 @@ struct BoardNaming {
     // Of each NAME before the "~": the fewest digits its numbers have, so that the names of
     // one NAME (next to each other in byte order) are passed over at once where all answer.
     std::unordered_map<std::string, std::uint8_t> fewestDigits;
+    // DOSBox-X's: whose names these are, the names given so far in the order met (from "."
+    // and "..", long names off), and the earlier names upper-cased (long names on).
+    BoardView view;
+    std::vector<std::string> inOrder;
+    CompactNameSet upperNames;
 };
+
+// Of the entries of a folder named by DOSBox-X with long names off (board names in the order
+// met; empty: the entry has none), the ones it shows by a name another entry has and never
+// opens: true at their indices. Empty when there are none.
+std::vector<bool> DosboxXShadowed(const std::vector<std::string_view>& namesInOrder);
+
+// The characters DOSBox-X replaces by "_" in a host name.
+bool DosboxXReplaces(char ch);
 
 // Whether the board's name of a host entry is its host name upper-cased (a to z) unless an
 // earlier entry of the folder has that name: an ASCII name DOSBox keeps, with no "~" (which
@@ -109,10 +151,11 @@ bool BoardNameIsOwnUpperCase(std::string_view hostName);
 // Whether DOSBox shows a host name as it is (upper-cased): the first rule above.
 bool DosboxKeepsName(std::string_view hostName);
 
-// The board's name under DOSBox of the next entry of the folder (the host's order), and what it
-// takes of the folder's names; nullopt for a name the board cannot open (bytes beyond ASCII,
-// an empty one), which takes nothing. A board reading host names needs no naming: its name of
-// an entry is the host name upper-cased.
+// The board's name under DOSBox (or DOSBox-X, by folder.view) of the next entry of the folder
+// (the host's order), and what it takes of the folder's names; nullopt for a name the board
+// cannot open (bytes beyond ASCII under DOSBox, an empty one), which takes nothing. Under
+// DOSBox-X hostName is the name's code page 437 form. A board reading host names needs no
+// naming: its name of an entry is the host name upper-cased.
 std::optional<std::string> BoardNameOf(BoardNaming& folder, std::string_view hostName);
 
 // What makes a host name's board name depend on the emulator: DOSBox 0.74 and DOSBox-X name
@@ -137,7 +180,9 @@ std::string NameNotesText(std::uint8_t notes);
 // Why the board cannot open a name as it stands under an emulator: None when it can.
 // Under DOSBox: bytes beyond ASCII, a character its path parser refuses, or no 8.3 name (a
 // name part past 8 characters, an extension past 3, a second dot, a blank); a dot at the end
-// is an empty extension. A board reading host names opens every ASCII name.
+// is an empty extension. Under DOSBox-X bytes beyond ASCII open (code page 437), the
+// characters it replaces by "_" do not, nor does a name with an empty part before its dot. A
+// board reading host names opens every ASCII name.
 enum class NameRefusal : std::uint8_t { None, BeyondAscii, RefusedCharacter, NotShort };
 NameRefusal BoardRefusalOf(std::string_view name, BoardEmulator emulator);
 

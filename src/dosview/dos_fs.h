@@ -76,6 +76,9 @@ struct ResolvedPath {
     DriveLocation location;     // the kind of its drive, and in a CD image the entry found
     bool beyondBoard = false;   // a component found an entry whose name the board cannot open
     std::uint8_t notes = 0;     // what makes its entries' names depend on the emulator (NameNote)
+    // Its components' entries that the board shows by the name of others, which it never
+    // opens (ListedShadowing, listing.h).
+    std::vector<std::string> shadowing;
     // The components of the name that found a host entry by other than its DOS name (its host
     // name): where they stand in the name and the entry's DOS name, in the name's order.
     struct Renamed {

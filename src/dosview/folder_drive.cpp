@@ -101,6 +101,7 @@ Lookup FindComponent(FolderLocation&, KeptListings& kept, const std::string& dir
     found.beyondBoard = ListedBeyondBoard(*listing, *index);
     found.caseDuplicate = ListedCaseDuplicate(*listing, *index);
     found.notes = ListedNameNotes(*listing, *index);
+    found.shadowing = ListedShadowing(*listing, *index);
     return Lookup::Found;
 }
 
@@ -123,6 +124,8 @@ void TakeFoundEntry(const FolderLocation&, const KeptListings& kept, std::string
         return;
     }
     resolved.beyondBoard = resolved.beyondBoard || entry.beyondBoard;
+    if (!entry.shadowing.empty())
+        resolved.shadowing.push_back(entry.shadowing);
     // A component typed otherwise than the board names its entry (by its host name) is the
     // board's name in the board's form of the path.
     if (offset != std::string_view::npos && !entry.dosName.empty() && !entry.beyondBoard &&

@@ -62,7 +62,12 @@ void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string
         return static_cast<unsigned char>(ch) < 0x80;
     });
     listed.ownName = hostName && plain && naming == nullptr;
-    const std::string view = plain ? std::string() : ViewOfHostName(kept, name);
+    // DOSBox-X sees a host name in code page 437 whatever the locale; one without that form it
+    // does not list.
+    const bool dosboxX = hostName && kept.view.emulator == BoardEmulator::DosboxX;
+    const std::optional<std::string> cp437 =
+        dosboxX && !plain ? Cp437FromUtf8(name) : std::optional<std::string>();
+    const std::string view = plain ? std::string() : cp437 ? *cp437 : ViewOfHostName(kept, name);
     if (!plain && view != name && view.size() <= 255) {
         listed.viewDiffers = true;
         listed.viewLength = static_cast<std::uint8_t>(view.size());
@@ -70,7 +75,19 @@ void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string
         viewsDiffer = true;
     }
     std::optional<std::string> dosName;
-    if (hostName && plain) {
+    if (dosboxX) {
+        std::optional<std::string> boardName;
+        if ((plain || cp437) && naming != nullptr)
+            boardName = BoardNameOf(*naming, plain ? name : std::string_view(*cp437));
+        if (boardName) {
+            listed.beyondBoard = !BoardCanOpenName(*boardName, BoardEmulator::DosboxX);
+            dosName = std::move(boardName);
+        } else {
+            // Not listed: the lists name it all the same, and the run warns of it.
+            dosName = DosNameOf(listed.viewDiffers ? std::string_view(view) : name);
+            listed.beyondBoard = true;
+        }
+    } else if (hostName && plain) {
         // Every entry takes its part of the folder's names, whether or not DOS can name it.
         if (std::optional<std::string> boardName =
                 naming != nullptr ? BoardNameOf(*naming, name) : UpperCased(name)) {
@@ -213,6 +230,26 @@ void MarkCaseDuplicates(ListedEntries& entries, bool unopenable) {
     }
 }
 
+// Entries DOSBox-X shows by a name another entry has, and does not open (long names off): in
+// the host's order, as the entries still stand.
+void MarkShadowed(DirectoryListing& listing) {
+    ListedEntries& entries = listing.entries;
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i)
+        names.push_back(entries.names[i].beyondBoard && !entries.names[i].shadowed
+                            ? std::string_view()
+                            : DosNameAt(entries, i));
+    const std::vector<bool> shadowed = DosboxXShadowed(names);
+    for (std::size_t i = 0; i < shadowed.size(); ++i) {
+        if (shadowed[i]) {
+            entries.names[i].shadowed = true;
+            entries.names[i].beyondBoard = true;
+            listing.hasShadowed = true;
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
@@ -236,6 +273,11 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     std::optional<BoardNaming> naming;
     std::optional<BoardNaming> shortOnly;
     bool mayHaveCaseTwins = false;  // some names have lower-case letters
+    // DOSBox-X's names all depend on the order met: named in order from the first entry.
+    if (kept.view.emulator == BoardEmulator::DosboxX) {
+        naming.emplace();
+        naming->view = kept.view;
+    }
     const auto take = [&kept, &entries, &viewsDiffer, &naming, &shortOnly, &mayHaveCaseTwins](
                           std::string_view name, HostEntryKind kind) {
         const ListedKind listedKind = kind == HostEntryKind::File        ? ListedKind::File
@@ -287,6 +329,8 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     listing->viewsDiffer = viewsDiffer;
     listing->emulator = kept.view.emulator;
     MarkCaseDuplicates(entries, kept.view.emulator == BoardEmulator::Host);
+    if (kept.view.emulator == BoardEmulator::DosboxX && !kept.view.longNames)
+        MarkShadowed(*listing);
     entries.text.shrink_to_fit();
     entries.names.shrink_to_fit();
     // Names that differ in case only would be named apart in order: only where the order of
@@ -422,7 +466,8 @@ std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string
 }
 
 bool SetListedBoardView(KeptListings& kept, BoardView view) {
-    const bool changed = kept.view.emulator != view.emulator;
+    const bool changed =
+        kept.view.emulator != view.emulator || kept.view.longNames != view.longNames;
     if (changed)
         kept.listings.clear();
     kept.view = view;
@@ -509,6 +554,17 @@ std::uint8_t ListedNameNotes(const DirectoryListing& listing, std::uint32_t inde
     return static_cast<std::uint8_t>(
         NameNotesOf(HostNameAt(listing.entries, index)) |
         (listing.entries.names[index].caseDuplicate ? NoteCaseDuplicate : 0));
+}
+
+std::string ListedShadowing(const DirectoryListing& listing, std::uint32_t index) {
+    const std::vector<std::string_view> twins = ShadowedTwinsOf(listing, index);
+    if (twins.empty())
+        return {};
+    std::string text = Joined({ListedDosName(listing, index), " is ",
+                               ListedHostName(listing, index), ", never "});
+    for (std::size_t i = 0; i < twins.size(); ++i)
+        text += Joined({i > 0 ? ", " : "", twins[i]});
+    return text;
 }
 
 bool ListedCaseDuplicate(const DirectoryListing& listing, std::uint32_t index) {

@@ -52,6 +52,10 @@ bool ListedBeyondBoard(const DirectoryListing& listing, std::uint32_t index);
 // names tells them apart in no form.
 bool ListedCaseDuplicate(const DirectoryListing& listing, std::uint32_t index);
 
+// Where the board shows other entries by this entry's name and opens this one only (DOSBox-X,
+// long names off): "DATA is data, never Data, DATA" (DOS name, then host names); else empty.
+std::string ListedShadowing(const DirectoryListing& listing, std::uint32_t index);
+
 // What makes an entry's board name depend on the emulator (NameNote, dos/board_names.h): its
 // host name's text, and another entry's name that differs from it in case only. 0 in a CD
 // image, whose names every emulator takes as they are.

@@ -223,6 +223,23 @@ void OrderListing(DirectoryListing& listing) {
     LookupOrder& byDos = listing.byDosName;
     byDos.indices = SortedIndices(entries, dosKey, CompareBytes);
     byDos.made = true;
+    if (listing.hasShadowed) {
+        // Of entries that share a DOS name, the one the board opens leads.
+        for (std::size_t first = 0; first < byDos.indices.size();) {
+            std::size_t end = first + 1;
+            while (end < byDos.indices.size() &&
+                   dosKey(byDos.indices[end]) == dosKey(byDos.indices[first]))
+                ++end;
+            const auto begin = byDos.indices.begin();
+            const auto opened =
+                std::find_if(begin + static_cast<std::ptrdiff_t>(first),
+                             begin + static_cast<std::ptrdiff_t>(end),
+                             [&entries](std::uint32_t i) { return !entries.names[i].shadowed; });
+            if (opened != begin + static_cast<std::ptrdiff_t>(end))
+                std::rotate(begin + static_cast<std::ptrdiff_t>(first), opened, opened + 1);
+            first = end;
+        }
+    }
     // Each DOS name once, as the entry that resolving it finds: the first of that DOS name in
     // byte order of host names.
     for (std::size_t first = 0; first < byDos.indices.size();) {
@@ -234,6 +251,25 @@ void OrderListing(DirectoryListing& listing) {
         first = end;
     }
     search.count = static_cast<std::uint32_t>(search.indices.size());
+}
+
+std::vector<std::string_view> ShadowedTwinsOf(const DirectoryListing& listing,
+                                              std::uint32_t index) {
+    std::vector<std::string_view> twins;
+    if (!listing.hasShadowed)
+        return twins;
+    const ListedEntries& entries = listing.entries;
+    const std::string_view dosName = DosNameAt(entries, index);
+    const std::optional<std::uint32_t> first = LookUpByDosName(listing, dosName);
+    if (!first)
+        return twins;
+    const std::vector<std::uint32_t>& order = listing.byDosName.indices;
+    auto at = std::find(order.begin(), order.end(), *first);
+    for (; at != order.end() && DosNameAt(entries, *at) == dosName; ++at) {
+        if (entries.names[*at].shadowed)
+            twins.push_back(HostNameAt(entries, *at));
+    }
+    return twins;
 }
 
 std::optional<std::uint32_t> LookUpByDosName(const DirectoryListing& listing,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "dosview/listing_store.h"
 
@@ -25,6 +26,11 @@ void OrderListing(DirectoryListing& listing);
 // The first entry of that DOS name, in byte order of host names.
 std::optional<std::uint32_t> LookUpByDosName(const DirectoryListing& listing,
                                              std::string_view dosName);
+
+// The host names of the entries that share an entry's DOS name and that the board does not
+// open (ListedName::shadowed), in byte order; none in most listings.
+std::vector<std::string_view> ShadowedTwinsOf(const DirectoryListing& listing,
+                                              std::uint32_t index);
 
 // The entry of exactly that host name, else the first in byte order whose name equals it
 // ignoring case, as seen or by its own bytes.

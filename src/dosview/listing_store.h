@@ -36,6 +36,7 @@ struct ListedName {
     bool beyondBoard : 1 = false;    // no form of its name opens on the board (BoardCanOpenName)
     bool caseDuplicate : 1 = false;  // another entry's host name differs from it in case only
     bool ownName : 1 = false;        // named as its host name upper-cased, not in the host's order
+    bool shadowed : 1 = false;       // DOSBox-X shows it by another entry's name, opening that one
     std::uint32_t imageIndex = 0;    // in a directory of a CD image: its entry there
 };
 static_assert(sizeof(ListedName) == 12);
@@ -101,6 +102,7 @@ struct DirectoryListing {
     mutable LookupOrder byUpperBytes;
     mutable LookupOrder byDosName;
     bool viewsDiffer = false;  // some names are seen otherwise than their bytes
+    bool hasShadowed = false;  // some entries are shadowed (ListedName::shadowed)
     // The directory's state when it was listed, to tell whether the listing still holds.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -1,5 +1,6 @@
 #include "runs/cut_paths.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -48,9 +49,11 @@ std::string ControlPart(std::string_view field, std::uint32_t count, std::uint32
 
 std::string UnopenablePart(std::string_view field, std::uint32_t count, std::uint32_t records,
                            const std::string& reason) {
-    const std::string_view board = BoardNames().emulator == BoardEmulator::Host
-                                       ? "on a board reading host names"
-                                       : "under DOSBox";
+    const BoardView view = BoardNames();
+    const std::string_view board = view.emulator == BoardEmulator::Host ? "on a board reading host names"
+                                   : view.emulator != BoardEmulator::DosboxX ? "under DOSBox"
+                                   : view.longNames ? "under DOSBox-X with long names"
+                                                    : "under DOSBox-X";
     return Joined({field, " path opens in no form ", board, " in ", std::to_string(count), " of ",
                    std::to_string(records), " DIR.LST records (", reason, ")"});
 }
@@ -127,8 +130,10 @@ void JudgeComponent(std::string_view component, bool& opens, bool& beyondAscii, 
         return;
     if (IsPlainShortName(name))
         return;  // ASCII, and a name every board opens
+    // DOSBox-X opens code page 437 names: its refusals say what it refuses.
+    const bool codePage437 = BoardNames().emulator == BoardEmulator::DosboxX;
     for (const char ch : name) {
-        if (static_cast<unsigned char>(ch) >= 0x80) {
+        if (!codePage437 && static_cast<unsigned char>(ch) >= 0x80) {
             beyondAscii = true;
             opens = false;
             return;
@@ -247,6 +252,8 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
         // search could not give whole.
         if (BoardNames().emulator == BoardEmulator::Host)
             tally.notHostName = true;
+        else if (BoardNames().emulator == BoardEmulator::DosboxX)
+            tally.notListed = true;
         else
             tally.notShort = true;
     }
@@ -269,6 +276,14 @@ void TallyRecord(std::vector<CutPathTally>& tallies, std::int16_t cdNumber,
     }
 }
 
+void TallyShadowing(std::vector<CutPathTally>& tallies, std::string_view shadowing) {
+    if (shadowing.empty() || tallies.empty())
+        return;
+    std::vector<std::string>& known = tallies.back().shadowing;
+    if (std::find(known.begin(), known.end(), shadowing) == known.end())
+        known.emplace_back(shadowing);
+}
+
 std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
     std::string lines;
     for (const CutPathTally& tally : tallies) {
@@ -284,6 +299,8 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
               std::pair{tally.notShort, "names that are no 8.3 names"},
               std::pair{tally.notHostName,
                         "names that differ in case only or stand for longer host names"},
+              std::pair{tally.notListed,
+                        "names DOSBox-X does not list, or shows for another entry too"},
               std::pair{tally.refused, "characters DOS refuses"},
               std::pair{tally.beyondAscii, "bytes beyond ASCII"}}) {
             if (!flagged)
@@ -307,6 +324,14 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
                                         tally.controlDescriptionKinds) +
                             ": DIR and DIRG show them as they stand, and a line feed splits "
                             "a line in two");
+        if (!tally.shadowing.empty()) {
+            std::string part =
+                "DOSBox-X shows several host entries by one name and opens one only, so that "
+                "the DIR files of the others are in no record: ";
+            for (std::size_t i = 0; i < tally.shadowing.size(); ++i)
+                part += (i > 0 ? "; " : "") + tally.shadowing[i];
+            parts.push_back(std::move(part));
+        }
         if (tally.relative)
             parts.push_back(
                 "the DIR-file path is not from a drive's root: its records open only "

@@ -28,6 +28,10 @@ struct CutPathTally {
     bool blank = false;        // ... a download path holding a blank, which the board cannot take
     bool refused = false;      // ... characters the emulator's path parser refuses
     bool notHostName = false;  // ... names a board reading host names cannot tell apart or find
+    bool notListed = false;    // ... names DOSBox-X does not list (beyond code page 437)
+    // Where the board shows several host entries by one name and opens one only (DOSBox-X,
+    // long names off): "DATA is data, never Data, DATA", each once.
+    std::vector<std::string> shadowing = {};
     // The DIR-file path was typed without a drive letter or not from the drive's root: its
     // records open only where the board's current directory is the one the run had.
     bool relative = false;
@@ -68,6 +72,10 @@ bool DirFilePathIsCut(std::string_view dirFilesPath, std::string_view entryName)
 
 // The download path (drive and path) is cut when it exceeds the field.
 bool DownloadPathIsCut(std::string_view downloadPath);
+
+// Notes, for the CD of the last tally, where the board shows several host entries by one name
+// and opens one only (ListedShadowing, dosview/listing.h): the warning names the others.
+void TallyShadowing(std::vector<CutPathTally>& tallies, std::string_view shadowing);
 
 // Whether the board can open a DOS path as its text stands, under the emulator it runs under:
 // every component behind the drive a name it opens (dos/board_names.h). Gives the reason's

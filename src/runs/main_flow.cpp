@@ -82,6 +82,8 @@ RunOutcome RunMainFlow(RunState& run) {
         ResolvedPath resolved = ResolveDosPath(run.dirFilesPath);
         run.dirFilesBeyondBoard = Succeeded(resolved.error) && resolved.beyondBoard;
         run.dirFilesNameNotes = Succeeded(resolved.error) ? resolved.notes : 0;
+        run.dirFilesShadowing =
+            Succeeded(resolved.error) ? resolved.shadowing : std::vector<std::string>();
         if (Succeeded(resolved.error) && !resolved.renamed.empty()) {
             run.dirFilesPath = BoardFormOf(run.dirFilesPath, resolved);
             resolved = ResolveDosPath(run.dirFilesPath);
@@ -151,6 +153,9 @@ RunOutcome RunMainFlow(RunState& run) {
             TallyRecord(run.cutPaths, run.cdNumber, run.dirFilesPath, run.entryName,
                         run.downloadPath, run.dirFilesBeyondBoard || entryBeyondBoard,
                         FieldText(run.record.description), nameNotes);
+            for (const std::string& shadowing : run.dirFilesShadowing)
+                TallyShadowing(run.cutPaths, shadowing);
+            TallyShadowing(run.cutPaths, EntryShadowing());
             ShowRecord(console, run.record);
             CloseDirFile(run.files);
         } while (run.searchResult == 0);

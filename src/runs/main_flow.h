@@ -36,6 +36,7 @@ struct RunState {
     RunFiles files;                      // the files open in the run, closed at every end
     std::vector<CutPathTally> cutPaths;  // per CD, the records whose paths DIR.LST cut
     bool dirFilesBeyondBoard = false;  // the CD's DIR-file path holds a name the board cannot open
+    std::vector<std::string> dirFilesShadowing;  // ... entries shown by its names, never opened
     std::uint8_t dirFilesNameNotes = 0;  // ... names that depend on the emulator (NameNote)
     RunProgress progress;                // the progress line and the run's totals on standard error
     std::uint32_t recordsWritten = 0;    // DIR.LST records written by the run

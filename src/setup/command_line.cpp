@@ -35,7 +35,7 @@ constexpr std::array<OptionInfo, 18> Options{{
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
-    {"emulator", "NAME", "the board runs under dosbox (the default) or host"},
+    {"emulator", "NAME", "the board runs under dosbox (the default), dosbox-x or host"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
     {"graphics", "", "also write DIRG, DIR with PCBoard @X colour codes"},
     {"summary", "", "end standard error with the run's totals and time"},
@@ -162,8 +162,8 @@ std::optional<std::string> ApplyOption(CommandLine& line, std::string_view name,
             return OptionFault("emulator", "is given twice");
         const std::optional<BoardEmulator> emulator = EmulatorNamed(value);
         if (!emulator)
-            return OptionError("emulator",
-                               Joined({Quoted(value), " is none of 'dosbox' and 'host'"}));
+            return OptionError(
+                "emulator", Joined({Quoted(value), " is none of 'dosbox', 'dosbox-x' and 'host'"}));
         line.emulator = *emulator;
     } else if (name == "areas") {
         if (line.areas)
@@ -354,8 +354,12 @@ std::string HelpText() {
         "and may be typed either way.\n"
         "\n"
         "--emulator names what the board runs under, whose names the lists hold: dosbox\n"
-        "for DOSBox 0.74 and DOSBox Staging (the default), host for a board that runs\n"
-        "natively and reads the host names, ignoring case (no ~N names).\n"
+        "for DOSBox 0.74 and DOSBox Staging (the default), dosbox-x for DOSBox-X (long\n"
+        "names on when the --dosbox FILE's [dos] ver is 7 or more, or lfn=true), host\n"
+        "for a board that runs natively and reads the host names, ignoring case (no ~N\n"
+        "names). Choose the one the board runs under: the names differ (under DOSBox-X\n"
+        "A+B.TXT is A_B~1.TXT, .abc ABC~1, a.b.c A~1.C; names beyond ASCII stand in\n"
+        "code page 437, and names beyond it are not listed).\n"
         "\n"
         "A PATH that is a regular file, like the image of an imgmount line, is an\n"
         "ISO 9660 CD image (.iso), read in place as a DOS CD-ROM driver shows the CD.\n"

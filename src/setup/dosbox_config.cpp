@@ -223,8 +223,9 @@ constexpr std::array<std::string_view, 14> KnownSections = {
 
 }  // namespace
 
-DosboxConfig ParseDosboxConfig(std::string_view text) {
+DosboxConfig ParseDosboxConfig(std::string_view text, ConfigReader reader) {
     DosboxConfig config;
+    std::string section;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);  // a byte order mark
     bool inAutoexec = false;
@@ -244,9 +245,23 @@ DosboxConfig ParseDosboxConfig(std::string_view text) {
             if (close == std::string_view::npos)
                 continue;  // no header: DOSBox passes the line over
             const std::string name = LowerCased(line.substr(1, close - 1));
-            // A section DOSBox does not know changes nothing: the one before goes on.
-            if (std::find(KnownSections.begin(), KnownSections.end(), name) != KnownSections.end())
-                inAutoexec = name == "autoexec";
+            // A section DOSBox 0.74 does not know changes nothing: the one before goes on.
+            // DOSBox-X ends the section before at every header.
+            if (reader == ConfigReader::DosboxX ||
+                std::find(KnownSections.begin(), KnownSections.end(), name) != KnownSections.end())
+                section = name;
+            inAutoexec = section == "autoexec";
+            continue;
+        }
+        if (section == "dos") {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos)
+                continue;
+            const std::string key = LowerCased(Trimmed(line.substr(0, equals)));
+            if (key == "ver")
+                config.dosVersion = std::string(Trimmed(line.substr(equals + 1)));
+            else if (key == "lfn")
+                config.dosLongNames = std::string(Trimmed(line.substr(equals + 1)));
             continue;
         }
         if (!inAutoexec || line.empty())

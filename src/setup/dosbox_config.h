@@ -21,8 +21,12 @@
 // "]" ignored, NAME taken as it stands between the brackets ("[ dos ]" is no section DOSBox
 // knows); a line "[..." without "]" is no header. A header of a section DOSBox 0.74 does not
 // know ([extras], a DOSBox-X section) leaves the section before it going on, so that the
-// [autoexec] lines behind it run as DOSBox runs them. Lines beginning with "#" or "%" are
-// comments.
+// [autoexec] lines behind it run as DOSBox runs them. DOSBox-X (found by running it) ends a
+// section at every header, one it does not know too ("[extras]", "[]"). Lines beginning with
+// "#" or "%" are comments.
+//
+// The [dos] keys ver and lfn ("key = value", the key in any case) are kept as given, the last
+// of each: they choose DOSBox-X's long-name mode (DosboxXLongNames, dos/board_names.h).
 //
 // Every other line, and every other section, is ignored. A second mount of a letter that is
 // mounted already is ignored, as DOSBox ignores it: the first one stays. Parsing is pure; the
@@ -57,11 +61,16 @@ struct MountCommand {
 
 struct DosboxConfig {
     std::vector<MountCommand> commands;  // in the order of the file
+    std::string dosVersion;              // [dos] ver, as given; empty: not given
+    std::string dosLongNames;            // [dos] lfn, as given; empty: not given
     std::size_t errorLine = 0;           // the first line that cannot be understood; 0: none
     std::string error;                   // why, for a usage error naming FILE:LINE
 };
 
-DosboxConfig ParseDosboxConfig(std::string_view text);
+// Whose reading of section headers: DOSBox 0.74's (and Staging's), or DOSBox-X's.
+enum class ConfigReader { Dosbox, DosboxX };
+
+DosboxConfig ParseDosboxConfig(std::string_view text, ConfigReader reader = ConfigReader::Dosbox);
 
 // The mounts in effect once the commands have run in their order, by letter.
 std::vector<MountCommand> MountsInEffect(std::span<const MountCommand> commands);

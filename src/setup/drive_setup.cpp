@@ -17,13 +17,17 @@ std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
                          bool workingDriveNeeded) {
     notes.clear();
     std::vector<ConfigDrive> configDrives;
+    bool longNames = false;  // DOSBox-X's default: DOS version 5, long names off
     std::vector<DriveMapping> configMounts;
     if (dosboxFile) {
         std::string text;
         std::string folder;
         if (std::string reason = ReadConfigurationFile(*dosboxFile, text, folder); !reason.empty())
             return OptionError("dosbox", Joined({Quoted(*dosboxFile), " ", reason}));
-        const DosboxConfig config = ParseDosboxConfig(text);
+        const DosboxConfig config =
+            ParseDosboxConfig(text, emulator == BoardEmulator::DosboxX ? ConfigReader::DosboxX
+                                                                       : ConfigReader::Dosbox);
+        longNames = DosboxXLongNames(config.dosVersion, config.dosLongNames);
         if (config.errorLine != 0)
             return OptionError("dosbox", Joined({*dosboxFile, ":", std::to_string(config.errorLine),
                                                  ": ", config.error}));
@@ -63,7 +67,8 @@ std::string SetUpDosView(std::span<const DriveMapping> driveOptions,
             return error;
     }
     SetHostNamesInCodePage437(utf8);
-    SetBoardNames(BoardView{emulator.value_or(BoardEmulator::Dosbox)});
+    const BoardEmulator board = emulator.value_or(BoardEmulator::Dosbox);
+    SetBoardNames(BoardView{board, board == BoardEmulator::DosboxX && longNames});
     return {};
 }
 
