@@ -68,10 +68,91 @@ TEST(BoardNames, WhyABoardCannotOpenANameUnderEachEmulator) {
         EXPECT_EQ(BoardRefusalOf(c.name, BoardEmulator::Dosbox), c.dosbox) << c.name;
         EXPECT_EQ(BoardRefusalOf(c.name, BoardEmulator::Host), c.host) << c.name;
     }
+    // DOSBox-X opens code page 437 names, and refuses what it shows as "_".
+    const std::vector<std::pair<std::string, NameRefusal>> dosboxX = {
+        {"DIR1", NameRefusal::None},
+        {"A_B~1.TXT", NameRefusal::None},
+        {"CAF\x82", NameRefusal::None},
+        {"TRAIL.", NameRefusal::None},
+        {"DIR+8", NameRefusal::RefusedCharacter},
+        {"A=B", NameRefusal::RefusedCharacter},
+        {"[1]", NameRefusal::RefusedCharacter},
+        {".ABC", NameRefusal::NotShort},
+        {"A.B.C", NameRefusal::NotShort},
+        {"MY CD", NameRefusal::NotShort},
+        {"PCBOARDFILES", NameRefusal::NotShort},
+    };
+    for (const auto& [name, refusal] : dosboxX)
+        EXPECT_EQ(BoardRefusalOf(name, BoardEmulator::DosboxX), refusal) << name;
     EXPECT_EQ(EmulatorNamed("dosbox"), BoardEmulator::Dosbox);
+    EXPECT_EQ(EmulatorNamed("dosbox-x"), BoardEmulator::DosboxX);
     EXPECT_EQ(EmulatorNamed("host"), BoardEmulator::Host);
     EXPECT_FALSE(EmulatorNamed("DOSBox").has_value());
+    EXPECT_FALSE(EmulatorNamed("dosboxx").has_value());
     EXPECT_EQ(EmulatorName(BoardEmulator::Host), "host");
+    EXPECT_EQ(EmulatorName(BoardEmulator::DosboxX), "dosbox-x");
+}
+
+// The names DOSBox-X shows for folders' entries met in the order given (each row seen by
+// running DOSBox-X on such a folder), with long names off and on.
+TEST(BoardNames, TheNamesDosboxXShowsInTheOrderItMeetsThem) {
+    struct Case {
+        std::vector<std::string> hostNames;  // code page 437 forms, in the host's order
+        std::vector<std::string> off;        // DOS version 5, the default
+        std::vector<std::string> on;         // ver=7.1
+    };
+    const std::vector<Case> cases = {
+        {{"A+B.TXT", "a=b", "a;b", ".abc", "a.b.c", "PCBoardFiles"},
+         {"A_B~1.TXT", "A_B~2", "A_B~3", "ABC~1", "A~1.C", "PCBOAR~1"},
+         {"A_B~1.TXT", "A_B~2", "A_B~3", "ABC~1", "A~1.C", "PCBOAR~1"}},
+        {{"trail.", "DIR1.", "DIR7.", "DIR+8", "a..b", "..c"},
+         {"TRAIL", "DIR1", "DIR7", "DIR_8~1", "A~1.B", "C~1"},
+         {"TRAIL", "DIR1", "DIR7", "DIR_8~1", "A~1.B", "C~1"}},
+        {{".abc", ".ABC", ".hidden", "x.y.z.w"},
+         {"ABC~1", "ABC~2", "HIDDEN~1", "X~1.W"},
+         {"ABC~1", "ABC~2", "HIDDEN~1", "X~1.W"}},
+        {{"x[1]", "y,z", "q\"r", "e:f", "a~b", "b~1", "caf\x82", "files.longext"},
+         {"X_1_~1", "Y_Z~1", "Q_R~1", "E_F~1", "A~B", "B~1", "CAF\x82", "FILES~1.LON"},
+         {"X_1_~1", "Y_Z~1", "Q_R~1", "E_F~1", "A~B", "B~1", "CAF\x82", "FILES~1.LON"}},
+        // Case duplicates: with long names off an earlier name goes unseen where halving the
+        // names in the order met does not meet it.
+        {{"data", "Data", "my cd", "DATA"},
+         {"DATA", "DATA~1", "MYCD~1", "DATA~2"},
+         {"DATA", "DATA~1", "MYCD~1", "DATA~2"}},
+        {{"my cd", "Data", "data", "DATA"},
+         {"MYCD~1", "DATA", "DATA", "DATA"},
+         {"MYCD~1", "DATA", "DATA~1", "DATA~2"}},
+        {{"x.y", "data", "Data"}, {"X.Y", "DATA", "DATA"}, {"X.Y", "DATA", "DATA~1"}},
+        {{"my cd", "pcb1", "PCB1"}, {"MYCD~1", "PCB1", "PCB1~1"}, {"MYCD~1", "PCB1", "PCB1~1"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool longNames : {false, true}) {
+            BoardNaming folder;
+            folder.view = BoardView{BoardEmulator::DosboxX, longNames};
+            std::vector<std::string> names;
+            for (const std::string& hostName : c.hostNames)
+                names.push_back(BoardNameOf(folder, hostName).value_or("(none)"));
+            EXPECT_EQ(names, longNames ? c.on : c.off) << c.hostNames.front() << " " << longNames;
+        }
+    }
+}
+
+// Of entries that share a name (long names off), the one DOSBox-X opens: the others are
+// shadowed (seen by opening each name in DOSBox-X).
+TEST(BoardNames, TheEntryDosboxXOpensOfSeveralOfOneName) {
+    struct Case {
+        std::vector<std::string_view> names;  // board names in the order met
+        std::vector<bool> shadowed;           // empty: none
+    };
+    const std::vector<Case> cases = {
+        {{"MYCD~1", "DATA", "DATA", "DATA"}, {false, false, true, true}},
+        {{"MYCD~1", "DATA", "DATA"}, {false, false, true}},
+        {{"DATA", "DATA~1", "MYCD~1"}, {}},
+        {{"X.Y", "DATA", "DATA"}, {false, false, true}},
+        {{"B", "B", "A", "", "B"}, {true, false, false, false, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DosboxXShadowed(c.names), c.shadowed) << c.names.front();
 }
 
 }  // namespace

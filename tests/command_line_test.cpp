@@ -131,8 +131,8 @@ TEST(CommandLine, UsageErrorsNameTheCulprit) {
         {{"--dosbox-cwd=a", "--dosbox-cwd", "b", "--dosbox", "c"},
          "option '--dosbox-cwd' is given twice"},
         {{"--emulator"}, "option '--emulator' requires an argument"},
-        {{"--emulator", "DOSBox"}, "option '--emulator': 'DOSBox' is none of 'dosbox' and 'host'"},
-        {{"--emulator="}, "option '--emulator': '' is none of 'dosbox' and 'host'"},
+        {{"--emulator", "DOSBox"}, "option '--emulator': 'DOSBox' is none of 'dosbox', 'dosbox-x' and 'host'"},
+        {{"--emulator="}, "option '--emulator': '' is none of 'dosbox', 'dosbox-x' and 'host'"},
         {{"--emulator=host", "--emulator", "dosbox"}, "option '--emulator' is given twice"},
         {{"--emulator=host", "--list"}, "option '--emulator' has no effect with '--list'"},
     };
@@ -241,6 +241,7 @@ TEST(CommandLine, DrivesInTheUsualLongOptionForms) {
     EXPECT_FALSE(Parse({}).emulator.has_value());
     EXPECT_EQ(Parse({"--emulator", "host"}).emulator, BoardEmulator::Host);
     EXPECT_EQ(Parse({"--emulator=dosbox", "--check"}).emulator, BoardEmulator::Dosbox);
+    EXPECT_EQ(Parse({"--emulator", "dosbox-x"}).emulator, BoardEmulator::DosboxX);
 }
 
 TEST(CommandLine, AdvertTextBecomesCodePage437) {

@@ -1,4 +1,5 @@
 // The mounts of a DOSBox configuration's [autoexec] section.
+#include "dos/board_names.h"
 #include "setup/dosbox_config.h"
 
 #include <gtest/gtest.h>
@@ -286,29 +287,68 @@ TEST(ParseDosboxConfig, LinesThatCannotBeUnderstoodNameTheirLine) {
 // before going on, a known one ends [autoexec], a "[" line without "]" is no header, "#" and
 // "%" lines are comments.
 TEST(ParseDosboxConfig, SectionHeadersAsDosboxReadsThem) {
+    // DOSBox-X (learnt by running it; judged in emulator_judges_posix_test.cpp too) ends
+    // [autoexec] at every header, and runs the text behind a "%".
     struct Case {
         std::string text;
-        std::string letters;  // the letters mounted, in order
+        std::string dosbox;   // the letters mounted under DOSBox 0.74, in order
+        std::string dosboxX;  // ... under DOSBox-X
     };
     const std::vector<Case> cases = {
-        {"[autoexec]\nmount e /a\n[extras]\nmount f /b\n", "EF"},
-        {"[autoexec]\nmount e /a\n[ dos ]\nmount f /b\n", "EF"},
-        {"[autoexec]\nmount e /a\n[dos]\nmount f /b\n", "E"},
-        {"[autoexec]\nmount e /a\n[DOS]\nmount f /b\n[AutoExec]junk\nmount g /c\n", "EG"},
-        {"[autoexec]\nmount e /a\n[cpu\nmount f /b\n", "EF"},
-        {"[autoexec]\n# mount e /a\n% mount f /b\nmount g /c\n", "G"},
-        {"[extras]\nmount e /a\n[autoexec]\nmount f /b\n", "F"},
-        {"[sdl]\n[extras]\nmount e /a\n[ autoexec ]\nmount f /b\n", ""},
-        {"[autoexec]\n[4dos]\nmount e /a\n[config]\nmount f /b\n[ipx]\nmount g /c\n", "EF"},
+        {"[autoexec]\nmount e /a\n[extras]\nmount f /b\n", "EF", "E"},
+        {"[autoexec]\nmount e /a\n[ dos ]\nmount f /b\n", "EF", "E"},
+        {"[autoexec]\nmount e /a\n[ extras ]\nmount f /b\n", "EF", "E"},
+        {"[autoexec]\nmount e /a\n[]\nmount f /b\n", "EF", "E"},
+        {"[autoexec]\nmount e /a\n[dos]\nmount f /b\n", "E", "E"},
+        {"[autoexec]\nmount e /a\n[DOS]\nmount f /b\n[AutoExec]junk\nmount g /c\n", "EG", "EG"},
+        {"[autoexec]\nmount e /a\n[cpu\nmount f /b\n", "EF", "EF"},
+        {"[autoexec]\n# mount e /a\n% mount f /b\nmount g /c\n", "G", "FG"},
+        {"[autoexec]\n%mount e /a\n%% mount f /b\n%x mount g /c\n", "", "E"},
+        {"[extras]\nmount e /a\n[autoexec]\nmount f /b\n", "F", "F"},
+        {"[sdl]\n[extras]\nmount e /a\n[ autoexec ]\nmount f /b\n", "", ""},
+        {"[autoexec]\n[4dos]\nmount e /a\n[config]\nmount f /b\n[ipx]\nmount g /c\n", "EF", ""},
+        {"[autoexec]\nmount e /a\n[dos]\nver=7.1\n[autoexec]\nmount f /b\n", "EF", "EF"},
     };
     for (const Case& c : cases) {
-        const DosboxConfig config = ParseDosboxConfig(c.text);
-        EXPECT_EQ(config.error, "") << c.text;
-        std::string letters;
-        for (const MountCommand& command : config.commands)
-            letters.push_back(command.letter);
-        EXPECT_EQ(letters, c.letters) << c.text;
+        for (const auto& [reader, expected] :
+             {std::pair{ConfigReader::Dosbox, c.dosbox}, std::pair{ConfigReader::DosboxX, c.dosboxX}}) {
+            const DosboxConfig config = ParseDosboxConfig(c.text, reader);
+            EXPECT_EQ(config.error, "") << c.text;
+            std::string letters;
+            for (const MountCommand& command : config.commands)
+                letters.push_back(command.letter);
+            EXPECT_EQ(letters, expected)
+                << c.text << (reader == ConfigReader::DosboxX ? " (DOSBox-X)" : " (DOSBox)");
+        }
     }
+}
+
+// The [dos] keys that choose DOSBox-X's long names: the last of each, as given, in its
+// section only; and the mode they choose.
+TEST(ParseDosboxConfig, TheDosKeysThatChooseDosboxXLongNames) {
+    const DosboxConfig config = ParseDosboxConfig(
+        "[dos]\nVER = 6.22\nlfn=auto\n# ver=4\n[cpu]\nver=3\n[dos]\nver= 7.1 \n"
+        "[autoexec]\nver=2\nmount e /a\n",
+        ConfigReader::DosboxX);
+    EXPECT_EQ(config.dosVersion, "7.1");
+    EXPECT_EQ(config.dosLongNames, "auto");
+    ASSERT_EQ(config.commands.size(), 1u);
+    const DosboxConfig none = ParseDosboxConfig("[autoexec]\nmount e /a\n");
+    EXPECT_EQ(none.dosVersion, "");
+    EXPECT_EQ(none.dosLongNames, "");
+    struct Case {
+        std::string ver, lfn;
+        bool longNames;
+    };
+    const std::vector<Case> cases = {
+        {"", "", false},        {"5", "", false},      {"6.22", "auto", false},
+        {"7", "", true},        {"7.1", "", true},     {"7.10", "autostart", true},
+        {"8.0", "", true},      {"7.1", "false", false}, {"7.1", "0", false},
+        {"5", "true", true},    {"", "1", true},       {"x", "", false},
+        {"10", "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DosboxXLongNames(c.ver, c.lfn), c.longNames) << c.ver << " " << c.lfn;
 }
 
 }  // namespace

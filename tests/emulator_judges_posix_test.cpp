@@ -632,6 +632,59 @@ std::optional<std::vector<std::vector<std::string>>> OpenInDosboxX(const std::st
     return lines;
 }
 
+// The drives DOSBox-X mounts from configurations whose [autoexec] lines stand among other
+// section headers, against the mounts the configuration reader takes under DOSBox-X's rule.
+TEST(EmulatorJudges, DosboxXMountsTheDrivesTheConfigurationReaderTakes) {
+    if (!OnPath("node") || !OnPath("timeout") ||
+        !std::filesystem::exists(EmulatorsPackage() + "/emulators/package.json"))
+        GTEST_SKIP() << "node (Debian package nodejs), timeout or the npm package emulators in "
+                        "build/npm (tools/test installs it) is missing: DOSBox-X's reading of "
+                        "configurations cannot be judged here";
+    const std::vector<std::string> texts = {
+        "[autoexec]\nmount e a\n[extras]\nmount f b\n",
+        "[autoexec]\nmount e a\n[ dos ]\nmount f b\n",
+        "[autoexec]\nmount e a\n[]\nmount f b\n",
+        "[autoexec]\nmount e a\n[DOS]\nmount f b\n[AutoExec]junk\nmount g c\n",
+        "[autoexec]\nmount e a\n[cpu\nmount f b\n",
+        "[autoexec]\n# mount e a\n% mount f b\nmount g c\n",
+        "[autoexec]\n%mount e a\n%% mount f b\n%x mount g c\n",
+        "[extras]\nmount e a\n[autoexec]\nmount f b\n",
+        "[sdl]\n[extras]\nmount e a\n[ autoexec ]\nmount f b\n",
+        "[autoexec]\n[4dos]\nmount e a\n[config]\nmount f b\n[ipx]\nmount g c\n",
+        "[autoexec]\nmount e a\n[dos]\nver=7.1\n[autoexec]\nmount f b\n",
+    };
+    TempDir scratch;
+    WriteFile(scratch.path + "/run.js", DosboxXRunner);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        std::string ours;
+        for (const MountCommand& command :
+             ParseDosboxConfig(texts[i], ConfigReader::DosboxX).commands)
+            ours.push_back(command.letter);
+        // DOSBox-X runs the text, then lists its mounts from an [autoexec] of its own behind it.
+        const std::string spec = scratch.path + "/s" + std::to_string(i);
+        WriteFile(spec + "/files", "a/x\t31\nb/x\t31\nc/x\t31\n");
+        WriteFile(spec + "/conf", texts[i] + "[autoexec]\necho @@MOUNTS\nmount\necho @@DONE\n");
+        const std::string command = "NODE_PATH=" + Quoted(EmulatorsPackage()) +
+                                    " timeout -k 5 150 node " + Quoted(scratch.path + "/run.js") +
+                                    " " + Quoted(spec) + " >" + Quoted(spec + "/x.out") + " 2>" +
+                                    Quoted(spec + "/x.err");
+        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(spec + "/x.err").substr(0, 2000);
+        std::string console;
+        for (const std::string& chunk : Lines(ReadFile(spec + "/x.out")))
+            console += FromHex(chunk);
+        std::string dosboxX;
+        bool listed = false;
+        for (const std::string& line : Lines(console)) {
+            // "E      local directory a/", behind the marker.
+            listed = listed || line == "@@MOUNTS";
+            if (listed && line.find("local directory") != std::string::npos)
+                dosboxX.push_back(line.front());
+        }
+        EXPECT_EQ(ours, dosboxX);
+    }
+}
+
 // DOSBox-X judges the records made for DOSBox 0.74: what does not open there as recorded must
 // be in a CD the run noted (or warned of).
 void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) {

@@ -35,7 +35,7 @@ constexpr std::array<OptionInfo, 18> Options{{
     {"dosbox", "FILE", "take the drives from a DOSBox configuration"},
     {"dosbox-cwd", "DIR", "the folder DOSBox starts in, for relative mounts"},
     {"drive", "LETTER=PATH", "drive LETTER is the folder or CD image file PATH"},
-    {"emulator", "NAME", "the board runs under dosbox (the default), dosbox-x or host"},
+    {"emulator", "NAME", "board runs under: dosbox (default), dosbox-x, host"},
     {"fresh", "", "empty DIR.LST when the run writes its first record"},
     {"graphics", "", "also write DIRG, DIR with PCBoard @X colour codes"},
     {"summary", "", "end standard error with the run's totals and time"},

@@ -235,11 +235,17 @@ DosboxConfig ParseDosboxConfig(std::string_view text, ConfigReader reader) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = Trimmed(text.substr(start, end - start));
+        std::string_view line = Trimmed(text.substr(start, end - start));
         start = end + 1;
         ++lineNumber;
-        if (line.starts_with('#') || line.starts_with('%'))
+        if (line.starts_with('#'))
             continue;
+        if (line.starts_with('%')) {
+            // DOSBox-X runs an [autoexec] line behind its "%" (found by running it).
+            if (reader != ConfigReader::DosboxX || !inAutoexec)
+                continue;
+            line = Trimmed(line.substr(1));
+        }
         if (line.starts_with('[')) {
             const std::size_t close = line.find(']');
             if (close == std::string_view::npos)

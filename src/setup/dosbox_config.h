@@ -23,7 +23,8 @@
 // know ([extras], a DOSBox-X section) leaves the section before it going on, so that the
 // [autoexec] lines behind it run as DOSBox runs them. DOSBox-X (found by running it) ends a
 // section at every header, one it does not know too ("[extras]", "[]"). Lines beginning with
-// "#" or "%" are comments.
+// "#" or "%" are comments; DOSBox-X runs an [autoexec] line's text behind a "%" all the same
+// ("% mount f b" mounts F).
 //
 // The [dos] keys ver and lfn ("key = value", the key in any case) are kept as given, the last
 // of each: they choose DOSBox-X's long-name mode (DosboxXLongNames, dos/board_names.h).
