@@ -1,6 +1,6 @@
 // The mounts of a DOSBox configuration's [autoexec] section.
-#include "dos/board_names.h"
 #include "setup/dosbox_config.h"
+#include "dos/board_names.h"
 
 #include <gtest/gtest.h>
 
@@ -310,8 +310,8 @@ TEST(ParseDosboxConfig, SectionHeadersAsDosboxReadsThem) {
         {"[autoexec]\nmount e /a\n[dos]\nver=7.1\n[autoexec]\nmount f /b\n", "EF", "EF"},
     };
     for (const Case& c : cases) {
-        for (const auto& [reader, expected] :
-             {std::pair{ConfigReader::Dosbox, c.dosbox}, std::pair{ConfigReader::DosboxX, c.dosboxX}}) {
+        for (const auto& [reader, expected] : {std::pair{ConfigReader::Dosbox, c.dosbox},
+                                               std::pair{ConfigReader::DosboxX, c.dosboxX}}) {
             const DosboxConfig config = ParseDosboxConfig(c.text, reader);
             EXPECT_EQ(config.error, "") << c.text;
             std::string letters;
@@ -341,10 +341,10 @@ TEST(ParseDosboxConfig, TheDosKeysThatChooseDosboxXLongNames) {
         bool longNames;
     };
     const std::vector<Case> cases = {
-        {"", "", false},        {"5", "", false},      {"6.22", "auto", false},
-        {"7", "", true},        {"7.1", "", true},     {"7.10", "autostart", true},
-        {"8.0", "", true},      {"7.1", "false", false}, {"7.1", "0", false},
-        {"5", "true", true},    {"", "1", true},       {"x", "", false},
+        {"", "", false},     {"5", "", false},        {"6.22", "auto", false},
+        {"7", "", true},     {"7.1", "", true},       {"7.10", "autostart", true},
+        {"8.0", "", true},   {"7.1", "false", false}, {"7.1", "0", false},
+        {"5", "true", true}, {"", "1", true},         {"x", "", false},
         {"10", "", true},
     };
     for (const Case& c : cases)

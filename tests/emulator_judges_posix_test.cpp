@@ -217,8 +217,7 @@ std::string Shown(const std::string& text);
 // passes as it is), so that what an emulator reads tells which one opened; its second is the
 // description the record takes.
 std::string DirFileText(const std::string& hostPath, std::size_t index) {
-    return "Header " + Shown(hostPath) + "\r\nD" + std::to_string(index) +
-           "\r\nPATH \\GAMES\r\n";
+    return "Header " + Shown(hostPath) + "\r\nD" + std::to_string(index) + "\r\nPATH \\GAMES\r\n";
 }
 
 struct Record {

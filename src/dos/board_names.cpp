@@ -218,9 +218,8 @@ std::string NumberedName(BoardNaming& folder, const std::string& name, std::size
                          std::size_t length) {
     const std::uint32_t number = NumberFor(folder, name, std::min<std::size_t>(length, 8));
     const std::string digits = std::to_string(number);
-    const std::size_t kept = length + digits.size() + 1 > 8
-                                 ? 8 - std::min<std::size_t>(digits.size() + 1, 8)
-                                 : length;
+    const std::size_t kept =
+        length + digits.size() + 1 > 8 ? 8 - std::min<std::size_t>(digits.size() + 1, 8) : length;
     const std::string prefix = name.substr(0, kept);
     std::string numbered = prefix + "~" + digits;
     if (dot != std::string::npos)
@@ -271,7 +270,6 @@ std::optional<std::string> DosboxNameOf(BoardNaming& folder, std::string_view ho
         return std::nullopt;
     return name;
 }
-
 
 // Whether halving the range of names, taken as if in byte order, meets one equal to name: the
 // search DOSBox-X makes of the names met so far.
@@ -338,7 +336,6 @@ std::optional<std::string> DosboxXNameOf(BoardNaming& folder, std::string_view c
     }
     return name;
 }
-
 
 // Why DOSBox-X cannot open a name as it stands: see BoardRefusalOf.
 NameRefusal DosboxXRefusalOf(std::string_view name) {

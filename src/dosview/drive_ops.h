@@ -39,7 +39,7 @@ struct FoundEntry {
     bool beyondBoard = false;
     bool caseDuplicate = false;
     std::uint8_t notes = 0;  // what makes its name depend on the emulator (NameNote)
-    std::string shadowing;   // entries the board shows by its name and never opens (ListedShadowing)
+    std::string shadowing;  // entries the board shows by its name and never opens (ListedShadowing)
 };
 
 // Where the walk through a name's components begins: the drive's root.

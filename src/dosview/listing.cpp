@@ -560,8 +560,8 @@ std::string ListedShadowing(const DirectoryListing& listing, std::uint32_t index
     const std::vector<std::string_view> twins = ShadowedTwinsOf(listing, index);
     if (twins.empty())
         return {};
-    std::string text = Joined({ListedDosName(listing, index), " is ",
-                               ListedHostName(listing, index), ", never "});
+    std::string text =
+        Joined({ListedDosName(listing, index), " is ", ListedHostName(listing, index), ", never "});
     for (std::size_t i = 0; i < twins.size(); ++i)
         text += Joined({i > 0 ? ", " : "", twins[i]});
     return text;

@@ -29,8 +29,7 @@ std::optional<std::uint32_t> LookUpByDosName(const DirectoryListing& listing,
 
 // The host names of the entries that share an entry's DOS name and that the board does not
 // open (ListedName::shadowed), in byte order; none in most listings.
-std::vector<std::string_view> ShadowedTwinsOf(const DirectoryListing& listing,
-                                              std::uint32_t index);
+std::vector<std::string_view> ShadowedTwinsOf(const DirectoryListing& listing, std::uint32_t index);
 
 // The entry of exactly that host name, else the first in byte order whose name equals it
 // ignoring case, as seen or by its own bytes.

@@ -50,7 +50,8 @@ std::string ControlPart(std::string_view field, std::uint32_t count, std::uint32
 std::string UnopenablePart(std::string_view field, std::uint32_t count, std::uint32_t records,
                            const std::string& reason) {
     const BoardView view = BoardNames();
-    const std::string_view board = view.emulator == BoardEmulator::Host ? "on a board reading host names"
+    const std::string_view board = view.emulator == BoardEmulator::Host
+                                       ? "on a board reading host names"
                                    : view.emulator != BoardEmulator::DosboxX ? "under DOSBox"
                                    : view.longNames ? "under DOSBox-X with long names"
                                                     : "under DOSBox-X";

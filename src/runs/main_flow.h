@@ -37,9 +37,9 @@ struct RunState {
     std::vector<CutPathTally> cutPaths;  // per CD, the records whose paths DIR.LST cut
     bool dirFilesBeyondBoard = false;  // the CD's DIR-file path holds a name the board cannot open
     std::vector<std::string> dirFilesShadowing;  // ... entries shown by its names, never opened
-    std::uint8_t dirFilesNameNotes = 0;  // ... names that depend on the emulator (NameNote)
-    RunProgress progress;                // the progress line and the run's totals on standard error
-    std::uint32_t recordsWritten = 0;    // DIR.LST records written by the run
+    std::uint8_t dirFilesNameNotes = 0;          // ... names that depend on the emulator (NameNote)
+    RunProgress progress;              // the progress line and the run's totals on standard error
+    std::uint32_t recordsWritten = 0;  // DIR.LST records written by the run
     // The run's own summaries (DIR, DIRG) that a CD's search gave as DIR files; those before
     // readBackChecked are of CDs whose DIR-file path is the board folder.
     std::vector<SummaryReadBack> readBack;
