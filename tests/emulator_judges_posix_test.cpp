@@ -549,6 +549,22 @@ const conf = fs.readFileSync(spec + "/conf", "utf8");
 })();
 )";
 
+// Runs the DOSBox-X runner's command. The emulator under node fails now and then whatever it
+// runs (a crash inside its WebAssembly, seen in about one run of fifty): a failed run is tried
+// again, twice at most. Gives whether a run succeeded.
+bool RunDosboxX(const std::string& command) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (std::system(command.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The end of a text, where a failure's reason stands.
+std::string TailOf(const std::string& text) {
+    return text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
+}
+
 std::string Hex(const std::string& bytes) {
     std::string hex;
     const char* digits = "0123456789abcdef";
@@ -612,7 +628,7 @@ std::optional<std::vector<std::vector<std::string>>> OpenInDosboxX(const std::st
                                 " timeout -k 5 150 node " + Quoted(scratch + "/run.js") + " " +
                                 Quoted(spec) + " >" + Quoted(scratch + "/x.out") + " 2>" +
                                 Quoted(scratch + "/x.err");
-    if (std::system(command.c_str()) != 0)
+    if (!RunDosboxX(command))
         return std::nullopt;
     std::string console;
     for (const std::string& chunk : Lines(ReadFile(scratch + "/x.out")))
@@ -668,7 +684,7 @@ TEST(EmulatorJudges, DosboxXMountsTheDrivesTheConfigurationReaderTakes) {
                                     " timeout -k 5 150 node " + Quoted(scratch.path + "/run.js") +
                                     " " + Quoted(spec) + " >" + Quoted(spec + "/x.out") + " 2>" +
                                     Quoted(spec + "/x.err");
-        ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(spec + "/x.err").substr(0, 2000);
+        ASSERT_TRUE(RunDosboxX(command)) << TailOf(ReadFile(spec + "/x.err"));
         std::string console;
         for (const std::string& chunk : Lines(ReadFile(spec + "/x.out")))
             console += FromHex(chunk);
@@ -704,7 +720,7 @@ void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) 
         runs.push_back(RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox"));
     const auto lines =
         OpenInDosboxX(scratch.path, scratch.path + "/out/OPEN.COM", runs, dosSection);
-    ASSERT_TRUE(lines) << ReadFile(scratch.path + "/x.err").substr(0, 2000);
+    ASSERT_TRUE(lines) << TailOf(ReadFile(scratch.path + "/x.err"));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const JudgeCase& c = cases[i];
         SCOPED_TRACE(label + ": " + c.name);
@@ -751,7 +767,7 @@ void JudgeRecordsMadeForDosboxX(const std::string& dosSection, const std::string
             RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox-x", dosSection));
     const auto lines =
         OpenInDosboxX(scratch.path, scratch.path + "/out/OPEN.COM", runs, dosSection);
-    ASSERT_TRUE(lines) << ReadFile(scratch.path + "/x.err").substr(0, 2000);
+    ASSERT_TRUE(lines) << TailOf(ReadFile(scratch.path + "/x.err"));
     std::vector<std::vector<Opened>> opened(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         for (const std::string& line : (*lines)[i])
