@@ -60,7 +60,7 @@
 //     them, as if that were byte order, from "." and ".." on: an earlier name it does not meet
 //     so goes unseen, and the new entry gets the same name. Of entries that share a name it
 //     opens the one that halving its sorted names meets (the names in byte order, those of one
-//     name in the order met): the others open in no form (BoardNaming::shadowed).
+//     name in the order met): the others open in no form (DosboxXShadowed).
 //
 // A board reading host names sees every entry by its host name, upper-cased, and finds it
 // ignoring case: no short names.
