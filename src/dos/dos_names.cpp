@@ -1,5 +1,6 @@
 #include "dos/dos_names.h"
 
+#include <algorithm>
 #include <array>
 
 #include "dos/dos_text.h"
@@ -120,6 +121,20 @@ std::optional<std::string> ApplyComponentRule(std::string_view component, bool w
 }
 
 bool ApplyComponentRuleTo(std::string_view component, std::string& ruled, bool wildcards) {
+    // The usual name of a DIR file or folder, upper-case letters, digits, '_', '-' and blanks
+    // (the filling of a name as a search gives it) without a dot: the rule keeps its first 8
+    // characters and makes an extension of the next 3.
+    if (!component.empty() && std::all_of(component.begin(), component.end(), [](char ch) {
+            return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' ||
+                   ch == ' ';
+        })) {
+        ruled.assign(component.substr(0, 8));
+        if (component.size() > 8) {
+            ruled.push_back('.');
+            ruled.append(component.substr(8, 3));
+        }
+        return true;
+    }
     std::array<char, 12> out;
     const std::optional<std::size_t> length = RuleInto(component, wildcards, out);
     if (!length)
