@@ -169,5 +169,24 @@ TEST(TallyRecord, ControlCharactersInDownloadPathAndDescription) {
         "records (characters DOS refuses)\n");
 }
 
+// Entries DOSBox-X shows by one name, opening one only: each named once for its CD, after the
+// CD's other warnings of its records, even where every record opens.
+TEST(CutPathWarnings, EntriesTheBoardShowsByOneNameAreNamedOnce) {
+    std::vector<CutPathTally> tallies;
+    TallyShadowing(tallies, "DATA is data, never Data");  // no CD yet: nothing to note it in
+    TallyRecord(tallies, 1, "E:\\DATA\\", "DIR1", "E:\\GAMES", false, "D", 0);
+    TallyShadowing(tallies, "DATA is data, never Data, DATA");
+    TallyShadowing(tallies, "");
+    TallyRecord(tallies, 1, "E:\\DATA\\", "DIR2", "E:\\GAMES", false, "D", 0);
+    TallyShadowing(tallies, "DATA is data, never Data, DATA");
+    TallyShadowing(tallies, "DIR2 is DIR2, never dir2");
+    TallyRecord(tallies, 2, "F:\\", "DIR1", "F:\\GAMES", false, "D", 0);
+    ASSERT_EQ(tallies.size(), 2u);
+    EXPECT_EQ(CutPathWarnings(tallies, false),
+              "karvex: warning: CD 1, path E:\\DATA\\: DOSBox-X shows several host entries by "
+              "one name and opens one only, so that the DIR files of the others are in no "
+              "record: DATA is data, never Data, DATA; DIR2 is DIR2, never dir2\n");
+}
+
 }  // namespace
 }  // namespace karvex

@@ -1,10 +1,10 @@
 // Each emulator judges its own names. A table of CDs of awkward names (long stems past ~9 and
 // ~99, blanks, several dots, leading and trailing dots, case duplicates of folders and of DIR
-// files, characters DOS refuses, bytes beyond ASCII, long extensions) is run through karvex
-// once per --emulator; then the emulator itself, headless and bounded in time, opens every
-// record's DIR file with INT 21h function 3Dh from a small DOS program assembled here with nasm,
-// and the first bytes it reads tell which DIR file opened. Each record must open the DIR file
-// the run read for it, or the run must have warned of its CD; a CD whose records all open gets
+// files, characters DOS refuses, bytes beyond ASCII and beyond code page 437, long extensions) is
+// run through karvex once per --emulator; then the emulator itself, headless and bounded in time,
+// opens every record's DIR file with INT 21h function 3Dh from a small DOS program assembled here
+// with nasm, and the first bytes it reads tell which DIR file opened. Each record must open the DIR
+// file the run read for it, or the run must have warned of its CD; a CD whose records all open gets
 // no warning. A board reading host names is judged by a reader of host names that ignores case.
 //
 // The judges: DOSBox 0.74 (the Debian package dosbox), and DOSBox-X (the npm package
@@ -194,7 +194,10 @@ std::vector<JudgeCase> Cases() {
         {"refused characters",
          {"a=b/DIR1", "pcb/DIR;1", "pcb/DIR,2", "pcb/DIR3"},
          {"E:\\a=b", "E:\\pcb"}},
-        {"beyond ASCII", {"caf\xc3\xa9/DIR1", "pcb/DIR\xc3\xa9"}, {"E:\\caf\xc3\xa9", "E:\\pcb"}},
+        // Within code page 437 and beyond it (a name DOSBox-X does not list).
+        {"beyond ASCII",
+         {"caf\xc3\xa9/DIR1", "pcb/DIR\xc3\xa9", "pcb/DIR\xe2\x82\xac", "\xe6\x97\xa5/DIR1"},
+         {"E:\\caf\xc3\xa9", "E:\\pcb", "E:\\\xe6\x97\xa5"}},
         {"long extensions",
          {"files.longext/DIR1.text", "files.longext/DIR2"},
          {"E:\\files.longext"}},
