@@ -198,7 +198,30 @@ void JudgeTypedPath(CutPathTally& tally, std::string_view dirFilesPath) {
 
 bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, bool& refused) {
     bool opens = true;
-    ForEachComponent(WithoutDriveLetter(path), [&](std::string_view component) {
+    const std::string_view rest = WithoutDriveLetter(path);
+    // The usual path, names of upper-case letters, digits, '_' and '-' alone: in one pass, a
+    // name past 8 characters being the only thing that a board may not open.
+    bool plain = true;
+    bool longName = false;
+    std::size_t length = 0;
+    for (const char ch : rest) {
+        if (IsPathSeparator(ch)) {
+            length = 0;
+        } else if (IsPlainNameCharacter(ch)) {
+            longName = longName || ++length > 8;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        if (longName && BoardNames().emulator != BoardEmulator::Host) {
+            notShort = true;
+            opens = false;
+        }
+        return opens;
+    }
+    ForEachComponent(rest, [&](std::string_view component) {
         JudgeComponent(component, opens, beyondAscii, notShort, refused);
     });
     return opens;
