@@ -19,6 +19,17 @@ constexpr std::array<bool, 256> AlwaysRefused = [] {
     return refused;
 }();
 
+// Upper-case letters, digits, '_', '-' and the blank: what the rule keeps as it stands.
+constexpr std::array<bool, 256> KeptByTheRule = [] {
+    std::array<bool, 256> kept{};
+    for (int ch = 'A'; ch <= 'Z'; ++ch)
+        kept[static_cast<std::size_t>(ch)] = true;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        kept[static_cast<std::size_t>(ch)] = true;
+    kept['_'] = kept['-'] = kept[' '] = true;
+    return kept;
+}();
+
 bool RefusedCharacter(unsigned char ch, bool wildcards) {
     if (ch == '*' || ch == '?')
         return !wildcards;
@@ -125,8 +136,7 @@ bool ApplyComponentRuleTo(std::string_view component, std::string& ruled, bool w
     // (the filling of a name as a search gives it) without a dot: the rule keeps its first 8
     // characters and makes an extension of the next 3.
     if (!component.empty() && std::all_of(component.begin(), component.end(), [](char ch) {
-            return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' ||
-                   ch == ' ';
+            return KeptByTheRule[static_cast<unsigned char>(ch)];
         })) {
         ruled.assign(component.substr(0, 8));
         if (component.size() > 8) {

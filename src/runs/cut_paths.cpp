@@ -1,6 +1,7 @@
 #include "runs/cut_paths.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -93,9 +94,21 @@ bool DownloadPathIsCut(std::string_view downloadPath) {
 
 namespace {
 
-bool IsPlainNameCharacter(char ch) {
+constexpr bool IsPlainNameCharacter(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
 }
+
+// The bytes of a path by what BoardCanOpenPath's one pass makes of them.
+enum class PathByte : std::uint8_t { Other, Plain, Separator };
+constexpr std::array<PathByte, 256> PathByteKinds = [] {
+    std::array<PathByte, 256> kinds{};
+    for (std::size_t ch = 0; ch < kinds.size(); ++ch) {
+        if (IsPlainNameCharacter(static_cast<char>(ch)))
+            kinds[ch] = PathByte::Plain;
+    }
+    kinds['\\'] = kinds['/'] = PathByte::Separator;
+    return kinds;
+}();
 
 // The usual component of a download path, which every board opens: 1 to 8 upper-case
 // letters, digits, '_' or '-', and an extension of 1 to 3 of them. Tested in one pass before
@@ -205,10 +218,12 @@ bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, 
     bool longName = false;
     std::size_t length = 0;
     for (const char ch : rest) {
-        if (IsPathSeparator(ch)) {
+        const PathByte kind = PathByteKinds[static_cast<unsigned char>(ch)];
+        if (kind == PathByte::Separator) {
             length = 0;
-        } else if (IsPlainNameCharacter(ch)) {
-            longName = longName || ++length > 8;
+        } else if (kind == PathByte::Plain) {
+            ++length;
+            longName = longName || length > 8;
         } else {
             plain = false;
             break;
