@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,21 @@ TEST(BoardNames, TheEntryDosboxXOpensOfSeveralOfOneName) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(DosboxXShadowed(c.names), c.shadowed) << c.names.front();
+    // In a larger folder none of one name's entries is taken to open.
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i + 1 < DosboxXKnownOpenLimit; ++i)
+        many.push_back(std::string("N").append(std::to_string(i)));
+    many.insert(many.begin() + 3, {"DATA", "DATA"});
+    std::vector<std::string_view> names(many.begin(), many.end());
+    std::vector<bool> shadowed = DosboxXShadowed(names);
+    ASSERT_EQ(shadowed.size(), names.size());
+    EXPECT_EQ(std::count(shadowed.begin(), shadowed.end(), true), 2);
+    EXPECT_TRUE(shadowed[3] && shadowed[4]);
+    names.pop_back();
+    names.pop_back();
+    shadowed = DosboxXShadowed(names);
+    ASSERT_EQ(shadowed.size(), names.size());
+    EXPECT_EQ(std::count(shadowed.begin(), shadowed.end(), true), 1);
 }
 
 }  // namespace

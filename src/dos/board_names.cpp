@@ -464,6 +464,9 @@ std::vector<bool> DosboxXShadowed(const std::vector<std::string_view>& namesInOr
     std::stable_sort(order.begin(), order.end(),
                      [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<bool> shadowed(namesInOrder.size(), false);
+    // Which one opens is known only in small folders: in larger ones DOSBox-X's sort leaves
+    // the order of one name's entries its own affair, and none of them opens surely.
+    const bool known = sorted.size() <= DosboxXKnownOpenLimit;
     for (std::size_t first = 0; first < order.size();) {
         std::size_t end = first + 1;
         while (end < order.size() && keys[order[end]] == keys[order[first]])
@@ -487,7 +490,7 @@ std::vector<bool> DosboxXShadowed(const std::vector<std::string_view>& namesInOr
                     high = middle - 1;
             }
             for (std::size_t i = first; i < end; ++i) {
-                if (i != opened && entryOf[order[i]] >= 0)
+                if ((i != opened || !known) && entryOf[order[i]] >= 0)
                     shadowed[static_cast<std::size_t>(entryOf[order[i]])] = true;
             }
         }

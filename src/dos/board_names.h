@@ -60,7 +60,8 @@
 //     them, as if that were byte order, from "." and ".." on: an earlier name it does not meet
 //     so goes unseen, and the new entry gets the same name. Of entries that share a name it
 //     opens the one that halving its sorted names meets (the names in byte order, those of one
-//     name in the order met): the others open in no form (DosboxXShadowed).
+//     name in the order met): the others open in no form (DosboxXShadowed); in a larger
+//     folder the one that opens cannot be told, and none of them is taken to open.
 //
 // A board reading host names sees every entry by its host name, upper-cased, and finds it
 // ignoring case: no short names.
@@ -136,7 +137,10 @@ struct BoardNaming {
 
 // Of the entries of a folder named by DOSBox-X with long names off (board names in the order
 // met; empty: the entry has none), the ones it shows by a name another entry has and never
-// opens: true at their indices. Empty when there are none.
+// opens: true at their indices. Empty when there are none. In a folder of more than
+// DosboxXKnownOpenLimit named entries, where running DOSBox-X showed the one that opens to
+// depend on more than the order met, every entry of a shared name counts so.
+constexpr std::size_t DosboxXKnownOpenLimit = 16;
 std::vector<bool> DosboxXShadowed(const std::vector<std::string_view>& namesInOrder);
 
 // The characters DOSBox-X replaces by "_" in a host name.

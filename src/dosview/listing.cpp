@@ -560,8 +560,11 @@ std::string ListedShadowing(const DirectoryListing& listing, std::uint32_t index
     const std::vector<std::string_view> twins = ShadowedTwinsOf(listing, index);
     if (twins.empty())
         return {};
-    std::string text =
-        Joined({ListedDosName(listing, index), " is ", ListedHostName(listing, index), ", never "});
+    // The entry itself among them: DOSBox-X opens one of them, which cannot be told.
+    const bool itself = listing.entries.names[index].shadowed;
+    std::string text = itself ? Joined({ListedDosName(listing, index), " is one of "})
+                              : Joined({ListedDosName(listing, index), " is ",
+                                        ListedHostName(listing, index), ", never "});
     for (std::size_t i = 0; i < twins.size(); ++i)
         text += Joined({i > 0 ? ", " : "", twins[i]});
     return text;
