@@ -63,10 +63,6 @@ constexpr std::array<bool, 256> RunStops = [] {
     return stops;
 }();
 
-bool StopsRun(char ch) {
-    return RunStops[static_cast<unsigned char>(ch)];
-}
-
 // The same bytes and the line feed: what ends the plain case of a line below.
 constexpr std::array<bool, 256> PlainLineStops = [] {
     std::array<bool, 256> stops = RunStops;
@@ -85,15 +81,19 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
     return (word - Repeated(1)) & ~word & Repeated(0x80);
 }
 
-// Where the first byte from position on that ends the plain case of a line lies (end when
-// none does): eight bytes at a time, tested for the four such bytes at once.
-std::size_t PlainRunEnd(const char* bytes, std::size_t position, std::size_t end) {
+// Where the first byte from position on that stops lies (end when none does): eight bytes at
+// a time, tested for a zero byte, a carriage return, a Ctrl-Z and, withLineFeed, a line feed
+// at once.
+template <bool withLineFeed>
+std::size_t StopAfter(const char* bytes, std::size_t position, std::size_t end,
+                      const std::array<bool, 256>& stops) {
     while (position + 8 <= end) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes + position, 8);
-        const std::uint64_t marks = ZeroBytes(word) | ZeroBytes(word ^ Repeated(LineFeed)) |
-                                    ZeroBytes(word ^ Repeated(CarriageReturn)) |
-                                    ZeroBytes(word ^ Repeated(CtrlZ));
+        std::uint64_t marks = ZeroBytes(word) | ZeroBytes(word ^ Repeated(CarriageReturn)) |
+                              ZeroBytes(word ^ Repeated(CtrlZ));
+        if constexpr (withLineFeed)
+            marks |= ZeroBytes(word ^ Repeated(LineFeed));
         if (marks != 0) {
             if constexpr (std::endian::native == std::endian::little)
                 return position + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
@@ -101,9 +101,19 @@ std::size_t PlainRunEnd(const char* bytes, std::size_t position, std::size_t end
         }
         position += 8;
     }
-    while (position < end && !PlainLineStops[static_cast<unsigned char>(bytes[position])])
+    while (position < end && !stops[static_cast<unsigned char>(bytes[position])])
         ++position;
     return position;
+}
+
+// Where the first byte from position on that ends the plain case of a line lies.
+std::size_t PlainRunEnd(const char* bytes, std::size_t position, std::size_t end) {
+    return StopAfter<true>(bytes, position, end, PlainLineStops);
+}
+
+// Where the first byte from position on that a rule acts on within a line lies.
+std::size_t RunEnd(const char* bytes, std::size_t position, std::size_t end) {
+    return StopAfter<false>(bytes, position, end, RunStops);
 }
 
 // The usual line, taken at once: it lies in the bytes read ahead, up to a carriage return with
@@ -196,9 +206,7 @@ ErrorCode ReadTextLine(TextInputFile& input, std::string& line, std::size_t text
         // carriage return, a zero byte, a Ctrl-Z) or the end of what was read; the first one
         // is ordinary even when it is a carriage return behind a lone line feed.
         const char* const bytes = input.buffer.data();
-        std::size_t stop = input.position + 1;
-        while (stop < input.count && !StopsRun(bytes[stop]))
-            ++stop;
+        const std::size_t stop = RunEnd(bytes, input.position + 1, input.count);
         std::string_view run(bytes + input.position, stop - input.position);
         afterLoneLineFeed = run.back() == LineFeed;
         while (!run.empty()) {
