@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
+#include "dosview/dos_fs.h"
+
 namespace karvex {
 namespace {
 
@@ -22,6 +27,47 @@ TEST(DownloadPathIsCut, DriveAndPathAgainstTheField) {
     EXPECT_FALSE(DownloadPathIsCut("E:\\GAMES"));
     EXPECT_FALSE(DownloadPathIsCut("E:" + std::string(28, 'X')));
     EXPECT_TRUE(DownloadPathIsCut("E:" + std::string(29, 'X')));
+}
+
+// The board's names set for the length of a test, the DOSBox default after it.
+struct BoardNamesScope {
+    explicit BoardNamesScope(BoardEmulator emulator) { SetBoardNames(BoardView{emulator, false}); }
+    ~BoardNamesScope() { SetBoardNames(BoardView{}); }
+    BoardNamesScope(const BoardNamesScope&) = delete;
+    BoardNamesScope& operator=(const BoardNamesScope&) = delete;
+};
+
+TEST(BoardCanOpenPath, EachComponentByTheEmulatorsRule) {
+    struct Case {
+        std::string_view path;
+        BoardEmulator emulator;
+        bool opens, beyondAscii, notShort, refused;
+    };
+    const std::vector<Case> cases = {
+        {"E:\\UTILS\\SUBDIR1", BoardEmulator::Dosbox, true, false, false, false},
+        {"E:\\UTILS\\SUB_DI-1\\", BoardEmulator::Dosbox, true, false, false, false},
+        {"E:\\UTILS\\SUB_DIR-1", BoardEmulator::Dosbox, false, false, true, false},
+        {"E:\\UTILS\\SUBDIR1234", BoardEmulator::Dosbox, false, false, true, false},
+        {"E:\\UTILS\\SUBDIR1234", BoardEmulator::DosboxX, false, false, true, false},
+        {"E:\\UTILS\\SUBDIR1234", BoardEmulator::Host, true, false, false, false},
+        {"E:\\LONGFOLDER\\A+B", BoardEmulator::Dosbox, false, false, true, false},
+        {"E:\\A=B\\LONGFOLDER", BoardEmulator::Dosbox, false, false, false, true},
+        {"E:\\A+B\\LONGFOLDER", BoardEmulator::Dosbox, false, false, true, false},
+        {"E:\\LONGFOLDER\\CAF\xc9", BoardEmulator::Dosbox, false, true, true, false},
+        {"E:\\utils\\subdir1", BoardEmulator::Dosbox, true, false, false, false},
+        {"E:\\FILES.OLD\\X", BoardEmulator::Dosbox, true, false, false, false},
+        {"E:\\", BoardEmulator::Dosbox, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const BoardNamesScope names(c.emulator);
+        bool beyondAscii = false;
+        bool notShort = false;
+        bool refused = false;
+        EXPECT_EQ(BoardCanOpenPath(c.path, beyondAscii, notShort, refused), c.opens) << c.path;
+        EXPECT_EQ(beyondAscii, c.beyondAscii) << c.path;
+        EXPECT_EQ(notShort, c.notShort) << c.path;
+        EXPECT_EQ(refused, c.refused) << c.path;
+    }
 }
 
 TEST(TallyRecord, CountsPerCdInTheOrderMet) {

@@ -47,10 +47,25 @@ TEST(DosNames, ComponentRule) {
         {"dir*", false, std::nullopt},
         {"dir*", true, "DIR*"},
         {"d?r.t*", true, "D?R.T*"},
+        // Upper-case letters, digits, '_', '-' and blanks alone, which are cut as they stand.
+        {"DIR1234", false, "DIR1234"},
+        {"PCBOARDFILES", false, "PCBOARDF.ILE"},
+        {"PCBOARDFILES2", false, "PCBOARDF.ILE"},
+        {"A_B-C 9", false, "A_B-C 9"},
+        {"DIR1    .   ", false, "DIR1    .   "},
+        {"        ", false, "        "},
+        {"DIR1.TXT", false, "DIR1.TXT"},
     };
     for (const ComponentCase& c : cases) {
         EXPECT_EQ(ApplyComponentRule(c.component, c.wildcards), c.ruled)
             << "component \"" << c.component << "\"";
+        // The form that fills a string the caller keeps gives the same.
+        std::string ruled = "old";
+        EXPECT_EQ(ApplyComponentRuleTo(c.component, ruled, c.wildcards), c.ruled.has_value())
+            << "component \"" << c.component << "\"";
+        if (c.ruled) {
+            EXPECT_EQ(ruled, *c.ruled) << "component \"" << c.component << "\"";
+        }
     }
 }
 
