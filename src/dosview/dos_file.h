@@ -19,28 +19,10 @@
 #include <variant>
 
 #include "dos/dos_errors.h"
-#include "dosview/cd_image.h"
+#include "dosview/open_file.h"
 #include "host/host_file.h"
 
 namespace karvex {
-
-enum class DosAccess { ReadOnly, WriteOnly, ReadWrite };
-
-// A file of a CD image, open: the image (held by the drive table), the file's entry in it with
-// the image's listing that holds the entry (kept by the image) and the file position. Such a
-// file is read, never written.
-struct ImageFile {
-    CdImage* image = nullptr;
-    const CdEntry* entry = nullptr;
-    const CdDirectory* directory = nullptr;
-    std::uint64_t position = 0;
-};
-
-// An open file of either kind of drive: a file of a host folder, the host's handle (only the
-// host looks inside), or a file of a CD image. A file that is not open is a closed handle.
-struct DosFile {
-    std::variant<HostFile, ImageFile> open;
-};
 
 // Whether the open file is a character device (no length, its failures read as a device's).
 bool IsCharacterDevice(const DosFile& file);

@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "dos/dos_errors.h"
-#include "dosview/dos_file.h"
-#include "dosview/dos_fs.h"
-#include "dosview/drive_table.h"
-#include "dosview/listing.h"
+#include "dosview/drive.h"
+#include "dosview/listed_entry.h"
+#include "dosview/open_file.h"
+#include "dosview/resolved_path.h"
 #include "dosview/view_state.h"
 #include "host/host_errors.h"
 #include "host/host_file.h"

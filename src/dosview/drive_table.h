@@ -19,39 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "dosview/cd_image.h"
-#include "dosview/drive_location.h"
+#include "dosview/drive.h"
 #include "host/host_errors.h"
 
 namespace karvex {
-
-// What a drive's root is on the host.
-enum class DriveRootKind {
-    Folder,  // a host folder
-    Image,   // an ISO 9660 CD image file, read in place
-};
-
-// One drive letter mapped to a host folder, as the command line or a configuration gave it.
-struct DriveMapping {
-    char letter = 0;  // upper case, A to Z
-    DriveRootKind kind = DriveRootKind::Folder;
-    std::string path;        // the host folder (or image) as written
-    bool homeTilde = false;  // a leading "~" stands for the home folder, as DOSBox takes it
-    std::string baseFolder;  // a relative path is taken from this host folder; empty: from the
-                             // working directory
-    std::string origin;      // where it was given, for messages ("option '--drive': 'E=/x'")
-};
-
-// One drive of the table.
-struct DosDrive {
-    char letter = 0;  // upper case
-    DriveRootKind kind = DriveRootKind::Folder;
-    std::string hostRoot;  // the real host path of the drive's root folder, or of its image
-    // The image of an image drive: opened and validated when the table is set up, and held
-    // (with the image file open) while the table holds the drive.
-    std::shared_ptr<CdImage> image;
-    DriveLocation root;  // where names on the drive begin: its folder, or its image's root
-};
 
 // Makes the table of the mappings (at most one per letter). Each path is resolved (home
 // folder, base folder, real path) and must name a folder that can be read and entered, or a
@@ -71,14 +42,6 @@ std::span<const DosDrive> DosDrives();
 
 // The drive of a letter of either case, or nullptr when the letter names no drive.
 const DosDrive* FindDosDrive(char letter);
-
-// Where the working directory lies in the table.
-struct CurrentPlace {
-    DosError error;                      // the working directory cannot be had
-    const DosDrive* drive = nullptr;     // the current drive; nullptr when no drive holds it
-    std::string workingHost;             // the working directory's host path
-    std::vector<std::string> belowRoot;  // its components below the drive's root, host names
-};
 
 CurrentPlace GetCurrentPlace();
 

@@ -6,6 +6,7 @@
 
 #include "dos/dos_attributes.h"
 #include "dosview/drive_ops.h"
+#include "dosview/listing.h"
 #include "dosview/listing_store.h"
 #include "host/signals.h"
 

@@ -14,20 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "dosview/listed_entry.h"
+
 namespace karvex {
-
-// The entries of one listed directory.
-struct DirectoryListing;
-
-// One listed entry's names, as copies.
-struct ListedEntry {
-    std::string hostName;          // the name in the host directory
-    std::string dosName;           // its DOS name; empty when it has none
-    std::uint32_t imageIndex = 0;  // in a directory of a CD image: its entry there
-};
-
-// What the listing knows of an entry's kind without asking for its status.
-enum class ListedKind : std::uint8_t { Unknown, File, Directory };
 
 // The number of entries a search of the listing yields: each DOS name once.
 std::size_t SearchedEntryCount(const DirectoryListing& listing);
@@ -64,14 +53,6 @@ std::uint8_t ListedNameNotes(const DirectoryListing& listing, std::uint32_t inde
 // What the listing knows of an entry's kind.
 ListedKind ListedKindOf(const DirectoryListing& listing, std::uint32_t index);
 
-// The identity of the listed directory (on the host its device and file number; in a CD image
-// all ones and the first block of its extent), to tell a directory reached twice through a link
-// or a shared extent; both 0 where the host gives none.
-struct ListedDirectoryIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const ListedDirectoryIdentity&) const = default;
-};
 ListedDirectoryIdentity IdentityOfListing(const DirectoryListing& listing);
 
 // The number of directory scans made so far, for tests and the benchmark: the DOS view's count

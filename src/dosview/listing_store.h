@@ -15,7 +15,7 @@
 #include "dos/board_names.h"
 #include "dos/dos_errors.h"
 #include "dosview/cd_image.h"
-#include "dosview/listing.h"
+#include "dosview/listed_entry.h"
 #include "host/host_file.h"
 
 namespace karvex {

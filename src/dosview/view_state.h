@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dos/board_names.h"
-#include "dosview/drive_table.h"
-#include "dosview/listing.h"
+#include "dosview/drive.h"
+#include "dosview/listed_entry.h"
 #include "host/host_file.h"
 
 namespace karvex {
