@@ -60,6 +60,26 @@ std::size_t NextBelowBlank(std::string_view text, std::size_t position) {
     return position;
 }
 
+// Whether no byte of the text is below a blank, eight bytes at a time: the last few bytes are
+// tested as the last eight of the text, whose bytes before them passed already and so mark
+// nothing and borrow nothing.
+bool AllGlyphs(std::string_view text) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    const auto belowBlank = [&text](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        return ((word - Ones * 0x20) & ~word & (Ones * 0x80)) != 0;
+    };
+    if (text.size() < 8)
+        return NextBelowBlank(text, 0) == text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        if (belowBlank(at))
+            return false;
+    }
+    return at == text.size() || !belowBlank(text.size() - 8);
+}
+
 // Shows a run of glyphs, moving to a new row whenever the row is full: the rows' pieces are
 // handed to the device whole.
 void WriteGlyphs(Console& console, std::string_view glyphs) {
@@ -161,7 +181,15 @@ void PrintText(Console& console, std::string_view text, Separator separator) {
     const auto length = static_cast<long>(text.size());
     if (length > console.device.width - console.position && console.position > 0)
         NewLine(console);
-    WriteCharacters(console, text);
+    // Redirected output takes a text of glyphs alone that fits on the row as one piece.
+    if (!device.outputIsTerminal &&
+        text.size() <= static_cast<std::size_t>(device.width - console.position) &&
+        AllGlyphs(text)) {
+        DeviceGlyphs(device, text);
+        console.position += static_cast<int>(text.size());
+    } else {
+        WriteCharacters(console, text);
+    }
     switch (separator) {
         case Separator::SameLine:
             break;
