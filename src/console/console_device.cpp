@@ -17,6 +17,16 @@ bool DrawsScreen(const ConsoleDevice& device) {
     return device.outputIsTerminal && !device.plainTerminal;
 }
 
+// Redirected output: the row's glyphs gathered in pending since rowStart into rowText, before
+// pending takes other bytes or loses some.
+void TakeRowFromPending(ConsoleDevice& device) {
+    if (device.outputIsTerminal)
+        return;
+    const std::size_t start = std::min(device.rowStart, device.pending.size());
+    device.rowText.append(device.pending, start);
+    device.rowStart = device.pending.size();
+}
+
 // A blank line on a plain terminal, in place of clearing it: the row is ended first when
 // something stands on it.
 void PlainBlankLine(ConsoleDevice& device) {
@@ -24,6 +34,7 @@ void PlainBlankLine(ConsoleDevice& device) {
         device.pending.append("\r\n");
     device.pending.append("\r\n");
     device.rowText.clear();
+    device.rowStart = device.pending.size();
 }
 
 }  // namespace
@@ -83,11 +94,17 @@ void DeviceGlyph(ConsoleDevice& device, unsigned char ch) {
         ScreenGlyph(device.screen, ch);
         return;
     }
-    if (device.plainTerminal && device.outputIsTerminal)
+    if (device.plainTerminal && device.outputIsTerminal) {
         AppendGlyph(device.pending, ch, device.utf8);
-    else
-        device.pending.push_back(static_cast<char>(ch));
-    device.rowText.push_back(static_cast<char>(ch));
+        device.rowText.push_back(static_cast<char>(ch));
+    } else {
+        device.pending.push_back(static_cast<char>(ch));  // the row's rest, from rowStart on
+    }
+}
+
+const std::string& DeviceRowText(ConsoleDevice& device) {
+    TakeRowFromPending(device);
+    return device.rowText;
 }
 
 void DeviceGlyphs(ConsoleDevice& device, std::string_view glyphs) {
@@ -96,8 +113,7 @@ void DeviceGlyphs(ConsoleDevice& device, std::string_view glyphs) {
             DeviceGlyph(device, static_cast<unsigned char>(ch));
         return;
     }
-    device.pending.append(glyphs);
-    device.rowText.append(glyphs);
+    device.pending.append(glyphs);  // the row's rest, from rowStart on
 }
 
 void DeviceNewLine(ConsoleDevice& device) {
@@ -105,15 +121,17 @@ void DeviceNewLine(ConsoleDevice& device) {
         ScreenNewLine(device.screen);
         return;
     }
-    device.pending.append("\r\n");
     if (device.gatherRows)
-        device.gatheredRows.push_back(device.rowText);
+        device.gatheredRows.push_back(DeviceRowText(device));
+    device.pending.append("\r\n");
     device.rowText.clear();
+    device.rowStart = device.pending.size();
 }
 
 void DeviceReturn(ConsoleDevice& device) {
     device.pending.push_back('\r');
     device.rowText.clear();
+    device.rowStart = device.pending.size();
 }
 
 void DeviceGatherRows(ConsoleDevice& device) {
@@ -139,9 +157,11 @@ void DeviceBell(ConsoleDevice& device) {
 }
 
 void DeviceRubOut(ConsoleDevice& device) {
+    TakeRowFromPending(device);
     AppendRubOut(device.pending, device.rowText, device.width, device.utf8);
     if (!device.rowText.empty())
         device.rowText.pop_back();
+    device.rowStart = device.pending.size();
 }
 
 void DeviceClear(ConsoleDevice& device) {
@@ -166,9 +186,11 @@ void DeviceControl(ConsoleDevice& device, unsigned char ch) {
         return;
     }
     if (!device.outputIsTerminal) {
+        TakeRowFromPending(device);
         device.pending.push_back(static_cast<char>(ch));
         if (ch == 11 || ch == 12)
             device.rowText.clear();
+        device.rowStart = device.pending.size();
         return;
     }
     TerminalScreen& screen = device.screen;
@@ -205,6 +227,7 @@ DosError DeviceFlush(ConsoleDevice& device) {
     // hang-up, as a read that finds it so is.
     int error = ScreenFlush(device.screen);
     if (error == 0 && device.outFd >= 0) {
+        TakeRowFromPending(device);
         std::size_t done = 0;
         // A stream is written as it makes room, so that a stop signal is never waited past; a
         // disk file or the null device takes the whole block in one write.
@@ -212,6 +235,7 @@ DosError DeviceFlush(ConsoleDevice& device) {
             device.outFd, device.pending, nullptr, done,
             device.outputNeverWaits ? StreamWait::NotAStream : StreamWait::AsLongAsItTakes);
         device.pending.erase(0, done);
+        device.rowStart = device.pending.size();
         if (error != 0 && error != HostStop && device.outputIsTerminal)
             error = TerminalWriteError(error);
     }
@@ -228,6 +252,8 @@ void DeviceFlushWithin(ConsoleDevice& device, int limitMs) {
     // output: the last words of the run still reach standard output.
     if (ScreenFlush(device.screen) != 0)
         device.screen.pending.clear();
+    TakeRowFromPending(device);
+    device.rowStart = 0;
     if (device.outFd < 0) {
         device.pending.clear();
         return;

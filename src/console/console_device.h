@@ -33,8 +33,12 @@ struct ConsoleDevice {
     // The terminal drawn on: standard output when it is a terminal; otherwise, when standard
     // input is one, that terminal, on which an answer is shown while it is typed.
     TerminalScreen screen;
-    std::string pending;    // output to redirected standard output, not yet written
-    std::string rowText;    // what redirected output has on its current row (the prompt)
+    std::string pending;  // output to redirected standard output, not yet written
+    // What output has on its current row (the prompt). Redirected, the row's glyphs from
+    // pending[rowStart] on are the rest of it, taken into rowText when it is asked for
+    // (DeviceRowText) or before pending changes otherwise: the echo appends each run once.
+    std::string rowText;
+    std::size_t rowStart = 0;
     std::string inBuffer;   // input read ahead from inFd
     std::size_t inPos = 0;  // next unread byte of inBuffer
     bool inEnded = false;   // inFd has reported its end
@@ -59,6 +63,9 @@ void OpenConsoleDevice(ConsoleDevice& device, bool readsInput = true);
 // streams (which are terminals, whether the terminal draws screens, the glyph form): the
 // part of opening the console that is the same on every host.
 void LayOutConsoleScreen(ConsoleDevice& device);
+
+// What output has on its current row.
+const std::string& DeviceRowText(ConsoleDevice& device);
 
 // One character shown as its glyph at the cursor (never acted on as a control character).
 void DeviceGlyph(ConsoleDevice& device, unsigned char ch);

@@ -87,6 +87,7 @@ void RubOut(PlainAnswer& plain) {
 
 PlainAnswer StartPlainAnswer(Console& console) {
     ConsoleDevice& device = console.device;
+    DeviceRowText(device);  // the row whole in rowText, which the answer starts from
     PlainAnswer plain{console,        device.outputIsTerminal, 0, {}, device.rowText,
                       device.rowText, device.screenChanges};
     if (!plain.onOutput) {

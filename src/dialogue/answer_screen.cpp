@@ -137,6 +137,7 @@ ScreenAnswer StartScreenAnswer(Console& console) {
     ConsoleDevice& device = console.device;
     TerminalScreen& screen = device.screen;
     const bool onScreen = device.outputIsTerminal;
+    DeviceRowText(device);  // the row whole in rowText, which the answer starts from
     if (!onScreen) {
         // The terminal shows the question's rows and the row the prompt stands on, then the
         // answer.
