@@ -75,31 +75,32 @@ constexpr std::uint64_t Repeated(unsigned char b) {
     return 0x0101010101010101ull * b;
 }
 
-// The high bit of each byte of the word that is zero; above a zero byte a byte may be marked
-// falsely, never below one, so the lowest mark is the first zero byte.
-constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
-    return (word - Repeated(1)) & ~word & Repeated(0x80);
+// The high bit of each byte of the word that is below a blank (0x20); above such a byte a byte
+// may be marked falsely, never below one, so the lowest mark is the first byte below a blank.
+constexpr std::uint64_t BelowBlankBytes(std::uint64_t word) {
+    return (word - Repeated(0x20)) & ~word & Repeated(0x80);
 }
 
-// Where the first byte from position on that stops lies (end when none does): eight bytes at
-// a time, tested for a zero byte, a carriage return, a Ctrl-Z and, withLineFeed, a line feed
-// at once.
-template <bool withLineFeed>
+// Where the first byte from position on that stops lies (end when none does). Every byte that
+// stops is below a blank: eight bytes at a time, a word with none below a blank is passed
+// whole, and at the first byte below a blank the table tells whether it stops (a tab, say,
+// does not).
 std::size_t StopAfter(const char* bytes, std::size_t position, std::size_t end,
                       const std::array<bool, 256>& stops) {
-    while (position + 8 <= end) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + position, 8);
-        std::uint64_t marks = ZeroBytes(word) | ZeroBytes(word ^ Repeated(CarriageReturn)) |
-                              ZeroBytes(word ^ Repeated(CtrlZ));
-        if constexpr (withLineFeed)
-            marks |= ZeroBytes(word ^ Repeated(LineFeed));
-        if (marks != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return position + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-            break;  // the byte-wise test below finds it
+    if constexpr (std::endian::native == std::endian::little) {
+        while (position + 8 <= end) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + position, 8);
+            const std::uint64_t marks = BelowBlankBytes(word);
+            if (marks == 0) {
+                position += 8;
+                continue;
+            }
+            position += static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            if (stops[static_cast<unsigned char>(bytes[position])])
+                return position;
+            ++position;
         }
-        position += 8;
     }
     while (position < end && !stops[static_cast<unsigned char>(bytes[position])])
         ++position;
@@ -108,12 +109,12 @@ std::size_t StopAfter(const char* bytes, std::size_t position, std::size_t end,
 
 // Where the first byte from position on that ends the plain case of a line lies.
 std::size_t PlainRunEnd(const char* bytes, std::size_t position, std::size_t end) {
-    return StopAfter<true>(bytes, position, end, PlainLineStops);
+    return StopAfter(bytes, position, end, PlainLineStops);
 }
 
 // Where the first byte from position on that a rule acts on within a line lies.
 std::size_t RunEnd(const char* bytes, std::size_t position, std::size_t end) {
-    return StopAfter<false>(bytes, position, end, RunStops);
+    return StopAfter(bytes, position, end, RunStops);
 }
 
 // The usual line, taken at once: it lies in the bytes read ahead, up to a carriage return with
