@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "boardfiles/dir_list_record.h"
+#include "console/console_device.h"
 #include "dialogue/answer_input.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/run_stop.h"
@@ -99,6 +103,52 @@ TEST(PrintText, ALineFeedActsAtEveryPlaceOfAText) {
         EXPECT_EQ(console.device.pending, before + "\x01\x1b\x7f\xff\r\nbc") << at;
         EXPECT_EQ(console.position, 2) << at;
     }
+}
+
+TEST(PrintText, ATabActsAtEveryPlaceOfATextOfEveryLength) {
+    // A text of glyphs alone goes out as one piece; one control byte anywhere, also among the
+    // last few bytes that are not a whole word, makes it go by the character rules.
+    for (std::size_t length = 1; length <= 24; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            Console console = MemoryConsole(80);
+            const std::string before(at, 'a');
+            const std::string after(length - at - 1, 'b');
+            PrintText(console, before + '\t' + after, Separator::SameLine);
+            const std::size_t blanks = 8 - at % 8;
+            EXPECT_EQ(console.device.pending, before + std::string(blanks, ' ') + after)
+                << length << " " << at;
+            EXPECT_EQ(console.position, static_cast<int>(at + blanks + after.size()))
+                << length << " " << at;
+        }
+    }
+}
+
+TEST(ConsoleDevice, RedirectedRowTextIsWhatTheRowShows) {
+    Console console = MemoryConsole(80);
+    ConsoleDevice& device = console.device;
+    PrintText(console, "? ", Separator::SameLine);
+    EXPECT_EQ(DeviceRowText(device), "? ");
+    PrintText(console, "abcdefghij", Separator::SameLine);
+    DeviceControl(device, 7);  // the bell reaches the output, not the row
+    PrintText(console, "xy", Separator::SameLine);
+    EXPECT_EQ(DeviceRowText(device), "? abcdefghijxy");
+    DeviceRubOut(device);
+    PrintText(console, "z", Separator::SameLine);
+    EXPECT_EQ(DeviceRowText(device), "? abcdefghijxz");
+    EXPECT_EQ(device.pending, "? abcdefghij\axy\b \bz");
+    DeviceControl(device, 12);  // the clear empties the row
+    PrintText(console, "q", Separator::SameLine);
+    EXPECT_EQ(DeviceRowText(device), "q");
+    PrintText(console, std::string(100, 'w'), Separator::SameLine);  // wraps at the width
+    EXPECT_EQ(DeviceRowText(device), std::string(20, 'w'));
+    NewLine(console);
+    EXPECT_EQ(DeviceRowText(device), "");
+    // Rows gathered for the terminal are the rows as ended.
+    device.gatherRows = true;
+    PrintText(console, "Enter drive", Separator::EndLine);
+    PrintText(console, "CD number: ", Separator::SameLine);
+    PrintNumber(console, 1, Separator::EndLine);
+    EXPECT_EQ(device.gatheredRows, (std::vector<std::string>{"Enter drive", "CD number:  1 "}));
 }
 
 TEST(PrintText, RedirectedOutputTakesControlBytesAsTheyStand) {
