@@ -5,8 +5,8 @@
 #include "dos/dos_text.h"
 
 #include "dosview/drive_ops.h"
-#include "dosview/listing.h"
 #include "dosview/held_store.h"
+#include "dosview/listing.h"
 #include "dosview/listing_store.h"
 #include "host/host_fs.h"
 #include "host/host_paths.h"
