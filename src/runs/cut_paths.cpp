@@ -66,14 +66,21 @@ unsigned ControlKindsIn(std::string_view text) {
     // Most texts hold none: eight bytes at a time, a byte below 0x20 borrows in the
     // subtraction and has its high bit clear.
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    std::size_t at = 0;
-    while (at + 8 <= text.size()) {
+    const auto belowBlank = [&text](std::size_t at) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, 8);
-        if (((word - Ones * 0x20) & ~word & (Ones * 0x80)) != 0)
+        return ((word - Ones * 0x20) & ~word & (Ones * 0x80)) != 0;
+    };
+    std::size_t at = 0;
+    while (at + 8 <= text.size()) {
+        if (belowBlank(at))
             break;
         at += 8;
     }
+    // The last few bytes as the last eight of the text, whose bytes before them passed.
+    if (at + 8 > text.size() && at < text.size() && text.size() >= 8 &&
+        !belowBlank(text.size() - 8))
+        return 0;
     unsigned kinds = 0;
     for (const char ch : text.substr(at)) {
         const auto byte = static_cast<unsigned char>(ch);
@@ -215,22 +222,19 @@ bool BoardCanOpenPath(std::string_view path, bool& beyondAscii, bool& notShort, 
     // The usual path, names of upper-case letters, digits, '_' and '-' alone: in one pass, a
     // name past 8 characters being the only thing that a board may not open.
     bool plain = true;
-    bool longName = false;
     std::size_t length = 0;
+    std::size_t longest = 0;
     for (const char ch : rest) {
         const PathByte kind = PathByteKinds[static_cast<unsigned char>(ch)];
-        if (kind == PathByte::Separator) {
-            length = 0;
-        } else if (kind == PathByte::Plain) {
-            ++length;
-            longName = longName || length > 8;
-        } else {
+        if (kind == PathByte::Other) {
             plain = false;
             break;
         }
+        length = kind == PathByte::Plain ? length + 1 : 0;
+        longest = std::max(longest, length);
     }
     if (plain) {
-        if (longName && BoardNames().emulator != BoardEmulator::Host) {
+        if (longest > 8 && BoardNames().emulator != BoardEmulator::Host) {
             notShort = true;
             opens = false;
         }
