@@ -177,6 +177,16 @@ struct Checker {
         if (prelisted.find(part) != prelisted.end())
             return;
         prelisted.emplace(part);
+        WalkComponents(path, [this](const std::string& directory, std::string_view) {
+            return ListOnce(directory, false).listing != nullptr;
+        });
+    }
+
+    // Walks the components of a path with a drive letter and a root ("E:\\..."), calling
+    // each(directory, component) with the directory that holds the component (ending in a
+    // backslash), until each gives false, a component is "." or "..", or the path ends.
+    template <typename Each>
+    static void WalkComponents(std::string_view path, Each each) {
         std::string directory(path.substr(0, 3));
         std::string_view rest = path.substr(3);
         while (!rest.empty()) {
@@ -185,8 +195,7 @@ struct Checker {
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
             if (component.empty())
                 continue;
-            if (component == "." || component == ".." ||
-                ListOnce(directory, false).listing == nullptr)
+            if (component == "." || component == ".." || !each(directory, component))
                 return;
             directory += component;
             directory += '\\';
@@ -200,40 +209,29 @@ struct Checker {
     std::optional<std::string> NameTheBoardLacks(std::string_view path) {
         if (path.size() < 3 || path[1] != ':' || !IsPathSeparator(path[2]))
             return std::nullopt;
-        std::string directory(path.substr(0, 3));
-        std::string_view rest = path.substr(3);
-        while (!rest.empty()) {
-            const std::size_t end = rest.find_first_of("\\/");
-            const std::string_view component = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-            if (component.empty())
-                continue;
-            if (component == "." || component == "..")
-                return std::nullopt;
+        std::optional<std::string> lacking;
+        WalkComponents(path, [&](const std::string& directory, std::string_view component) {
             const Listed& listed = ListOnce(directory, false);
             if (listed.listing == nullptr)
-                return std::nullopt;
+                return false;
             const DirectoryListing* listing = listed.listing.get();
             const std::string_view name = WithoutTrailingBlanks(component);
-            const bool known = SearchFinds(listed, name);
-            if (!known) {
-                // The entry the name is the host name of (the last in the search's order), for
-                // the message.
-                std::string_view boardName;
-                for (std::size_t i = 0; i < SearchedEntryCount(*listing); ++i) {
-                    const std::uint32_t index = SearchedEntryAt(*listing, i);
-                    if (EqualIgnoringCase(ListedHostName(*listing, index), name))
-                        boardName = ListedDosName(*listing, index);
-                }
-                std::string what = Joined({"'", component, "' is no name the board sees"});
-                if (!boardName.empty())
-                    what += Joined({" (it shows that entry as '", boardName, "')"});
-                return what;
+            if (SearchFinds(listed, name))
+                return true;
+            // The entry the name is the host name of (the last in the search's order), for the
+            // message.
+            std::string_view boardName;
+            for (std::size_t i = 0; i < SearchedEntryCount(*listing); ++i) {
+                const std::uint32_t index = SearchedEntryAt(*listing, i);
+                if (EqualIgnoringCase(ListedHostName(*listing, index), name))
+                    boardName = ListedDosName(*listing, index);
             }
-            directory += component;
-            directory += '\\';
-        }
-        return std::nullopt;
+            lacking = Joined({"'", component, "' is no name the board sees"});
+            if (!boardName.empty())
+                *lacking += Joined({" (it shows that entry as '", boardName, "')"});
+            return false;
+        });
+        return lacking;
     }
 
     // The directories on the way to a download path (a line of DLPATH.LST with its backslash,
