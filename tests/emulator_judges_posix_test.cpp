@@ -523,21 +523,22 @@ std::string EmulatorsPackage() {
     return std::string(KARVEX_SOURCE_DIR) + "/build/npm/node_modules";
 }
 
-// The script that runs DOSBox-X headless under node: the files of a spec (one a line: a path
-// in the emulator's file system and the file's bytes in hex, tab between) into its file
-// system, the configuration in the spec's file "conf", until "@@DONE" is echoed or 100 seconds
-// pass. What DOSBox-X writes on its console comes out on standard output, in hex, a chunk a
-// line (the opener's lines among it: redirection into its file system is not to be trusted).
+// The script that runs DOSBox-X headless under node: the files that a run's folder lists in its
+// file "files" (one a line: a path in the emulator's file system and the file's bytes in hex,
+// tab between) into its file system, the configuration in the folder's file "conf", until "@@DONE"
+// is echoed or 100 seconds pass. What DOSBox-X writes on its console comes out on standard output,
+// in hex, a chunk a line (the opener's lines among it: redirection into its file system is not to
+// be trusted).
 constexpr const char* DosboxXRunner = R"(const fs = require("fs");
 const path = require("path");
 require("emulators");
 const emulators = global.emulators;
 emulators.pathPrefix = path.dirname(require.resolve("emulators")) + "/";
-const spec = process.argv[2];
-const files = fs.readFileSync(spec + "/files", "utf8").split("\n").filter((l) => l.length)
+const runFolder = process.argv[2];
+const files = fs.readFileSync(runFolder + "/files", "utf8").split("\n").filter((l) => l.length)
     .map((l) => { const [p, hex] = l.split("\t");
                   return { path: p, contents: new Uint8Array(Buffer.from(hex, "hex")) }; });
-const conf = fs.readFileSync(spec + "/conf", "utf8");
+const conf = fs.readFileSync(runFolder + "/conf", "utf8");
 (async () => {
   const ci = await emulators.dosboxXNode([...files, { dosboxConf: conf, jsdosConf: { version: "8" } }]);
   let done = false;
@@ -623,13 +624,13 @@ std::optional<std::vector<std::vector<std::string>>> OpenInDosboxX(const std::st
                     std::to_string(i) + ".TXT\nmount -u e\n";
     }
     autoexec += "echo @@DONE\n";
-    const std::string spec = scratch + "/spec";
-    WriteFile(spec + "/files", files);
-    WriteFile(spec + "/conf", "[dos]\n" + dosSection + "\n[autoexec]\n" + autoexec);
+    const std::string runFolder = scratch + "/run";
+    WriteFile(runFolder + "/files", files);
+    WriteFile(runFolder + "/conf", "[dos]\n" + dosSection + "\n[autoexec]\n" + autoexec);
     WriteFile(scratch + "/run.js", DosboxXRunner);
     const std::string command = "NODE_PATH=" + Quoted(EmulatorsPackage()) +
                                 " timeout -k 5 150 node " + Quoted(scratch + "/run.js") + " " +
-                                Quoted(spec) + " >" + Quoted(scratch + "/x.out") + " 2>" +
+                                Quoted(runFolder) + " >" + Quoted(scratch + "/x.out") + " 2>" +
                                 Quoted(scratch + "/x.err");
     if (!RunDosboxX(command))
         return std::nullopt;
@@ -680,16 +681,17 @@ TEST(EmulatorJudges, DosboxXMountsTheDrivesTheConfigurationReaderTakes) {
              ParseDosboxConfig(texts[i], ConfigReader::DosboxX).commands)
             ours.push_back(command.letter);
         // DOSBox-X runs the text, then lists its mounts from an [autoexec] of its own behind it.
-        const std::string spec = scratch.path + "/s" + std::to_string(i);
-        WriteFile(spec + "/files", "a/x\t31\nb/x\t31\nc/x\t31\n");
-        WriteFile(spec + "/conf", texts[i] + "[autoexec]\necho @@MOUNTS\nmount\necho @@DONE\n");
+        const std::string runFolder = scratch.path + "/s" + std::to_string(i);
+        WriteFile(runFolder + "/files", "a/x\t31\nb/x\t31\nc/x\t31\n");
+        WriteFile(runFolder + "/conf",
+                  texts[i] + "[autoexec]\necho @@MOUNTS\nmount\necho @@DONE\n");
         const std::string command = "NODE_PATH=" + Quoted(EmulatorsPackage()) +
                                     " timeout -k 5 150 node " + Quoted(scratch.path + "/run.js") +
-                                    " " + Quoted(spec) + " >" + Quoted(spec + "/x.out") + " 2>" +
-                                    Quoted(spec + "/x.err");
-        ASSERT_TRUE(RunDosboxX(command)) << TailOf(ReadFile(spec + "/x.err"));
+                                    " " + Quoted(runFolder) + " >" + Quoted(runFolder + "/x.out") +
+                                    " 2>" + Quoted(runFolder + "/x.err");
+        ASSERT_TRUE(RunDosboxX(command)) << TailOf(ReadFile(runFolder + "/x.err"));
         std::string console;
-        for (const std::string& chunk : Lines(ReadFile(spec + "/x.out")))
+        for (const std::string& chunk : Lines(ReadFile(runFolder + "/x.out")))
             console += FromHex(chunk);
         std::string dosboxX;
         bool listed = false;
@@ -703,18 +705,25 @@ TEST(EmulatorJudges, DosboxXMountsTheDrivesTheConfigurationReaderTakes) {
     }
 }
 
+// Why DOSBox-X cannot judge records here, or empty when it can: node, the npm package
+// emulators, nasm and timeout.
+std::string DosboxXJudgeMissing() {
+    if (!OnPath("node"))
+        return "node is not installed (Debian package nodejs): DOSBox-X cannot run here";
+    if (!std::filesystem::exists(EmulatorsPackage() + "/emulators/package.json"))
+        return "the npm package emulators is not installed in build/npm (tools/test installs "
+               "it: npm install --prefix build/npm emulators@8.4): DOSBox-X cannot run here";
+    if (!OnPath("nasm") || !OnPath("timeout"))
+        return "nasm or timeout is not installed: the records cannot be opened from inside "
+               "DOSBox-X";
+    return {};
+}
+
 // DOSBox-X judges the records made for DOSBox 0.74: what does not open there as recorded must
 // be in a CD the run noted (or warned of).
 void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) {
-    if (!OnPath("node"))
-        GTEST_SKIP() << "node is not installed (Debian package nodejs): DOSBox-X cannot run here";
-    if (!std::filesystem::exists(EmulatorsPackage() + "/emulators/package.json"))
-        GTEST_SKIP() << "the npm package emulators is not installed in build/npm (tools/test "
-                        "installs it: npm install --prefix build/npm emulators@8.4): DOSBox-X "
-                        "cannot run here";
-    if (!OnPath("nasm") || !OnPath("timeout"))
-        GTEST_SKIP() << "nasm or timeout is not installed: the records cannot be opened from "
-                        "inside DOSBox-X";
+    if (const std::string missing = DosboxXJudgeMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     TempDir scratch;
     ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
     const std::vector<JudgeCase> cases = Cases();
@@ -752,15 +761,8 @@ void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) 
 // DOSBox-X judges the records made for it (--emulator dosbox-x, the configuration's [dos] keys
 // choosing its long names): each opens the DIR file read for it, or the run warned of its CD.
 void JudgeRecordsMadeForDosboxX(const std::string& dosSection, const std::string& label) {
-    if (!OnPath("node"))
-        GTEST_SKIP() << "node is not installed (Debian package nodejs): DOSBox-X cannot run here";
-    if (!std::filesystem::exists(EmulatorsPackage() + "/emulators/package.json"))
-        GTEST_SKIP() << "the npm package emulators is not installed in build/npm (tools/test "
-                        "installs it: npm install --prefix build/npm emulators@8.4): DOSBox-X "
-                        "cannot run here";
-    if (!OnPath("nasm") || !OnPath("timeout"))
-        GTEST_SKIP() << "nasm or timeout is not installed: the records cannot be opened from "
-                        "inside DOSBox-X";
+    if (const std::string missing = DosboxXJudgeMissing(); !missing.empty())
+        GTEST_SKIP() << missing;
     TempDir scratch;
     ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
     const std::vector<JudgeCase> cases = Cases();
