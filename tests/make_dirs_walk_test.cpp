@@ -12,6 +12,7 @@
 #include "iso_builder.h"
 #include "make_dirs_cd.h"
 #include "program_runner.h"
+#include "sample_board.h"
 #include "temp_dir.h"
 
 namespace karvex {
@@ -22,18 +23,11 @@ using testing::IsoDirectoryBytes;
 using testing::IsoDirectoryStart;
 using testing::IsoImage;
 using testing::IsoRecord;
+using testing::NamesIn;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::RunKarvex;
 using testing::TempDir;
-
-std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(testing::HostPath(folder)))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // An image whose every directory holds one file and two folders A and B that share one extent,
 // the next level's, levels deep: 2 to the power of levels paths, levels + 1 directories.
