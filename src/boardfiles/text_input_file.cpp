@@ -4,8 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "dos/byte_scan.h"
 
 namespace karvex {
 namespace {
@@ -70,17 +71,6 @@ constexpr std::array<bool, 256> PlainLineStops = [] {
     return stops;
 }();
 
-// A word whose bytes are all b.
-constexpr std::uint64_t Repeated(unsigned char b) {
-    return 0x0101010101010101ull * b;
-}
-
-// The high bit of each byte of the word that is below a blank (0x20); above such a byte a byte
-// may be marked falsely, never below one, so the lowest mark is the first byte below a blank.
-constexpr std::uint64_t BelowBlankBytes(std::uint64_t word) {
-    return (word - Repeated(0x20)) & ~word & Repeated(0x80);
-}
-
 // Where the first byte from position on that stops lies (end when none does). Every byte that
 // stops is below a blank: eight bytes at a time, a word with none below a blank is passed
 // whole, and at the first byte below a blank the table tells whether it stops (a tab, say,
@@ -89,14 +79,12 @@ std::size_t StopAfter(const char* bytes, std::size_t position, std::size_t end,
                       const std::array<bool, 256>& stops) {
     if constexpr (std::endian::native == std::endian::little) {
         while (position + 8 <= end) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes + position, 8);
-            const std::uint64_t marks = BelowBlankBytes(word);
+            const std::uint64_t marks = BelowBlankMarks(bytes + position);
             if (marks == 0) {
                 position += 8;
                 continue;
             }
-            position += static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            position += FirstMarkedByte(marks);
             if (stops[static_cast<unsigned char>(bytes[position])])
                 return position;
             ++position;

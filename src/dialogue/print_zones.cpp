@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "dialogue/run_stop.h"
+#include "dos/byte_scan.h"
 #include "dos/call_sites.h"
 #include "dos/run_error.h"
 
@@ -36,48 +35,6 @@ constexpr std::array<bool, 256> ControlBytes = [] {
 
 bool ActsAsControl(unsigned char ch) {
     return ControlBytes[ch];
-}
-
-// Where the next byte below a blank lies from position on (the size of text when none does):
-// every byte the character rules act on is one. Eight bytes at a time: a byte below 0x20
-// borrows in the subtraction and has its high bit clear, and the first one is marked
-// exactly.
-std::size_t NextBelowBlank(std::string_view text, std::size_t position) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    while (position + 8 <= text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + position, 8);
-        const std::uint64_t marks = (word - Ones * 0x20) & ~word & (Ones * 0x80);
-        if (marks != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return position + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-            break;
-        }
-        position += 8;
-    }
-    while (position < text.size() && static_cast<unsigned char>(text[position]) >= 0x20)
-        ++position;
-    return position;
-}
-
-// Whether no byte of the text is below a blank, eight bytes at a time: the last few bytes are
-// tested as the last eight of the text, whose bytes before them passed already and so mark
-// nothing and borrow nothing.
-bool AllGlyphs(std::string_view text) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    const auto belowBlank = [&text](std::size_t at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, 8);
-        return ((word - Ones * 0x20) & ~word & (Ones * 0x80)) != 0;
-    };
-    if (text.size() < 8)
-        return NextBelowBlank(text, 0) == text.size();
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        if (belowBlank(at))
-            return false;
-    }
-    return at == text.size() || !belowBlank(text.size() - 8);
 }
 
 // Shows a run of glyphs, moving to a new row whenever the row is full: the rows' pieces are
@@ -159,7 +116,7 @@ void WriteCharacter(Console& console, unsigned char ch) {
 void WriteCharacters(Console& console, std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        i = NextBelowBlank(text, i);
+        i = NextByteBelowBlank(text, i);
         if (i == text.size())
             break;
         const auto ch = static_cast<unsigned char>(text[i]);
@@ -184,7 +141,7 @@ void PrintText(Console& console, std::string_view text, Separator separator) {
     // Redirected output takes a text of glyphs alone that fits on the row as one piece.
     if (!device.outputIsTerminal &&
         text.size() <= static_cast<std::size_t>(device.width - console.position) &&
-        AllGlyphs(text)) {
+        NextByteBelowBlank(text) == text.size()) {
         DeviceGlyphs(device, text);
         console.position += static_cast<int>(text.size());
     } else {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "boardfiles/dir_list_record.h"
 #include "dos/board_names.h"
+#include "dos/byte_scan.h"
 #include "dos/cp437.h"
 #include "dos/dos_names.h"
 #include "dos/dos_text.h"
@@ -63,29 +63,10 @@ std::string UnopenablePart(std::string_view field, std::uint32_t count, std::uin
 }  // namespace
 
 unsigned ControlKindsIn(std::string_view text) {
-    // Most texts hold none: eight bytes at a time, a byte below 0x20 borrows in the
-    // subtraction and has its high bit clear.
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    const auto belowBlank = [&text](std::size_t at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, 8);
-        return ((word - Ones * 0x20) & ~word & (Ones * 0x80)) != 0;
-    };
-    std::size_t at = 0;
-    while (at + 8 <= text.size()) {
-        if (belowBlank(at))
-            break;
-        at += 8;
-    }
-    // The last few bytes as the last eight of the text, whose bytes before them passed.
-    if (at + 8 > text.size() && at < text.size() && text.size() >= 8 &&
-        !belowBlank(text.size() - 8))
-        return 0;
     unsigned kinds = 0;
-    for (const char ch : text.substr(at)) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 32)
-            continue;
+    for (std::size_t at = NextByteBelowBlank(text); at < text.size();
+         at = NextByteBelowBlank(text, at + 1)) {
+        const auto byte = static_cast<unsigned char>(text[at]);
         kinds |= byte == '\t' ? ControlTab : byte == '\n' ? ControlLineFeed : ControlOther;
     }
     return kinds;
