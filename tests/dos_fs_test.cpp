@@ -111,6 +111,33 @@ TEST(DosTimestamps, PackedInLocalTimeAndClamped) {
     EXPECT_EQ(date, (127 << 9) | (12 << 5) | 31);
 }
 
+// A directory listed within a tick of its last change is listed again before a name it lacks
+// counts as missing: a time of whole seconds has a tick of two seconds (FAT's), a finer one of
+// some milliseconds, so that a CD copied a moment ago is not taken as changing all along.
+TEST(DirectoryListing, ATimeSettlesATickOfItsClockAfterIt) {
+    const struct {
+        std::int64_t seconds, nanoseconds, nowSeconds, nowNanoseconds;
+        bool settled;
+    } cases[] = {
+        {100, 0, 101, 0, false},                      // whole seconds, one second before
+        {100, 0, 102, 0, false},                      // exactly the two seconds
+        {100, 0, 102, 1, true},                       // beyond them
+        {100, 500'000'000, 100, 540'000'000, false},  // a finer time, 40 ms before
+        {100, 500'000'000, 100, 600'000'000, true},   // 100 ms before
+        {100, 990'000'000, 101, 10'000'000, false},   // 20 ms, across a second
+        {100, 990'000'000, 101, 50'000'000, true},    // 60 ms, across a second
+        {100, 500'000'000, 99, 0, false},             // a time after the moment
+        {std::int64_t{1} << 60, 0, 100, 0, false},    // far ahead: no overflow
+        {-(std::int64_t{1} << 60), 0, 100, 0, true},  // far back
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SettledBefore(c.seconds, c.nanoseconds, c.nowSeconds, c.nowNanoseconds),
+                  c.settled)
+            << c.seconds << "." << c.nanoseconds << " before " << c.nowSeconds << "."
+            << c.nowNanoseconds;
+    }
+}
+
 TEST(DosEntryStatus, AttributesOfHostEntries) {
     TempTree tree;
     tree.File("cd/file", "12345");

@@ -109,11 +109,13 @@ ListedResolution ResolveInSearchedDirectory(std::string_view name, std::string_v
     if (hostName == name)
         return ListedResolution::Exact;
     // Another name than the one given: only while the listing still shows the directory,
-    // which is asked once for the search. Should the directory change later, an open by the
-    // listed name that misses still goes on by the full rules.
+    // which is asked once for the search, or at every open while a change within the tick of
+    // the listing could hide from the directory's times (as the full rules would ask it).
+    // Should the directory change later, an open by the listed name that misses still goes
+    // on by the full rules.
     if (!search.confirmed && !ListingStillHolds(*listing, search.directory))
         return ListedResolution::Unknown;
-    search.confirmed = true;
+    search.confirmed = !listing->racy;
     return ListedResolution::Listed;
 }
 

@@ -24,9 +24,27 @@ namespace {
 constexpr std::size_t KeptListingLimit = 64;
 constexpr std::uint64_t ImageDevice = ~std::uint64_t{0};
 
-// A directory whose last change lies this close before its listing was taken may have
-// changed again within the same tick of the file system's clock without its time showing it.
-constexpr std::int64_t RacySeconds = 2;
+// A directory whose last change lies within a tick of the file system's clock before its
+// listing was taken may have changed again within that tick without its times showing it. A
+// time of whole seconds may come from a file system that keeps no finer ones (FAT keeps two
+// seconds); a time with a part of a second comes from a clock whose tick, and whose lag
+// behind the host's clock, are some milliseconds.
+constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
+constexpr std::int64_t WholeSecondsTick = 2 * NanosecondsPerSecond;
+constexpr std::int64_t FineTick = 50'000'000;
+
+}  // namespace
+
+bool SettledBefore(std::int64_t seconds, std::int64_t nanoseconds, std::int64_t nowSeconds,
+                   std::int64_t nowNanoseconds) {
+    const std::int64_t tick = nanoseconds == 0 ? WholeSecondsTick : FineTick;
+    // Seconds far apart settle it before their difference in nanoseconds could overflow.
+    const std::int64_t apartSeconds =
+        nowSeconds - std::clamp<std::int64_t>(seconds, nowSeconds - 4, nowSeconds + 4);
+    return apartSeconds * NanosecondsPerSecond + nowNanoseconds - nanoseconds > tick;
+}
+
+namespace {
 
 // Whether a directory's status is the one it had when it was listed.
 bool Unchanged(const HostEntryInfo& status, const DirectoryListing& listing) {
@@ -255,7 +273,9 @@ void MarkShadowed(DirectoryListing& listing) {
 std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
                                                       const std::string& hostDirectory,
                                                       DosError& error, HostDirectory* held) {
-    const std::int64_t started = HostClockSeconds();
+    std::int64_t startedSeconds = 0;
+    std::int64_t startedNanoseconds = 0;
+    HostClock(startedSeconds, startedNanoseconds);
     ++kept.scans;
     auto listing = std::make_shared<DirectoryListing>();
     listing->hostDirectory = hostDirectory;
@@ -316,10 +336,12 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
         listing->changedSeconds = state.changedSeconds;
         listing->changedNanoseconds = state.changedNanoseconds;
         // A change sets both times to the moment it is made: one that falls into the same
-        // tick as an earlier one shows in neither, but one made a tick later than the older
-        // of the two always shows.
-        listing->racy =
-            std::min(state.modifiedSeconds, state.changedSeconds) >= started - RacySeconds;
+        // tick as an earlier one shows in neither, but one made a tick later than either of
+        // them shows in that one.
+        listing->racy = !SettledBefore(state.modifiedSeconds, state.modifiedNanoseconds,
+                                       startedSeconds, startedNanoseconds) &&
+                        !SettledBefore(state.changedSeconds, state.changedNanoseconds,
+                                       startedSeconds, startedNanoseconds);
     }
     // The names taken are no longer needed once every entry has its name: freed before the
     // orders are made.
@@ -506,8 +528,7 @@ std::optional<std::uint32_t> LookUpFrom(const DirectoryListing& listing, std::st
 
 bool ListingStillHolds(const DirectoryListing& listing, const HostDirectory& directory) {
     HostEntryInfo status;
-    return !listing.racy && HostDirectoryStatus(directory, status) == 0 &&
-           Unchanged(status, listing);
+    return HostDirectoryStatus(directory, status) == 0 && Unchanged(status, listing);
 }
 
 const CdEntry& ImageEntryOf(const DirectoryListing& listing, std::uint32_t index) {

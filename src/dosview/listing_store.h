@@ -155,8 +155,13 @@ std::optional<std::uint32_t> LookUp(const DirectoryListing& listing, std::string
 std::optional<std::uint32_t> LookUpFrom(const DirectoryListing& listing, std::string_view name,
                                         std::uint32_t hint);
 
-// Whether a host directory's status is the one it had when it was listed, and was not listed
-// within the clock tick of a change.
+// Whether a directory's time (seconds and nanoseconds since the epoch) lies a whole tick of
+// its file system's clock before the moment given, so that any change after that moment shows
+// in it: two seconds for a time of whole seconds, some milliseconds for a finer one.
+bool SettledBefore(std::int64_t seconds, std::int64_t nanoseconds, std::int64_t nowSeconds,
+                   std::int64_t nowNanoseconds);
+
+// Whether a host directory's status is the one it had when it was listed.
 bool ListingStillHolds(const DirectoryListing& listing, const HostDirectory& directory);
 
 // The entry of a CD image that a listed entry of the image stands for.

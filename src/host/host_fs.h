@@ -59,8 +59,8 @@ int HostDirectoryStatus(const HostDirectory& directory, HostEntryInfo& info);
 // it within the host's limit for a path.
 bool HostPathTakesName(std::size_t pathLength);
 
-// The host's clock: seconds since the epoch.
-std::int64_t HostClockSeconds();
+// The host's clock: seconds since the epoch and the nanoseconds beyond them.
+void HostClock(std::int64_t& seconds, std::int64_t& nanoseconds);
 
 // The process's working directory as a host path. 0 or the host error.
 int HostWorkingDirectory(std::string& path);

@@ -127,10 +127,11 @@ int HostDirectoryStatus(const HostDirectory& directory, HostEntryInfo& info) {
     return 0;
 }
 
-std::int64_t HostClockSeconds() {
+void HostClock(std::int64_t& seconds, std::int64_t& nanoseconds) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec;
+    seconds = now.tv_sec;
+    nanoseconds = now.tv_nsec;
 }
 
 int HostWorkingDirectory(std::string& path) {

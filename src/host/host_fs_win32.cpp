@@ -180,13 +180,10 @@ bool HostPathTakesName(std::size_t pathLength) {
     return pathLength + LongestName + 1 < LongestPath;
 }
 
-std::int64_t HostClockSeconds() {
+void HostClock(std::int64_t& seconds, std::int64_t& nanoseconds) {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
-    std::int64_t seconds = 0;
-    std::int64_t nanoseconds = 0;
     SplitTicks(TicksSinceEpoch(now), seconds, nanoseconds);
-    return seconds;
 }
 
 int HostWorkingDirectory(std::string& path) {
