@@ -63,6 +63,33 @@ bool Unchanged(const HostEntryInfo& status, const DirectoryListing& listing) {
 // An entry of a CD image keeps its own name, through the component rule.
 // Without naming, a host entry's board name is its own name upper-cased: the caller has made
 // sure that this is so (BoardNameIsOwnUpperCase, no case twins).
+// Adds a host name that DOSBox keeps as it stands (BoardNameIsOwnUpperCase) while nothing in
+// its folder is named in order: what AddListedName gives such a name, its DOS name its own
+// upper-cased form, without building that form more than once.
+void AddOwnBoardName(ListedEntries& entries, std::string_view name, ListedKind kind) {
+    std::array<char, 255> upper;
+    if (name.size() > upper.size())
+        return;
+    ListedName listed;
+    listed.offset = static_cast<std::uint32_t>(entries.text.size());
+    listed.hostLength = static_cast<std::uint8_t>(name.size());
+    listed.kind = kind;
+    listed.ownName = true;
+    bool lower = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        upper[i] = UpperLetter(name[i]);
+        lower = lower || upper[i] != name[i];
+    }
+    const std::string_view dosName(upper.data(), name.size());
+    listed.beyondBoard = !BoardCanOpenName(dosName);
+    listed.dosLength = static_cast<std::uint8_t>(name.size());
+    listed.dosDiffers = lower;
+    entries.text.append(name);
+    if (lower)
+        entries.text.append(dosName);
+    entries.names.push_back(listed);
+}
+
 void AddListedName(const KeptListings& kept, ListedEntries& entries, std::string_view name,
                    ListedKind kind, bool hostName, BoardNaming* naming, std::uint32_t imageIndex,
                    bool& viewsDiffer) {
@@ -208,7 +235,14 @@ void MarkCaseDuplicates(ListedEntries& entries, bool unopenable) {
     // a set of every name.
     if (!HasLowerLetter(entries.text))
         return;
-    // By the first eight bytes of each upper-cased name as one number, whole names compared
+    // Where the upper-cased names rise strictly in the entries' order, no two are equal: in
+    // the byte order of host names, that of a folder whose names share their case.
+    bool rising = true;
+    for (std::uint32_t i = 1; i < entries.size() && rising; ++i)
+        rising = CompareIgnoringCase(HostNameAt(entries, i - 1), HostNameAt(entries, i)) < 0;
+    if (rising)
+        return;
+    // Else by the first eight bytes of each upper-cased name as one number, whole names compared
     // only where those are the same.
     struct Keyed {
         std::uint64_t prefix;
@@ -305,8 +339,13 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
                                                                          : ListedKind::Unknown;
         if (!naming) {
             // A board reading host names names nothing in order: every name is its own.
-            if (!IsAscii(name) || BoardNameIsOwnUpperCase(name) ||
-                kept.view.emulator == BoardEmulator::Host) {
+            const bool ownUpperCase = IsAscii(name) && BoardNameIsOwnUpperCase(name);
+            if (ownUpperCase && kept.view.emulator == BoardEmulator::Dosbox) {
+                mayHaveCaseTwins = mayHaveCaseTwins || HasLowerLetter(name);
+                AddOwnBoardName(entries, name, listedKind);
+                return;
+            }
+            if (!IsAscii(name) || ownUpperCase || kept.view.emulator == BoardEmulator::Host) {
                 mayHaveCaseTwins = mayHaveCaseTwins || HasLowerLetter(name);
                 AddListedName(kept, entries, name, listedKind, true, nullptr, 0, viewsDiffer);
                 return;
@@ -350,7 +389,6 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     shortOnly.reset();
     listing->viewsDiffer = viewsDiffer;
     listing->emulator = kept.view.emulator;
-    MarkCaseDuplicates(entries, kept.view.emulator == BoardEmulator::Host);
     if (kept.view.emulator == BoardEmulator::DosboxX && !kept.view.longNames)
         MarkShadowed(*listing);
     entries.text.shrink_to_fit();
@@ -361,6 +399,9 @@ std::shared_ptr<const DirectoryListing> ScanDirectory(KeptListings& kept,
     if (!namedInOrder && mayHaveCaseTwins)
         hostOrder = entries.names;
     OrderListing(*listing);
+    // In byte order of host names now, where names of one case show at once that none are
+    // case duplicates (nothing before this asks which are).
+    MarkCaseDuplicates(entries, kept.view.emulator == BoardEmulator::Host);
     if (!namedInOrder && mayHaveCaseTwins && kept.view.emulator != BoardEmulator::Host &&
         !listing->dosOrder.inOwnOrder && HasCaseTwins(*listing)) {
         entries.names = std::move(hostOrder);
