@@ -1,5 +1,6 @@
 #include "boardfiles/board_lists.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -108,7 +109,7 @@ void CloseDirList(RunFiles& files, CallSite site) {
 void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::string_view entryName,
                        std::string_view cdDrive, DirListRecord& record, std::string& downloadPath) {
     std::string& name = files.dirFileName;
-    name.assign(dirFilesPath);
+    AssignBytes(name, dirFilesPath);
     name.append(entryName);
     TextInputFile& input = files.dirFile;
     // The full-name rule first, as for every file; then the open itself tells whether the
@@ -144,7 +145,7 @@ void ReadDirFileHeader(RunFiles& files, std::string_view dirFilesPath, std::stri
     const std::string_view path = firstBlank == std::string::npos
                                       ? std::string_view(headerLine)
                                       : std::string_view(headerLine).substr(firstBlank + 1);
-    downloadPath.assign(cdDrive);
+    AssignBytes(downloadPath, cdDrive);
     downloadPath.append(path);
     for (char& ch : downloadPath)
         ch = UpperLetter(ch);
@@ -157,11 +158,12 @@ void CloseDirFile(RunFiles& files) {
 }
 
 void MakeSummaryLine(std::int32_t n, const DirListRecord& record, std::string& line) {
-    line.assign(6, ' ');
-    std::array<char, 12> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
-    line.append(digits.data(), written.ptr);
-    line.append(11, ' ');
+    // Six blanks, the number, eleven blanks: put together in place, then the description.
+    std::array<char, 6 + 11 + 11> head;
+    std::fill_n(head.begin(), 6, ' ');
+    char* end = std::to_chars(head.data() + 6, head.data() + 6 + 11, n).ptr;
+    end = std::fill_n(end, 11, ' ');
+    line.assign(head.data(), end);
     line.append(FieldText(record.description));
 }
 

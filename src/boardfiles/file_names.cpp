@@ -88,7 +88,7 @@ ErrorCode QualifyInDirectory(DirectoryNames& names, std::string_view directory,
     if (reusable && names.known && names.directory == directory) {
         FullName& full = names.fullName;
         NameComponent& last = full.components.back();
-        last.given.assign(component);
+        AssignBytes(last.given, component);
         last.refused = !ApplyComponentRuleTo(component, last.dosForm);
         if (last.refused)
             last.dosForm.assign(UpperCased(component));

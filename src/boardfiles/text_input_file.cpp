@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dos/byte_scan.h"
+#include "dos/dos_text.h"
 
 namespace karvex {
 namespace {
@@ -120,7 +121,7 @@ bool TakePlainLine(TextInputFile& input, std::string& line, std::size_t textMemo
     if (end + 1 >= input.count || bytes[end] != CarriageReturn || bytes[end + 1] == '\0' ||
         length >= TextPieceSize || length > textMemoryLeft)
         return false;
-    line.assign(bytes + input.position, length);
+    AssignBytes(line, std::string_view(bytes + input.position, length));
     input.position = bytes[end + 1] == LineFeed ? end + 2 : end + 1;
     return true;
 }

@@ -17,6 +17,12 @@ bool DrawsScreen(const ConsoleDevice& device) {
     return device.outputIsTerminal && !device.plainTerminal;
 }
 
+// A line's end, CR LF, behind the bytes to write out: two bytes that rarely need more room.
+void AppendLineEnd(std::string& bytes) {
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+}
+
 // Redirected output: the row's glyphs gathered in pending since rowStart into rowText, before
 // pending takes other bytes or loses some.
 void TakeRowFromPending(ConsoleDevice& device) {
@@ -31,8 +37,8 @@ void TakeRowFromPending(ConsoleDevice& device) {
 // something stands on it.
 void PlainBlankLine(ConsoleDevice& device) {
     if (!device.rowText.empty())
-        device.pending.append("\r\n");
-    device.pending.append("\r\n");
+        AppendLineEnd(device.pending);
+    AppendLineEnd(device.pending);
     device.rowText.clear();
     device.rowStart = device.pending.size();
 }
@@ -123,7 +129,7 @@ void DeviceNewLine(ConsoleDevice& device) {
     }
     if (device.gatherRows)
         device.gatheredRows.push_back(DeviceRowText(device));
-    device.pending.append("\r\n");
+    AppendLineEnd(device.pending);
     device.rowText.clear();
     device.rowStart = device.pending.size();
 }

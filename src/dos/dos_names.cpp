@@ -138,7 +138,7 @@ bool ApplyComponentRuleTo(std::string_view component, std::string& ruled, bool w
     if (!component.empty() && std::all_of(component.begin(), component.end(), [](char ch) {
             return KeptByTheRule[static_cast<unsigned char>(ch)];
         })) {
-        ruled.assign(component.substr(0, 8));
+        AssignBytes(ruled, component.substr(0, 8));
         if (component.size() > 8) {
             ruled.push_back('.');
             ruled.append(component.substr(8, 3));
@@ -149,7 +149,7 @@ bool ApplyComponentRuleTo(std::string_view component, std::string& ruled, bool w
     const std::optional<std::size_t> length = RuleInto(component, wildcards, out);
     if (!length)
         return false;
-    ruled.assign(out.data(), *length);
+    AssignBytes(ruled, std::string_view(out.data(), *length));
     return true;
 }
 

@@ -12,6 +12,13 @@ inline char UpperLetter(char ch) {
     return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
+// Makes text the bytes given, which lie outside it: emptied and appended to, the plain copy
+// that a string's assign, made for any source, does with more work.
+inline void AssignBytes(std::string& text, std::string_view bytes) {
+    text.clear();
+    text.append(bytes);
+}
+
 inline std::string UpperCased(std::string_view text) {
     std::string upper(text);
     for (char& ch : upper)

@@ -1,5 +1,7 @@
 #include "runs/main_flow.h"
 
+#include <algorithm>
+
 #include "boardfiles/board_lists.h"
 #include "boardfiles/list_replacement.h"
 #include "dialogue/dialogue.h"
@@ -129,7 +131,8 @@ RunOutcome RunMainFlow(RunState& run) {
         BeginCdProgress(run.progress, run.cdNumber,
                         run.progress.lineShown ? EntriesLeftInSearch() : std::nullopt);
         do {
-            run.entryName.assign(12, ' ');
+            run.entryName.resize(12);
+            std::fill(run.entryName.begin(), run.entryName.end(), ' ');
             GetEntryName(run.entryName, run.nameLength);
             const bool entryBeyondBoard = EntryBeyondBoard();
             const auto nameNotes =
