@@ -2,6 +2,7 @@
 #include "dosview/dos_fs.h"
 #include "dos/dos_names.h"
 #include "dosview/entry_status.h"
+#include "dosview/held_directories.h"
 #include "dosview/listing_store.h"
 
 #include <gtest/gtest.h>
@@ -138,27 +139,36 @@ TEST(DirectoryListing, ATimeSettlesATickOfItsClockAfterIt) {
     }
 }
 
+// As a walk asks them, with the listed folder held open and each name looked up in it, and by
+// the entry's path alone: the same fields, and a file gone since the listing is gone in both.
 TEST(DosEntryStatus, AttributesOfHostEntries) {
-    TempTree tree;
-    tree.File("cd/file", "12345");
-    tree.File("cd/locked", "1");
-    std::filesystem::permissions(tree.Path("cd/locked"), std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::group_read |
-                                                             std::filesystem::perms::others_read);
-    tree.Dir("cd/sub");
-    std::shared_ptr<const DirectoryListing> listing;
-    ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd", listing)));
-    ASSERT_EQ(listing->entries.size(), 3u);
-    DosEntryStatus status;
-    ASSERT_TRUE(Succeeded(GetDosEntryStatus(*listing, 0, status)));  // file
-    EXPECT_EQ(status.attribute, 32);
-    EXPECT_EQ(status.size, 5u);
-    ASSERT_TRUE(Succeeded(GetDosEntryStatus(*listing, 1, status)));  // locked
-    EXPECT_EQ(status.attribute, 33);
-    ASSERT_TRUE(Succeeded(GetDosEntryStatus(*listing, 2, status)));  // sub
-    EXPECT_EQ(status.attribute & 16, 16);
-    std::filesystem::remove(tree.Path("cd/file"));
-    EXPECT_EQ(GetDosEntryStatus(*listing, 0, status).code, DosFileNotFound);
+    for (const bool held : {false, true}) {
+        TempTree tree;
+        tree.File("cd/file", "12345");
+        tree.File("cd/locked", "1");
+        std::filesystem::permissions(tree.Path("cd/locked"),
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+        tree.Dir("cd/sub");
+        std::optional<HeldWorkingDirectoryScope> workingDirectory;
+        if (held)
+            workingDirectory.emplace();
+        std::shared_ptr<const DirectoryListing> listing;
+        ASSERT_TRUE(Succeeded(ListDosDirectory(tree.root + "/cd", listing)));
+        ASSERT_EQ(listing->entries.size(), 3u);
+        SCOPED_TRACE(held ? "the folder held" : "by the path");
+        DosEntryStatus status;
+        ASSERT_TRUE(Succeeded(GetDosEntryStatus(*listing, 0, status)));  // file
+        EXPECT_EQ(status.attribute, 32);
+        EXPECT_EQ(status.size, 5u);
+        ASSERT_TRUE(Succeeded(GetDosEntryStatus(*listing, 1, status)));  // locked
+        EXPECT_EQ(status.attribute, 33);
+        ASSERT_TRUE(Succeeded(GetDosEntryStatus(*listing, 2, status)));  // sub
+        EXPECT_EQ(status.attribute & 16, 16);
+        std::filesystem::remove(tree.Path("cd/file"));
+        EXPECT_EQ(GetDosEntryStatus(*listing, 0, status).code, DosFileNotFound);
+    }
 }
 
 }  // namespace

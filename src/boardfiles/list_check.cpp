@@ -401,23 +401,18 @@ struct Checker {
 
 // The working directory held for the length of a check, which changes nothing in it, and the
 // directories it lists taken as they were listed: the check reports the state it found.
-struct HeldWorkingDirectoryScope {
-    HeldWorkingDirectoryScope() {
-        HoldWorkingDirectory();
-        KeepListingsAsListed(true);
-    }
-    ~HeldWorkingDirectoryScope() {
-        KeepListingsAsListed(false);
-        ReleaseWorkingDirectory();
-    }
-    HeldWorkingDirectoryScope(const HeldWorkingDirectoryScope&) = delete;
-    HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
+struct CheckScope {
+    const HeldWorkingDirectoryScope workingDirectory;
+    CheckScope() { KeepListingsAsListed(true); }
+    ~CheckScope() { KeepListingsAsListed(false); }
+    CheckScope(const CheckScope&) = delete;
+    CheckScope& operator=(const CheckScope&) = delete;
 };
 
 }  // namespace
 
 ListCheck CheckBoardLists() {
-    const HeldWorkingDirectoryScope held;
+    const CheckScope held;
     Checker checker;
     ListCheck& check = checker.check;
     std::string dirList;

@@ -17,6 +17,7 @@
 #include "dosview/dos_file.h"
 #include "dosview/dos_fs.h"
 #include "dosview/entry_status.h"
+#include "dosview/held_directories.h"
 #include "dosview/listing.h"
 
 namespace karvex {
@@ -327,12 +328,15 @@ std::string CheckMakeDirsCd(MakeDirsRun& run) {
 }
 
 void CountDirFiles(MakeDirsRun& run, const MakeDirsHost& host) {
+    // Each folder listed stays open while its entries are asked for their status.
+    const HeldWorkingDirectoryScope workingDirectory;
     CdWalk walk{run, host, false, {}, 0};
     WalkFolder(walk, run.cdBoardPath, {});
     run.dirFilesDue = walk.dirFilesMet;
 }
 
 void WriteDirFiles(MakeDirsRun& run, const MakeDirsHost& host) {
+    const HeldWorkingDirectoryScope workingDirectory;
     CdWalk walk{run, host, true, {}, 0};
     WalkFolder(walk, run.cdBoardPath, {});
 }

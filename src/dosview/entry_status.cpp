@@ -6,9 +6,9 @@
 #include "dos/dos_attributes.h"
 #include "dos/dos_time.h"
 #include "dosview/listing_store.h"
+#include "dosview/view_state.h"
 #include "host/host_errors.h"
 #include "host/host_fs.h"
-#include "host/host_paths.h"
 
 namespace karvex {
 
@@ -24,12 +24,19 @@ DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
         status.size = CdDosSize(entry);
         return DosError{};
     }
-    const std::string path = JoinHostPath(listing.hostDirectory, ListedHostName(listing, index));
+    // The folder the search holds open, when this is its listing: the entry's name is looked up
+    // in it alone.
+    const HeldSearchDirectory& search = dosView.search;
+    const HostDirectory* folder =
+        search.listing.get() == &listing && search.directory.fd >= 0 ? &search.directory : nullptr;
+    const std::string_view name = ListedHostName(listing, index);
     HostEntryInfo host;
-    if (const int statError = HostEntryStatus(path, true, host); statError != 0) {
+    if (const int statError = HostEntryStatusIn(folder, listing.hostDirectory, name, true, host);
+        statError != 0) {
         // A symbolic link whose target cannot be had is still an entry of the directory, as
         // DOS would list it: it shows as itself, and opening it fails as its target does.
-        if (HostEntryStatus(path, false, host) != 0 || !host.symbolicLink)
+        if (HostEntryStatusIn(folder, listing.hostDirectory, name, false, host) != 0 ||
+            !host.symbolicLink)
             return MapHostError(statError, HostOp::Search, true);
         host.size = 0;
     }

@@ -16,10 +16,11 @@ struct DosEntryStatus {
     std::uint32_t size = 0;      // host size, clamped to 4,294,967,295
 };
 
-// The status of a listed entry. Code 2 when it is gone. An entry of a CD image has the fields
-// of its directory record: attribute 16 or 1 (read-only), its recorded time, its size. A symbolic
-// link whose target cannot be had (missing, a loop, not reachable) gives the link's own status with
-// size 0: an ordinary entry, which fails when it is opened.
+// The status of a listed entry, looked up in the folder the search holds open when the listing is
+// the search's (DosViewState::search, dosview/view_state.h). Code 2 when it is gone. An entry of a
+// CD image has the fields of its directory record: attribute 16 or 1 (read-only), its recorded
+// time, its size. A symbolic link whose target cannot be had (missing, a loop, not reachable) gives
+// the link's own status with size 0: an ordinary entry, which fails when it is opened.
 DosError GetDosEntryStatus(const DirectoryListing& listing, std::uint32_t index,
                            DosEntryStatus& status);
 

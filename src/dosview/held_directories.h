@@ -19,6 +19,15 @@ namespace karvex {
 void HoldWorkingDirectory();
 void ReleaseWorkingDirectory();
 
+// The working directory held for a scope: the run's, or a walk's, which never change it, so
+// that every name is completed and resolved by the same one.
+struct HeldWorkingDirectoryScope {
+    HeldWorkingDirectoryScope() { HoldWorkingDirectory(); }
+    ~HeldWorkingDirectoryScope() { ReleaseWorkingDirectory(); }
+    HeldWorkingDirectoryScope(const HeldWorkingDirectoryScope&) = delete;
+    HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
+};
+
 // When dosName is the directory part that the last ListDosDirectory was given followed by one
 // last component, and the run holds the working directory: the listed directory, held open,
 // and that component (as written, filling and all). Otherwise nullptr.

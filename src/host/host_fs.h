@@ -36,6 +36,12 @@ enum class HostEntryKind { Unknown, File, Directory };
 // The status of the entry at path, following a symbolic link or not. 0 or the host error.
 int HostEntryStatus(const std::string& path, bool followLinks, HostEntryInfo& info);
 
+// The status of the entry name in the folder at folderPath, as HostEntryStatus gives it: through
+// folder, that folder held open, where one is given and the host looks names up in it, else by
+// the joined path. 0 or the host error.
+int HostEntryStatusIn(const HostDirectory* folder, const std::string& folderPath,
+                      std::string_view name, bool followLinks, HostEntryInfo& info);
+
 // Whether a host error says that the entry does not exist.
 bool IsMissingEntryError(int hostError);
 

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <ctime>
 #include <string_view>
 
+#include "host/host_paths.h"
 #include "host/host_retry.h"
 
 namespace karvex {
@@ -64,6 +67,24 @@ int HostEntryStatus(const std::string& path, bool followLinks, HostEntryInfo& in
     struct stat status {};
     if (RetryInterrupted(-1, [&] {
             return followLinks ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
+        }) != 0)
+        return errno;
+    Fill(status, info);
+    return 0;
+}
+
+int HostEntryStatusIn(const HostDirectory* folder, const std::string& folderPath,
+                      std::string_view name, bool followLinks, HostEntryInfo& info) {
+    // One name looked up in the folder, not every folder of its path again.
+    std::array<char, NAME_MAX + 1> terminated;
+    if (folder == nullptr || folder->fd < 0 || name.empty() || name.size() > NAME_MAX ||
+        name.find('/') != std::string_view::npos)
+        return HostEntryStatus(JoinHostPath(folderPath, name), followLinks, info);
+    *std::copy(name.begin(), name.end(), terminated.begin()) = '\0';
+    struct stat status {};
+    if (RetryInterrupted(-1, [&] {
+            return fstatat(folder->fd, terminated.data(), &status,
+                           followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
         }) != 0)
         return errno;
     Fill(status, info);

@@ -109,6 +109,12 @@ int HostEntryStatus(const std::string& path, bool followLinks, HostEntryInfo& in
     return 0;
 }
 
+int HostEntryStatusIn(const HostDirectory*, const std::string& folderPath, std::string_view name,
+                      bool followLinks, HostEntryInfo& info) {
+    // By the path: a name is opened for its status relative to no folder here.
+    return HostEntryStatus(JoinHostPath(folderPath, name), followLinks, info);
+}
+
 bool IsMissingEntryError(int hostError) {
     return hostError == ERROR_FILE_NOT_FOUND || hostError == ERROR_PATH_NOT_FOUND ||
            hostError == ERROR_INVALID_NAME || hostError == ERROR_BAD_PATHNAME;

@@ -20,15 +20,6 @@
 namespace karvex {
 namespace {
 
-// The working directory, and the DOS form it has, are taken once for the run: this program
-// never changes it, so every name is completed and resolved by the same one.
-struct HeldWorkingDirectoryScope {
-    HeldWorkingDirectoryScope() { HoldWorkingDirectory(); }
-    ~HeldWorkingDirectoryScope() { ReleaseWorkingDirectory(); }
-    HeldWorkingDirectoryScope(const HeldWorkingDirectoryScope&) = delete;
-    HeldWorkingDirectoryScope& operator=(const HeldWorkingDirectoryScope&) = delete;
-};
-
 // The progress line is taken off the terminal however the CD's DIR files end, so that no
 // question, report or warning is written behind it.
 struct ProgressLineScope {
