@@ -339,16 +339,17 @@ std::optional<std::string> DosboxXNameOf(BoardNaming& folder, std::string_view c
 
 // Why DOSBox-X cannot open a name as it stands: see BoardRefusalOf.
 NameRefusal DosboxXRefusalOf(std::string_view name) {
-    if (name.find(' ') != std::string_view::npos)
+    if (std::find(name.begin(), name.end(), ' ') != name.end())
         return NameRefusal::NotShort;
     if (std::any_of(name.begin(), name.end(),
                     [](char ch) { return DosboxXReplaces(ch) || ch == '\\' || ch == '/'; }))
         return NameRefusal::RefusedCharacter;
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos)
+    const auto dotAt = std::find(name.begin(), name.end(), '.');
+    if (dotAt == name.end())
         return name.size() <= 8 ? NameRefusal::None : NameRefusal::NotShort;
+    const auto dot = static_cast<std::size_t>(dotAt - name.begin());
     if (dot == 0 || dot > 8 || name.size() - dot - 1 > 3 ||
-        name.find('.', dot + 1) != std::string_view::npos)
+        std::find(dotAt + 1, name.end(), '.') != name.end())
         return NameRefusal::NotShort;
     return NameRefusal::None;
 }

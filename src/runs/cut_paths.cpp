@@ -357,9 +357,9 @@ std::string CutPathWarnings(std::span<const CutPathTally> tallies, bool utf8) {
             parts.push_back(std::move(part));
         }
         if (tally.relative)
-            parts.push_back(
+            parts.emplace_back(std::string_view(
                 "the DIR-file path is not from a drive's root: its records open only "
-                "where the board's current directory is the one this run had");
+                "where the board's current directory is the one this run had"));
         if (parts.empty())
             continue;
         std::string warning = "CD " + std::to_string(tally.cdNumber) + ", path ";
