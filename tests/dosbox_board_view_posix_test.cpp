@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cd_images.h"
+#include "dir_list_records.h"
 #include "dos/board_names.h"
 #include "expected_output.h"
 #include "make_dirs_cd.h"
@@ -31,14 +32,18 @@ namespace {
 
 using testing::Answers;
 using testing::IsoMakerCommand;
+using testing::Lines;
 using testing::MakeIsoImage;
 using testing::OnPath;
 using testing::ProgramResult;
 using testing::Quoted;
 using testing::ReadFile;
+using testing::RecordsOf;
 using testing::RunKarvex;
 using testing::TempDir;
+using testing::Trimmed;
 using testing::WriteFile;
+using Record = testing::ListedRecord;
 
 // A DIR file whose second line is description and whose third names downloadDir (a DOS path
 // below the drive's root, such as \GAMES); the download folder is made beside it.
@@ -75,45 +80,11 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char ch : text) {
-        if (ch == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (ch != '\r') {
-            line.push_back(ch);
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.pop_back();
-    return text;
-}
-
 std::string Upper(std::string text) {
     for (char& ch : text)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 'a' + 'A');
     return text;
-}
-
-struct Record {
-    std::string dirFile, downloadPath, description;
-};
-
-std::vector<Record> RecordsOf(const std::string& dirList) {
-    std::vector<Record> records;
-    for (std::size_t at = 0; at + 96 <= dirList.size(); at += 96)
-        records.push_back({Trimmed(dirList.substr(at, 30)), Trimmed(dirList.substr(at + 30, 30)),
-                           Trimmed(dirList.substr(at + 60, 35))});
-    return records;
 }
 
 // Runs DOSBox headless in startFolder on the [autoexec] lines; gives whether it ran and ended

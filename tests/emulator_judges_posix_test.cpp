@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "cd_images.h"
+#include "dir_list_records.h"
 #include "expected_output.h"
 #include "program_runner.h"
 #include "setup/dosbox_config.h"
@@ -36,13 +37,17 @@ namespace karvex {
 namespace {
 
 using testing::Answers;
+using testing::Lines;
 using testing::OnPath;
 using testing::ProgramResult;
 using testing::Quoted;
 using testing::ReadFile;
+using testing::RecordsOf;
 using testing::RunKarvex;
 using testing::TempDir;
+using testing::Trimmed;
 using testing::WriteFile;
+using Record = testing::ListedRecord;
 
 // The DOS program: opens every path of the list named on its command line, one a line, with
 // INT 21h function 3Dh, and writes a line per path to standard output: "+" and the first bytes
@@ -223,39 +228,6 @@ std::string DirFileText(const std::string& hostPath, std::size_t index) {
     return "Header " + Shown(hostPath) + "\r\nD" + std::to_string(index) + "\r\nPATH \\GAMES\r\n";
 }
 
-struct Record {
-    std::string dirFile, description;
-};
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.pop_back();
-    return text;
-}
-
-std::vector<Record> RecordsOf(const std::string& dirList) {
-    std::vector<Record> records;
-    for (std::size_t at = 0; at + 96 <= dirList.size(); at += 96)
-        records.push_back({Trimmed(dirList.substr(at, 30)), Trimmed(dirList.substr(at + 60, 35))});
-    return records;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char ch : text) {
-        if (ch == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (ch != '\r') {
-            line.push_back(ch);
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
 // One case made and run through karvex under one emulator.
 struct CaseRun {
     std::string cd;  // the CD's host folder
@@ -308,6 +280,15 @@ CaseRun RunCase(const JudgeCase& c, const std::string& dir, const std::string& e
     return run;
 }
 
+// Every case run through karvex under one emulator, each in a folder of its own below scratch.
+std::vector<CaseRun> RunCases(const std::vector<JudgeCase>& cases, const std::string& scratch,
+                              const std::string& emulator, const std::string& dosSection = "") {
+    std::vector<CaseRun> runs;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        runs.push_back(RunCase(cases[i], scratch + "/c" + std::to_string(i), emulator, dosSection));
+    return runs;
+}
+
 // What one emulator made of a record: the header it read, or the open's failure.
 struct Opened {
     bool opens = false;
@@ -322,6 +303,16 @@ Opened OpenedOf(const std::string& line) {
         opened.header = line.substr(1, line.find('|') - 1);
     } else {
         opened.error = line.substr(1);
+    }
+    return opened;
+}
+
+// The opener's lines of each case, each record's read.
+std::vector<std::vector<Opened>> OpenedOfLines(const std::vector<std::vector<std::string>>& lines) {
+    std::vector<std::vector<Opened>> opened(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const std::string& line : lines[i])
+            opened[i].push_back(OpenedOf(line));
     }
     return opened;
 }
@@ -442,29 +433,22 @@ TEST(EmulatorJudges, DosboxOpensEveryRecordAsRecordedOrTheRunWarns) {
     TempDir scratch;
     ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
     const std::vector<JudgeCase> cases = Cases();
-    std::vector<CaseRun> runs;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        runs.push_back(RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox"));
+    const std::vector<CaseRun> runs = RunCases(cases, scratch.path, "dosbox");
     const auto lines = OpenInDosbox(scratch.path, runs);
     ASSERT_TRUE(lines) << ReadFile(scratch.path + "/dosbox.log");
-    std::vector<std::vector<Opened>> opened(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        for (const std::string& line : (*lines)[i])
-            opened[i].push_back(OpenedOf(line));
-    }
+    const std::vector<std::vector<Opened>> opened = OpenedOfLines(*lines);
     Judge("dosbox", cases, runs, opened);
 }
 
 TEST(EmulatorJudges, AHostReaderOpensEveryRecordAsRecordedOrTheRunWarns) {
     TempDir scratch;
     const std::vector<JudgeCase> cases = Cases();
-    std::vector<CaseRun> runs;
+    const std::vector<CaseRun> runs = RunCases(cases, scratch.path, "host");
     std::vector<std::vector<Opened>> opened;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        runs.push_back(RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "host"));
+    for (const CaseRun& run : runs) {
         opened.emplace_back();
-        for (const Record& record : runs.back().records)
-            opened.back().push_back(OpenAsHostReader(runs.back().cd, record.dirFile));
+        for (const Record& record : run.records)
+            opened.back().push_back(OpenAsHostReader(run.cd, record.dirFile));
     }
     Judge("host", cases, runs, opened);
 }
@@ -727,9 +711,7 @@ void JudgeUnderDosboxX(const std::string& dosSection, const std::string& label) 
     TempDir scratch;
     ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
     const std::vector<JudgeCase> cases = Cases();
-    std::vector<CaseRun> runs;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        runs.push_back(RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox"));
+    const std::vector<CaseRun> runs = RunCases(cases, scratch.path, "dosbox");
     const auto lines =
         OpenInDosboxX(scratch.path, scratch.path + "/out/OPEN.COM", runs, dosSection);
     ASSERT_TRUE(lines) << TailOf(ReadFile(scratch.path + "/x.err"));
@@ -766,18 +748,11 @@ void JudgeRecordsMadeForDosboxX(const std::string& dosSection, const std::string
     TempDir scratch;
     ASSERT_TRUE(AssembleOpener(scratch.path + "/out"));
     const std::vector<JudgeCase> cases = Cases();
-    std::vector<CaseRun> runs;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        runs.push_back(
-            RunCase(cases[i], scratch.path + "/c" + std::to_string(i), "dosbox-x", dosSection));
+    const std::vector<CaseRun> runs = RunCases(cases, scratch.path, "dosbox-x", dosSection);
     const auto lines =
         OpenInDosboxX(scratch.path, scratch.path + "/out/OPEN.COM", runs, dosSection);
     ASSERT_TRUE(lines) << TailOf(ReadFile(scratch.path + "/x.err"));
-    std::vector<std::vector<Opened>> opened(cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        for (const std::string& line : (*lines)[i])
-            opened[i].push_back(OpenedOf(line));
-    }
+    const std::vector<std::vector<Opened>> opened = OpenedOfLines(*lines);
     Judge(label, cases, runs, opened);
 }
 
