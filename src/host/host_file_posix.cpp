@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <utility>
 
+#include "host/host_paths.h"
 #include "host/host_retry.h"
 #include "host/signals.h"
 
@@ -434,12 +434,7 @@ int HostReplacedPath(const std::string& hostPath, std::string& replaced) {
         return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(status.st_mode))
         return 0;
-    char resolved[PATH_MAX];
-    if (RetryInterrupted<char*>(nullptr, [&] { return realpath(hostPath.c_str(), resolved); }) ==
-        nullptr)
-        return errno;
-    replaced = resolved;
-    return 0;
+    return HostRealPath(hostPath, replaced);
 }
 
 bool HostParentExists(const std::string& hostPath) {
