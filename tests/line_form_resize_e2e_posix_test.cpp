@@ -22,16 +22,6 @@ using testing::TempDir;
 constexpr const char* MultiCdPrompt = "Is this a multi-CD set [y/n]";
 constexpr const char* PathRequest = "Enter drive and path to PCBoard DIR files for";
 
-// The row of the screen that holds the first question first (on a terminal that draws no
-// screen it follows the blank lines that stand for the clearing), or 0.
-int QuestionRow(const pty::PtyProgram& program) {
-    for (int row = 1; row <= program.rows; ++row) {
-        if (pty::ScreenRow(program, row).rfind(MultiCdPrompt, 0) == 0)
-            return row;
-    }
-    return 0;
-}
-
 TEST(LineFormResize, BackspaceAcrossAWrapKeepsTheRowInPlace) {
     // 28 columns of prompt and 16 characters on 40 columns: 12 on the prompt's row, 4 on the
     // next. Six Backspaces take the 4 back and reach across the wrap: the row the cursor is on
@@ -45,7 +35,7 @@ TEST(LineFormResize, BackspaceAcrossAWrapKeepsTheRowInPlace) {
     ASSERT_NE(program, nullptr);
     pty::Type(*program, "abcdefghijklmnop");
     ASSERT_TRUE(pty::WaitForText(*program, "mnop")) << pty::ScreenDump(*program);
-    const int first = QuestionRow(*program);
+    const int first = pty::RowStartingWith(*program, MultiCdPrompt);
     ASSERT_GT(first, 0);
     pty::Type(*program, std::string(6, '\x7f'));
     const std::string left = std::string(MultiCdPrompt) + "abcdefghij";
@@ -80,7 +70,7 @@ TEST(LineFormResize, AResizeMidAnswerWritesTheCursorsRowAgainAtTheNewWidth) {
         ASSERT_TRUE(pty::WaitForText(*program, std::string(MultiCdPrompt) + "abcdefghij"))
             << c.name << "\n"
             << pty::ScreenDump(*program);
-        const int first = QuestionRow(*program);
+        const int first = pty::RowStartingWith(*program, MultiCdPrompt);
         pty::Resize(*program, 25, 30);
         // The row at 30 columns cannot hold the prompt and the answer: it shows the answer.
         ASSERT_TRUE(pty::WaitForRow(*program, first, "abcdefghij")) << c.name << "\n"

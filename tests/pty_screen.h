@@ -103,6 +103,9 @@ CursorPlace Cursor(const PtyProgram& program);
 
 bool ScreenHolds(const PtyProgram& program, std::string_view text);
 
+// The first row of the screen (from 1) that begins with text, or 0.
+int RowStartingWith(const PtyProgram& program, std::string_view text);
+
 bool WaitForText(PtyProgram& program, std::string_view text, int timeoutMs = 10000);
 
 bool WaitForRow(PtyProgram& program, int row, std::string_view text, int timeoutMs = 10000);

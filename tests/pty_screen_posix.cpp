@@ -324,6 +324,14 @@ bool ScreenHolds(const PtyProgram& program, std::string_view text) {
     return false;
 }
 
+int RowStartingWith(const PtyProgram& program, std::string_view text) {
+    for (int row = 1; row <= program.rows; ++row) {
+        if (ScreenRow(program, row).rfind(text, 0) == 0)
+            return row;
+    }
+    return 0;
+}
+
 bool WaitForText(PtyProgram& program, std::string_view text, int timeoutMs) {
     return WaitUntil(
         program, [&] { return ScreenHolds(program, text); }, timeoutMs);

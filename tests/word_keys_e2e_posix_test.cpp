@@ -24,16 +24,6 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-// The row of the screen that holds the first question (on a terminal that draws no screen it
-// follows the blank lines that stand for the clearing), or 0.
-int QuestionRow(const pty::PtyProgram& program) {
-    for (int row = 1; row <= program.rows; ++row) {
-        if (pty::ScreenRow(program, row).rfind(MultiCdPrompt, 0) == 0)
-            return row;
-    }
-    return 0;
-}
-
 TEST(WordKeys, CtrlWAndAltBackspaceDeleteTheWordBeforeTheCursor) {
     const std::string ctrlW = "\x17";
     const std::string altBackspace = "\x1b\x7f";
@@ -81,13 +71,13 @@ TEST(WordKeys, CtrlWAndAltBackspaceDeleteTheWordBeforeTheCursor) {
             ASSERT_NE(program, nullptr) << what;
             pty::Type(*program, c.keys);
             if (!form.outputToPipe) {
-                EXPECT_TRUE(pty::WaitUntil(*program,
-                                           [&] {
-                                               const int row = QuestionRow(*program);
-                                               return row > 0 &&
-                                                      pty::ScreenRow(*program, row) ==
-                                                          Trimmed(MultiCdPrompt + c.answer);
-                                           }))
+                EXPECT_TRUE(pty::WaitUntil(
+                    *program,
+                    [&] {
+                        const int row = pty::RowStartingWith(*program, MultiCdPrompt);
+                        return row > 0 &&
+                               pty::ScreenRow(*program, row) == Trimmed(MultiCdPrompt + c.answer);
+                    }))
                     << what << "\n"
                     << pty::ScreenDump(*program);
             }
@@ -101,7 +91,7 @@ TEST(WordKeys, CtrlWAndAltBackspaceDeleteTheWordBeforeTheCursor) {
             } else {
                 EXPECT_TRUE(pty::WaitForText(*program, PathRequest)) << what << "\n"
                                                                      << pty::ScreenDump(*program);
-                EXPECT_EQ(pty::ScreenRow(*program, QuestionRow(*program)),
+                EXPECT_EQ(pty::ScreenRow(*program, pty::RowStartingWith(*program, MultiCdPrompt)),
                           Trimmed(MultiCdPrompt + c.answer))
                     << what;
             }
